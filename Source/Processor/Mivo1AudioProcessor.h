@@ -1,0 +1,178 @@
+#pragma once
+
+#include "Processor/FactoryPresets.h"
+#include "Processor/HeldNoteTracker.h"
+#include "Processor/OutputStage.h"
+#include "Processor/PadMask.h"
+#include "Processor/PhraseEngine.h"
+#include "Processor/SpinLock.h"
+#include "Processor/SynthVoiceBank.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+class Mivo1AudioProcessor : public juce::AudioProcessor,
+                            public juce::Timer,
+                            public juce::AsyncUpdater,
+                            public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    Mivo1AudioProcessor();
+    ~Mivo1AudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Mivo1"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 2.018; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return numFactoryPresets; }
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    // Pad maps, direction, scale, seed and the identity of the user preset the state came from.
+    void setAboveGridMask (PadMask mask);
+    void setBelowGridMask (PadMask mask);
+    void setActiveGridMask (PadMask mask);
+    PadMask getAboveGridMask() const noexcept { return aboveMask.load(); }
+    PadMask getBelowGridMask() const noexcept { return belowMask.load(); }
+    PadMask getActiveGridMask() const noexcept;
+    void setGridDirection (int direction);
+    int getGridDirection() const noexcept { return gridDirection.load(); }
+    void setScaleIndex (int index);
+    int getScaleIndex() const noexcept { return scaleIndex.load(); }
+    void setPadEnabled (int row, int column, bool on);
+    bool isPadEnabled (int row, int column) const noexcept;
+    void setSeed (int value);
+    int getSeed() const noexcept { return seed.load(); }
+    void setUserPresetIdentity (const juce::String& id, const juce::String& name);
+    bool getUserPresetIdentity (juce::String& id, juce::String& name) const;
+    void clearUserPresetIdentity();
+
+    // Factory presets and user presets.
+    void setParameterValue (const juce::String& parameterId, float value);
+    void loadFactoryPreset (int index, bool compareWithCurrent, bool force);
+    void forceLoadFactoryPreset (int index);
+    void applyUserPreset (const std::array<float, 10>& values, int presetIndex, PadMask above, int scale, int seedValue,
+                          PadMask below, int direction);
+    int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
+
+    // Saved state.
+    void restoreStateFromBinary (const void* data, int sizeInBytes);
+    int getStateRestoreCount() const noexcept { return stateRestoreCount.load(); }
+
+    // Favourite preset ids (message thread).
+    const juce::StringArray& getFavouriteIds() const noexcept { return favouriteIds; }
+    juce::StringArray& getFavouriteIds() noexcept { return favouriteIds; }
+
+    // What the audio thread publishes for the editor.
+    int getActiveRoots (int* roots) const noexcept;
+    bool isAnyNoteHeld() const noexcept { return anyNoteHeld.load(); }
+    float getOutputPeakLevel() const noexcept { return outputPeakLevel.load(); }
+    double getBpm() const noexcept { return bpm.load(); }
+    int getTimeSigNumerator() const noexcept { return timeSigNumerator.load(); }
+    int getTimeSigDenominator() const noexcept { return timeSigDenominator.load(); }
+    int getFirstRootPacked() const noexcept { return firstRootPacked.load(); }
+
+    // Writes the current phrase over the first active root as a Standard MIDI File.
+    bool exportPhraseMidi (const juce::File& file);
+
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    PhraseEngine& getPhraseEngine() noexcept { return engine; }
+    double getPreparedSampleRate() const noexcept { return sampleRate; }
+    int getPreparedBlockSize() const noexcept { return maxBlockSize; }
+
+private:
+    // Tells the host that state outside the parameters changed; only from the message thread.
+    void notifyHostStateChanged();
+    // Stores a value by exchange and tells the host when it changed.
+    template <typename Value>
+    void exchangeAndNotify (std::atomic<Value>& target, Value value);
+    int getPresetParameterIndex() const;
+    void updateActiveRoots();
+    void publishActiveRoots();
+
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
+    SynthVoiceBank voices;
+    PhraseEngine engine;
+
+    enum RawParameter
+    {
+        rawDivision,
+        rawDivisionModifier,
+        rawDensity,
+        rawLeap,
+        rawRhythm,
+        rawOscillator,
+        rawCutoff,
+        rawDecay,
+        rawVolume,
+        numRawParameters
+    };
+    std::array<std::atomic<float>*, numRawParameters> rawParameterValues {};
+    juce::AudioParameterInt* seedParameter = nullptr;
+
+    std::atomic<PadMask> aboveMask { PadMasks::rootPad };
+    std::atomic<PadMask> belowMask { PadMasks::rootPad };
+    std::atomic<int> gridDirection { 0 };
+    std::atomic<int> scaleIndex { 0 };
+    std::atomic<bool> stateChanged { false };
+    std::atomic<bool> restoringState { false };
+    std::atomic<bool> resyncRequested { false };
+    std::atomic<bool> anyNoteHeld { false };
+    ActiveRootSet activeRootSet;
+    std::atomic<float> outputPeakLevel { 0.0f };
+    std::atomic<int> stateRestoreCount { 0 };
+    mutable SpinLock userPresetLock;
+    juce::String userPresetId, userPresetName;
+    std::atomic<int> seed { 104729 };
+    std::atomic<bool> seedSetInternally { false };
+    std::atomic<bool> loadingPreset { false };
+    std::atomic<bool> programChangePending { false };
+    std::atomic<int> pendingProgramIndex { 0 };
+    std::atomic<int> currentPresetIndex { -1 };
+    std::atomic<bool> heldNoteResetRequested { false };
+    SpinLock pendingStateLock;
+    juce::MemoryBlock pendingState;
+    HeldNoteTracker heldNotes;
+    int activeRoots[maxActiveRoots] {};
+    int activeRootCount = 0;
+    bool wasPlaying = false;
+    double idleSamples = 0.0;
+    bool freeRunning = false;
+    OutputLimiter limiter;
+    DcBlocker dcBlocker;
+    double sampleRate = 44100.0;
+    int maxBlockSize = 0;
+    std::atomic<double> bpm { 120.0 };
+    std::atomic<int> timeSigNumerator { 4 };
+    std::atomic<int> timeSigDenominator { 4 };
+    std::atomic<int> firstRootPacked { 0 };
+    juce::StringArray favouriteIds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mivo1AudioProcessor)
+};

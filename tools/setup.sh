@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build, run and test Mivo1. Quick when all is present.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+    build-essential cmake ninja-build pkg-config ccache git
+    juce-modules-source
+    libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    libflac-dev libvorbis-dev libogg-dev
+    libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    fonts-jetbrains-mono
+    nodejs npm
+    python3
+    xvfb xauth matchbox-window-manager
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        # A tool already on the PATH from elsewhere (for example Node.js) needs no package.
+        case "$package" in
+            nodejs) command -v node > /dev/null && continue ;;
+            npm) command -v npm > /dev/null && continue ;;
+        esac
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "setup: installing ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
+fi
+
+# Node packages pinned by the lock file (icons embedded at build time).
+if [ -f "$root/package-lock.json" ] && [ ! "$root/node_modules/.package-lock.json" -nt "$root/package-lock.json" ]; then
+    (cd "$root" && npm ci --no-audit --no-fund --loglevel=error > /dev/null)
+fi
