@@ -14,7 +14,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-jetbrains-mono
     nodejs npm
-    python3
+    python3 python3-numpy
     xvfb xauth matchbox-window-manager
 )
 

@@ -133,6 +133,17 @@ void pumpMessages()
     }
 }
 
+void letPluginSettle()
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        pumpMessages();
+        juce::Thread::sleep (30);
+    }
+
+    pumpMessages();
+}
+
 bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels)
 {
     auto layout = plugin.getBusesLayout();

@@ -44,6 +44,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundl
 // Delivers every message waiting for the host's message thread.
 void pumpMessages();
 
+// The plug-in applies programs and states on its own message thread; gives it the time to do so.
+void letPluginSettle();
+
 // Requests an output layout of the given channel count with no input; true when the plug-in accepted it.
 bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels);
 

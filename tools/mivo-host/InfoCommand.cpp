@@ -31,6 +31,8 @@ juce::var describeParameter (juce::AudioProcessorParameter& parameter)
 
     entry->setProperty ("name", parameter.getName (256));
     entry->setProperty ("default", defaultValue);
+    entry->setProperty ("value", parameter.getValue());
+    entry->setProperty ("text", parameter.getCurrentValueAsText());
     entry->setProperty ("label", parameter.getLabel());
     entry->setProperty ("defaultText", parameter.getText (defaultValue, 256));
 
@@ -47,9 +49,15 @@ juce::var describeParameter (juce::AudioProcessorParameter& parameter)
 
 int runInfo (const Arguments& args)
 {
-    args.allowOnly ({});
+    args.allowOnly ({ "program" });
     juce::PluginDescription description;
     auto plugin = loadPlugin (args.positional (0, "bundle path"), 44100.0, 512, &description);
+
+    if (args.has ("program"))
+    {
+        plugin->setCurrentProgram (args.getInt ("program", 0));
+        letPluginSettle();
+    }
 
     auto* info = new juce::DynamicObject();
     info->setProperty ("name", plugin->getName());
@@ -121,12 +129,7 @@ int runState (const Arguments& args)
         const auto blob = readFile (args.get ("in"));
         plugin->setStateInformation (blob.getData(), (int) blob.getSize());
 
-        // The plug-in may restore on its own message thread; give it time to do so.
-        for (int i = 0; i < 20; ++i)
-        {
-            pumpMessages();
-            juce::Thread::sleep (10);
-        }
+        letPluginSettle();
 
         juce::MemoryBlock loaded;
         plugin->getStateInformation (loaded);

@@ -1,0 +1,62 @@
+"""Runs the built plug-in through mivo-host and reads what it wrote."""
+
+import json
+import os
+import subprocess
+import tempfile
+import unittest
+import wave
+
+import numpy as np
+
+HOST = os.environ.get("MIVO_HOST", "")
+BUNDLE = os.path.normpath(os.environ.get("MIVO_BUNDLE", ""))
+
+
+def run_host(*args, check=True):
+    result = subprocess.run([HOST, *args], capture_output=True, text=True, timeout=240)
+    if check and result.returncode != 0:
+        raise AssertionError(f"mivo-host {' '.join(args)} failed ({result.returncode}): {result.stderr}")
+    return result
+
+
+def host_json(*args):
+    return json.loads(run_host(*args).stdout)
+
+
+def read_wav(path):
+    """Samples as floats, shape (frames, channels), from a 24-bit PCM file."""
+    with wave.open(path, "rb") as w:
+        assert w.getsampwidth() == 3
+        channels, frames = w.getnchannels(), w.getnframes()
+        raw = np.frombuffer(w.readframes(frames), dtype=np.uint8).reshape(-1, 3).astype(np.int32)
+    values = raw[:, 0] | (raw[:, 1] << 8) | (raw[:, 2] << 16)
+    values = np.where(values >= 1 << 23, values - (1 << 24), values)
+    return (values / float(1 << 23)).reshape(frames, channels), w.getframerate()
+
+
+class HostTestCase(unittest.TestCase):
+    """Gives each test a scratch folder and its own home, so the plug-in's files never touch the user's."""
+
+    def setUp(self):
+        self.assertTrue(os.path.isfile(HOST), "MIVO_HOST must name the built mivo-host")
+        self.assertTrue(os.path.isdir(BUNDLE), "MIVO_BUNDLE must name the built Mivo1.vst3")
+        self.scratch = tempfile.TemporaryDirectory(prefix="mivo-host-test-")
+        self.addCleanup(self.scratch.cleanup)
+        os.environ["HOME"] = self.scratch.name
+
+    def path(self, name):
+        return os.path.join(self.scratch.name, name)
+
+    def render(self, *args, name="out.wav"):
+        """Renders through the plug-in; returns (samples, rate, report)."""
+        out = self.path(name)
+        report = host_json("render", BUNDLE, "--out", out, *args)
+        samples, rate = read_wav(out)
+        return samples, rate, report
+
+    def wav_bytes(self, *args, name="bytes.wav"):
+        out = self.path(name)
+        run_host("render", BUNDLE, "--out", out, *args)
+        with open(out, "rb") as f:
+            return f.read()
