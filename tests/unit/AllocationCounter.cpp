@@ -5,19 +5,19 @@
 
 namespace
 {
-    thread_local int armedDepth = 0;
-    thread_local std::size_t allocationCount = 0;
+thread_local int armedDepth = 0;
+thread_local std::size_t allocationCount = 0;
 
-    void* allocate (std::size_t size)
-    {
-        if (armedDepth > 0)
-            ++allocationCount;
+void* allocate (std::size_t size)
+{
+    if (armedDepth > 0)
+        ++allocationCount;
 
-        if (auto* p = std::malloc (size == 0 ? 1 : size))
-            return p;
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
 
-        throw std::bad_alloc();
-    }
+    throw std::bad_alloc();
+}
 }
 
 ScopedAllocationCounter::ScopedAllocationCounter() noexcept
