@@ -2,7 +2,7 @@
 
 namespace
 {
-    // clang-format off
+// clang-format off
     const FactoryPreset factoryPresetTable[numFactoryPresets] = {
         { "Default", "Empty grid. Root only, chromatic, neutral sound.", "factory.default", 0, 0x1, 2, 0, 0, 0.5f, 0.0f, 0.0f, 0.5f, 0.32f, 0.7943f, 1, 0, 0 },
         { "Sparse Signals", "Isolated notes, wide spaces, low and high.", "factory.sparse-signals", 1, 0x201080830809, 2, 0, 0, 0.24f, 0.62f, 0.28f, 0.52f, 0.48f, 0.8f, 104729, 0, 0 },
@@ -30,13 +30,13 @@ namespace
         { "Afterbass", "Deep lydian echo; long decay, low sparks.", "factory.afterbass", 23, 0x14316B, 0, 0, 2, 0.36f, 0.62f, 0.38f, 0.26f, 1.55f, 0.74f, 13123456, 5, 1 },
         { "Sediment", "Slow triplet drift at the very bottom; settles under the root.", "factory.sediment", 24, 0x6B12B5, 2, 2, 1, 0.4f, 0.35f, 0.44f, 0.35f, 1.3f, 0.76f, 31415926, 2, 1 },
     };
-    // clang-format on
+// clang-format on
 }
 
 std::array<float, 10> FactoryPresetValues::asFloats() const noexcept
 {
-    return { (float) division, (float) feel, density, leap, rhythm, (float) oscillator, cutoff, decay, volume,
-             (float) seed };
+    return { (float) division,   (float) feel, density, leap,   rhythm,
+             (float) oscillator, cutoff,       decay,   volume, (float) seed };
 }
 
 int clampPresetIndex (int index) noexcept

@@ -10,8 +10,8 @@ constexpr int maxActiveRoots = 8;
 // The active roots as the audio thread publishes them: a 128-bit note set under a sequence counter.
 struct ActiveRootSet
 {
-    std::atomic<std::uint64_t> words[2] {};
-    std::atomic<std::uint32_t> sequence { 0 };
+    std::atomic<std::uint64_t> words[2]{};
+    std::atomic<std::uint32_t> sequence{ 0 };
 };
 
 class HeldNoteTracker

@@ -5,17 +5,17 @@
 
 namespace
 {
-    bool isMessageThreadOrNone()
-    {
-        return juce::MessageManager::getInstanceWithoutCreating() == nullptr
-               || juce::MessageManager::existsAndIsCurrentThread();
-    }
+bool isMessageThreadOrNone()
+{
+    return juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
+           juce::MessageManager::existsAndIsCurrentThread();
+}
 
-    constexpr const char* rawParameterIds[] = { ParameterIds::division, ParameterIds::divisionModifier,
-                                                ParameterIds::density,  ParameterIds::leap,
-                                                ParameterIds::rhythm,   ParameterIds::oscillator,
-                                                ParameterIds::cutoff,   ParameterIds::decay,
-                                                ParameterIds::volume };
+constexpr const char* rawParameterIds[] = { ParameterIds::division, ParameterIds::divisionModifier,
+                                            ParameterIds::density,  ParameterIds::leap,
+                                            ParameterIds::rhythm,   ParameterIds::oscillator,
+                                            ParameterIds::cutoff,   ParameterIds::decay,
+                                            ParameterIds::volume };
 }
 
 Mivo1AudioProcessor::Mivo1AudioProcessor()
@@ -340,9 +340,8 @@ void Mivo1AudioProcessor::loadFactoryPreset (int index, bool compareWithCurrent,
         return;
     }
 
-    if (! force
-        && ((compareWithCurrent && target == currentPresetIndex.load())
-            || (! compareWithCurrent && target == getCurrentProgram())))
+    if (! force && ((compareWithCurrent && target == currentPresetIndex.load()) ||
+                    (! compareWithCurrent && target == getCurrentProgram())))
     {
         loadingPreset = false;
         return;

@@ -133,33 +133,33 @@ private:
         rawVolume,
         numRawParameters
     };
-    std::array<std::atomic<float>*, numRawParameters> rawParameterValues {};
+    std::array<std::atomic<float>*, numRawParameters> rawParameterValues{};
     juce::AudioParameterInt* seedParameter = nullptr;
 
-    std::atomic<PadMask> aboveMask { PadMasks::rootPad };
-    std::atomic<PadMask> belowMask { PadMasks::rootPad };
-    std::atomic<int> gridDirection { 0 };
-    std::atomic<int> scaleIndex { 0 };
-    std::atomic<bool> stateChanged { false };
-    std::atomic<bool> restoringState { false };
-    std::atomic<bool> resyncRequested { false };
-    std::atomic<bool> anyNoteHeld { false };
+    std::atomic<PadMask> aboveMask{ PadMasks::rootPad };
+    std::atomic<PadMask> belowMask{ PadMasks::rootPad };
+    std::atomic<int> gridDirection{ 0 };
+    std::atomic<int> scaleIndex{ 0 };
+    std::atomic<bool> stateChanged{ false };
+    std::atomic<bool> restoringState{ false };
+    std::atomic<bool> resyncRequested{ false };
+    std::atomic<bool> anyNoteHeld{ false };
     ActiveRootSet activeRootSet;
-    std::atomic<float> outputPeakLevel { 0.0f };
-    std::atomic<int> stateRestoreCount { 0 };
+    std::atomic<float> outputPeakLevel{ 0.0f };
+    std::atomic<int> stateRestoreCount{ 0 };
     mutable SpinLock userPresetLock;
     juce::String userPresetId, userPresetName;
-    std::atomic<int> seed { 104729 };
-    std::atomic<bool> seedSetInternally { false };
-    std::atomic<bool> loadingPreset { false };
-    std::atomic<bool> programChangePending { false };
-    std::atomic<int> pendingProgramIndex { 0 };
-    std::atomic<int> currentPresetIndex { -1 };
-    std::atomic<bool> heldNoteResetRequested { false };
+    std::atomic<int> seed{ 104729 };
+    std::atomic<bool> seedSetInternally{ false };
+    std::atomic<bool> loadingPreset{ false };
+    std::atomic<bool> programChangePending{ false };
+    std::atomic<int> pendingProgramIndex{ 0 };
+    std::atomic<int> currentPresetIndex{ -1 };
+    std::atomic<bool> heldNoteResetRequested{ false };
     SpinLock pendingStateLock;
     juce::MemoryBlock pendingState;
     HeldNoteTracker heldNotes;
-    int activeRoots[maxActiveRoots] {};
+    int activeRoots[maxActiveRoots]{};
     int activeRootCount = 0;
     bool wasPlaying = false;
     double idleSamples = 0.0;
@@ -168,10 +168,10 @@ private:
     DcBlocker dcBlocker;
     double sampleRate = 44100.0;
     int maxBlockSize = 0;
-    std::atomic<double> bpm { 120.0 };
-    std::atomic<int> timeSigNumerator { 4 };
-    std::atomic<int> timeSigDenominator { 4 };
-    std::atomic<int> firstRootPacked { 0 };
+    std::atomic<double> bpm{ 120.0 };
+    std::atomic<int> timeSigNumerator{ 4 };
+    std::atomic<int> timeSigDenominator{ 4 };
+    std::atomic<int> firstRootPacked{ 0 };
     juce::StringArray favouriteIds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mivo1AudioProcessor)

@@ -2,7 +2,7 @@
 
 namespace
 {
-    constexpr int scaleMasks[numScales] = { 0xFFF, 0xAB5, 0x5AD, 0x6AD, 0x5AB, 0xAD5, 0x6B5, 0x56B };
+constexpr int scaleMasks[numScales] = { 0xFFF, 0xAB5, 0x5AD, 0x6AD, 0x5AB, 0xAD5, 0x6B5, 0x56B };
 }
 
 int scaleIntervals (int scaleIndex) noexcept
@@ -38,4 +38,17 @@ PadMask mirrorGridMask (PadMask mask) noexcept
             mirrored |= PadMask (1) << (12 - (i % 12) + 12 * ((i - 1) / 12));
 
     return mirrored;
+}
+
+int padNoteForRoot (int root, int pad, bool below) noexcept
+{
+    const auto offset = pad < 0 ? 0 : (pad > PadMasks::highestOffset ? PadMasks::highestOffset : pad);
+    auto note = (root < 0 ? 0 : (root > 127 ? 127 : root)) + (below ? -offset : offset);
+
+    if (note > 127)
+        note = 116 + (note - 128) % 12;
+    else if (note < 0)
+        note = 11 - (-note - 1) % 12;
+
+    return note > 127 ? 127 : note;
 }

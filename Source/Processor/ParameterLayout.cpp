@@ -6,37 +6,38 @@
 
 namespace
 {
-    // Halfway values go to the even integer, as the host-facing texts always have.
-    long long roundHalfEven (double value) { return (long long) std::nearbyint (value); }
+// Halfway values go to the even integer, as the host-facing texts always have.
+long long roundHalfEven (double value)
+{
+    return (long long) std::nearbyint (value);
+}
 
-    std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name,
-                                                          juce::NormalisableRange<float> range, float defaultValue,
-                                                          const char* label,
-                                                          juce::String (*toText) (float, int))
-    {
-        auto attributes = juce::AudioParameterFloatAttributes()
-                              .withLabel (label)
-                              .withStringFromValueFunction ([toText] (float v, int length) { return toText (v, length); });
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name,
+                                                      juce::NormalisableRange<float> range, float defaultValue,
+                                                      const char* label, juce::String (*toText) (float, int))
+{
+    auto attributes = juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (
+        [toText] (float v, int length) { return toText (v, length); });
 
-        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue,
-                                                            attributes);
-    }
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, 1 }, name, range, defaultValue,
+                                                        attributes);
+}
 
-    std::unique_ptr<juce::AudioParameterChoice> makeChoice (const char* id, const char* name,
-                                                            const juce::StringArray& choices, int defaultIndex)
-    {
-        return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex);
-    }
+std::unique_ptr<juce::AudioParameterChoice> makeChoice (const char* id, const char* name,
+                                                        const juce::StringArray& choices, int defaultIndex)
+{
+    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ id, 1 }, name, choices, defaultIndex);
+}
 
-    juce::StringArray getPresetChoices()
-    {
-        juce::StringArray names;
+juce::StringArray getPresetChoices()
+{
+    juce::StringArray names;
 
-        for (int i = 0; i < numFactoryPresets; ++i)
-            names.add (getFactoryPresetName (i));
+    for (int i = 0; i < numFactoryPresets; ++i)
+        names.add (getFactoryPresetName (i));
 
-        return names;
-    }
+    return names;
+}
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
@@ -53,8 +54,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (makeChoice (ParameterIds::oscillator, "Oscillator", getOscillatorChoices(), 0));
     layout.add (makeFloat (ParameterIds::cutoff, "Cutoff", unit, 0.5f, "", cutoffValueToText));
     layout.add (makeFloat (ParameterIds::decay, "Decay", decaySeconds, 0.32f, "", decayValueToText));
-    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ParameterIds::seed, 1 }, "Seed", 1,
-                                                           maxSeed, 1));
+    layout.add (
+        std::make_unique<juce::AudioParameterInt> (juce::ParameterID{ ParameterIds::seed, 1 }, "Seed", 1, maxSeed, 1));
     layout.add (makeFloat (ParameterIds::volume, "Volume", unit, 0.7943f, "", volumeValueToText));
     layout.add (makeChoice (ParameterIds::preset, "Preset", getPresetChoices(), 0));
     return layout;
@@ -118,6 +119,6 @@ juce::String getScaleName (int index)
 
 juce::String getScaleShortName (int index)
 {
-    static const juce::StringArray shortNames { "Chr", "Maj", "Min", "Dor", "Phr", "Lyd", "Mix", "Loc" };
+    static const juce::StringArray shortNames{ "Chr", "Maj", "Min", "Dor", "Phr", "Lyd", "Mix", "Loc" };
     return shortNames[juce::jlimit (0, 7, index)];
 }

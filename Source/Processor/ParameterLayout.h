@@ -4,27 +4,27 @@
 
 namespace ParameterIds
 {
-    inline constexpr const char* division = "division";
-    inline constexpr const char* divisionModifier = "divisionModifier";
-    inline constexpr const char* density = "density";
-    inline constexpr const char* leap = "leap";
-    inline constexpr const char* rhythm = "rhythm";
-    inline constexpr const char* oscillator = "oscillator";
-    inline constexpr const char* cutoff = "cutoff";
-    inline constexpr const char* decay = "decay";
-    inline constexpr const char* seed = "seed";
-    inline constexpr const char* volume = "volume";
-    inline constexpr const char* preset = "preset";
+inline constexpr const char* division = "division";
+inline constexpr const char* divisionModifier = "divisionModifier";
+inline constexpr const char* density = "density";
+inline constexpr const char* leap = "leap";
+inline constexpr const char* rhythm = "rhythm";
+inline constexpr const char* oscillator = "oscillator";
+inline constexpr const char* cutoff = "cutoff";
+inline constexpr const char* decay = "decay";
+inline constexpr const char* seed = "seed";
+inline constexpr const char* volume = "volume";
+inline constexpr const char* preset = "preset";
 
-    // The eleven host parameters in the order the host lists them.
-    inline constexpr const char* all[] = { division, divisionModifier, density, leap,   rhythm, oscillator,
-                                           cutoff,   decay,            seed,    volume, preset };
-    inline constexpr int numParameters = 11;
+// The eleven host parameters in the order the host lists them.
+inline constexpr const char* all[] = { division, divisionModifier, density, leap, rhythm, oscillator, cutoff, decay,
+                                       seed,     volume,           preset };
+inline constexpr int numParameters = 11;
 
-    // The parameters a preset carries, in the order presets store their values.
-    inline constexpr const char* presetParameters[] = { division, divisionModifier, density, leap,  rhythm,
-                                                        oscillator, cutoff,         decay,   volume, seed };
-    inline constexpr int numPresetParameters = 10;
+// The parameters a preset carries, in the order presets store their values.
+inline constexpr const char* presetParameters[] = { division,   divisionModifier, density, leap,   rhythm,
+                                                    oscillator, cutoff,           decay,   volume, seed };
+inline constexpr int numPresetParameters = 10;
 }
 
 constexpr int maxSeed = 999999999;

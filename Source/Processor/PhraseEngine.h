@@ -27,6 +27,7 @@ public:
     void configure (int, float, float, float, int, PadMask, int) noexcept {}
     bool applyPendingRegeneration() { return false; }
     void resetPlayback() noexcept {}
+    void requestRetrigger (int) noexcept {}
     std::uint64_t getPendingRegenerations() const noexcept { return 0; }
     int renderBlockEvents (int, bool, bool, double, int, int, double, EngineEvent*, int) noexcept { return 0; }
     bool writePhraseMidiFile (const juce::File&, int, float, double, int, int, bool) const { return false; }

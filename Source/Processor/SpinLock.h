@@ -12,7 +12,11 @@ public:
     class ScopedLock
     {
     public:
-        explicit ScopedLock (SpinLock& l) noexcept : lock (l) { lock.enter(); }
+        explicit ScopedLock (SpinLock& l) noexcept
+            : lock (l)
+        {
+            lock.enter();
+        }
         ~ScopedLock() { lock.exit(); }
 
         ScopedLock (const ScopedLock&) = delete;
@@ -25,5 +29,5 @@ public:
 private:
     bool tryEnter() noexcept;
 
-    std::atomic<int> state { 0 };
+    std::atomic<int> state{ 0 };
 };
