@@ -60,3 +60,22 @@ class HostTestCase(unittest.TestCase):
         run_host("render", BUNDLE, "--out", out, *args)
         with open(out, "rb") as f:
             return f.read()
+
+
+# Settings under which every step of the phrase sounds on time: the root pad only, density 1, no swing or
+# timing offsets, short square-wave notes that start sharply.
+EVERY_STEP = [
+    "--param", "Density=1", "--param", "Rhythm=0", "--param", "Oscillator=1", "--param", "Cutoff=1",
+    "--param", "Decay=0", "--param", "Volume=0.8",
+]
+QUARTERS = ["--param", "Division=0.3333333"]
+CEILING = 10 ** -0.015
+
+
+def onsets(samples, threshold=2e-3, quiet=3000):
+    """Sample indexes where sound starts after at least `quiet` samples below the threshold."""
+    loud = np.flatnonzero(np.abs(samples).max(axis=1) > threshold)
+    if loud.size == 0:
+        return []
+    starts = np.insert(np.diff(loud) > quiet, 0, True)
+    return [int(i) for i in loud[starts]]

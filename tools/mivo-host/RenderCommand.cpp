@@ -142,8 +142,9 @@ void applyParameters (juce::AudioPluginInstance& plugin, const Arguments& args)
 
 int runRender (const Arguments& args)
 {
-    args.allowOnly ({ "out", "rate", "block", "tempo", "timesig", "transport", "start-playing", "ppq", "loop", "length",
-                      "note", "cc", "program", "param", "state-in", "state-out", "channels", "warmup" });
+    args.allowOnly ({ "out", "rate", "block", "tempo", "timesig", "transport", "start-playing", "stop-playing", "ppq",
+                      "loop", "length", "note", "cc", "program", "param", "state-in", "state-out", "channels",
+                      "warmup" });
 
     Timeline timeline;
     timeline.sampleRate = args.getNumber ("rate", 48000.0);
@@ -163,6 +164,8 @@ int runRender (const Arguments& args)
     const auto messages = parseMidi (args, timeline);
     const auto totalSamples = timeline.toSamples (args.get ("length", "8"));
     const auto startPlaying = args.has ("start-playing") ? timeline.toSamples (args.get ("start-playing")) : 0;
+    const auto stopPlaying = args.has ("stop-playing") ? timeline.toSamples (args.get ("stop-playing"))
+                                                       : std::numeric_limits<juce::int64>::max();
 
     const auto signature = juce::StringArray::fromTokens (args.get ("timesig", "4/4"), "/", "");
     if (signature.size() != 2)
@@ -228,19 +231,22 @@ int runRender (const Arguments& args)
     const auto denominator = parseIntField (signature[1], -1000, 1000, "--timesig");
     size_t nextMessage = 0;
     juce::int64 position = 0;
+    auto ppq = startPpq;
 
     for (size_t blockIndex = 0; position < totalSamples; ++blockIndex)
     {
         const auto length =
             (int) juce::jmin<juce::int64> (blockSizes[blockIndex % blockSizes.size()], totalSamples - position);
-        const auto playing = transport == Transport::playing && position >= startPlaying;
-        auto ppq =
-            startPpq + (double) (position - (playing ? startPlaying : 0)) / timeline.sampleRate * timeline.tempo / 60.0;
+        const auto playing = transport == Transport::playing && position >= startPlaying && position < stopPlaying;
 
-        if (! playing)
-            ppq = startPpq;
-        else if (loopEnd > loopStart && ppq >= loopEnd)
-            ppq = loopStart + std::fmod (ppq - loopStart, loopEnd - loopStart);
+        // A stopped transport keeps its position; a playing one counts from where it started.
+        if (playing)
+        {
+            ppq = startPpq + (double) (position - startPlaying) / timeline.sampleRate * timeline.tempo / 60.0;
+
+            if (loopEnd > loopStart && ppq >= loopEnd)
+                ppq = loopStart + std::fmod (ppq - loopStart, loopEnd - loopStart);
+        }
 
         playHead.info = {};
         playHead.info.setIsPlaying (playing);
