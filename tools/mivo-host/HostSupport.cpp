@@ -170,6 +170,28 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     throw HostError ("no parameter named " + nameOrId);
 }
 
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState, component;
+    plugin.getStateInformation (hostState);
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* encoded = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (encoded->getAllSubText());
+
+    return component;
+}
+
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (state.toBase64Encoding());
+
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (hostState, blob);
+    plugin.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
 juce::MemoryBlock readFile (const juce::String& path)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);

@@ -52,6 +52,10 @@ bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels);
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& nameOrId);
 
+// The plug-in's own state (the VST3 component state), without the wrapping JUCE's host adds around it.
+juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin);
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
+
 juce::MemoryBlock readFile (const juce::String& path);
 void writeFile (const juce::String& path, const juce::MemoryBlock& data);
 

@@ -95,19 +95,8 @@ juce::var describeState (const juce::MemoryBlock& state)
     entry->setProperty ("size", (int) state.getSize());
     entry->setProperty ("hex", juce::String::toHexString (state.getData(), (int) state.getSize(), 0));
 
-    const auto singleLine = juce::XmlElement::TextFormat().singleLine();
-
     if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
-    {
-        entry->setProperty ("xml", xml->toString (singleLine));
-
-        // JUCE's host keeps the plug-in's own state, base64 encoded, in its IComponent element.
-        juce::MemoryBlock component;
-        if (auto* encoded = xml->getChildByName ("IComponent");
-            encoded != nullptr && component.fromBase64Encoding (encoded->getAllSubText()))
-            if (auto own = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize()))
-                entry->setProperty ("pluginXml", own->toString (singleLine));
-    }
+        entry->setProperty ("xml", xml->toString (juce::XmlElement::TextFormat().singleLine()));
 
     return juce::var (entry);
 }
@@ -118,30 +107,18 @@ int runState (const Arguments& args)
     args.allowOnly ({ "in", "out" });
     auto plugin = loadPlugin (args.positional (0, "bundle path"), 44100.0, 512);
 
-    juce::MemoryBlock fresh;
-    plugin->getStateInformation (fresh);
-
     auto* result = new juce::DynamicObject();
-    result->setProperty ("fresh", describeState (fresh));
+    result->setProperty ("fresh", describeState (getComponentState (*plugin)));
 
     if (args.has ("in"))
     {
-        const auto blob = readFile (args.get ("in"));
-        plugin->setStateInformation (blob.getData(), (int) blob.getSize());
-
+        setComponentState (*plugin, readFile (args.get ("in")));
         letPluginSettle();
-
-        juce::MemoryBlock loaded;
-        plugin->getStateInformation (loaded);
-        result->setProperty ("loaded", describeState (loaded));
+        result->setProperty ("loaded", describeState (getComponentState (*plugin)));
     }
 
     if (args.has ("out"))
-    {
-        juce::MemoryBlock current;
-        plugin->getStateInformation (current);
-        writeFile (args.get ("out"), current);
-    }
+        writeFile (args.get ("out"), getComponentState (*plugin));
 
     printJson (juce::var (result));
     return 0;

@@ -196,8 +196,7 @@ int runRender (const Arguments& args)
 
     if (args.has ("state-in"))
     {
-        const auto blob = readFile (args.get ("state-in"));
-        plugin->setStateInformation (blob.getData(), (int) blob.getSize());
+        setComponentState (*plugin, readFile (args.get ("state-in")));
     }
 
     if (args.has ("program"))
@@ -275,9 +274,7 @@ int runRender (const Arguments& args)
 
     if (args.has ("state-out"))
     {
-        juce::MemoryBlock state;
-        plugin->getStateInformation (state);
-        writeFile (args.get ("state-out"), state);
+        writeFile (args.get ("state-out"), getComponentState (*plugin));
     }
 
     plugin->releaseResources();
