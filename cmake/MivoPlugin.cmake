@@ -35,6 +35,7 @@ target_compile_definitions(Mivo1
 target_link_libraries(Mivo1
     PRIVATE
         juce::juce_audio_processors
+        MivoEmbeddedData
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)

@@ -1,0 +1,383 @@
+#include "Controls/CustomLookAndFeel.h"
+
+#include "Controls/ButtonStyle.h"
+#include "Controls/IconSet.h"
+#include "Controls/MonoFont.h"
+#include "Controls/ThemePalette.h"
+
+namespace
+{
+juce::Colour withAlphaByte (juce::Colour colour, int alpha)
+{
+    return colour.withAlpha (static_cast<juce::uint8> (alpha));
+}
+
+bool isToggled (const juce::Button& button)
+{
+    return button.getClickingTogglesState() && button.getToggleState();
+}
+
+ButtonColours getColoursOf (const juce::Button& button, bool highlighted, bool pressed)
+{
+    return getButtonColours (getButtonRole (button), button.isEnabled(), highlighted, pressed, isToggled (button));
+}
+
+// Width of the text on one line, trailing white space included.
+float getTextWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return glyphs.getNumGlyphs() > 0 ? glyphs.getBoundingBox (0, -1, true).getWidth() : 0.0f;
+}
+
+void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float fromAngle, float toAngle,
+                juce::Colour colour)
+{
+    juce::Path arc;
+    arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, fromAngle, toAngle, true);
+    g.setColour (colour);
+    g.strokePath (arc, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+}
+
+CustomLookAndFeel::CustomLookAndFeel()
+{
+    setColour (juce::ResizableWindow::backgroundColourId, ThemeColours::background);
+    setColour (juce::ComboBox::backgroundColourId, ThemeColours::surface);
+    setColour (juce::ComboBox::outlineColourId, ThemeColours::outline);
+    setColour (juce::ComboBox::textColourId, juce::Colour (0xe6ffffff));
+    setColour (juce::ComboBox::arrowColourId, ThemeColours::accent);
+    setColour (juce::PopupMenu::backgroundColourId, ThemeColours::surface);
+    setColour (juce::PopupMenu::textColourId, juce::Colours::white);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, ThemeColours::outline);
+    setColour (juce::PopupMenu::highlightedTextColourId, ThemeColours::accent);
+}
+
+juce::MouseCursor CustomLookAndFeel::getMouseCursorFor (juce::Component& component)
+{
+    if (auto* slider = dynamic_cast<juce::Slider*> (&component); slider != nullptr && slider->isEnabled())
+    {
+        switch (slider->getSliderStyle())
+        {
+            case juce::Slider::LinearHorizontal:
+            case juce::Slider::LinearBar:
+                return juce::MouseCursor::LeftRightResizeCursor;
+
+            case juce::Slider::LinearVertical:
+            case juce::Slider::RotaryHorizontalDrag:
+            case juce::Slider::RotaryVerticalDrag:
+            case juce::Slider::RotaryHorizontalVerticalDrag:
+                return juce::MouseCursor::UpDownResizeCursor;
+
+            case juce::Slider::LinearBarVertical:
+            case juce::Slider::Rotary:
+            case juce::Slider::IncDecButtons:
+            case juce::Slider::TwoValueHorizontal:
+            case juce::Slider::TwoValueVertical:
+            case juce::Slider::ThreeValueHorizontal:
+            case juce::Slider::ThreeValueVertical:
+                break;
+        }
+    }
+
+    return juce::LookAndFeel_V4::getMouseCursorFor (component);
+}
+
+void CustomLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height,
+                                       bool isScrollbarVertical, int thumbStartPosition, int thumbSize,
+                                       bool isMouseOver, bool isMouseDown)
+{
+    g.setColour (juce::Colour (0x8c0b0b0b));
+    g.fillRect (x, y, width, height);
+
+    if (thumbSize <= 0 || thumbSize >= (isScrollbarVertical ? height : width))
+        return;
+
+    const auto& palette = getThemePalette();
+    const auto colour = isMouseDown   ? palette.borderHot.withAlpha (0.6f)
+                        : isMouseOver ? palette.borderHot.withAlpha (0.5f)
+                                      : palette.border.withAlpha (0.4f);
+    g.setColour (colour);
+
+    if (isScrollbarVertical)
+        g.fillRect (x, thumbStartPosition, width, thumbSize);
+    else
+        g.fillRect (thumbStartPosition, y, thumbSize, height);
+}
+
+void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto buttonColours = getColoursOf (button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+
+    if (getButtonFlag (button, buttonIconChromelessProperty(), false))
+        return;
+
+    const juce::Rectangle<float> area (1.0f, 1.0f, (float) juce::jmax (button.getWidth() - 2, 0),
+                                       (float) juce::jmax (button.getHeight() - 2, 0));
+
+    if (buttonColours.fill.getAlpha() >= 1)
+    {
+        g.setColour (buttonColours.fill);
+        g.fillRect (area);
+    }
+
+    g.setColour (buttonColours.border);
+    g.drawRect (area, 1.0f);
+}
+
+void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                                        bool shouldDrawButtonAsDown)
+{
+    const auto text = button.getButtonText();
+    const auto icon = getButtonIconName (button);
+
+    if (text.isEmpty() && icon.isEmpty())
+        return;
+
+    const auto highlighted = shouldDrawButtonAsHighlighted;
+    const auto pressed = shouldDrawButtonAsDown;
+    const auto enabled = button.isEnabled();
+    const auto toggled = isToggled (button);
+    const auto buttonColours = getColoursOf (button, highlighted, pressed);
+    const auto iconOnly = getButtonFlag (button, buttonIconOnlyProperty(), false);
+    const auto chromeless = getButtonFlag (button, buttonIconChromelessProperty(), false);
+    const auto iconSize = getButtonIconSize (button);
+    const auto labelledChromeless = chromeless && icon.isNotEmpty() && text.isNotEmpty() && ! iconOnly;
+
+    const auto& accent = ThemeColours::accent;
+    juce::Colour textColour;
+    juce::Colour iconColour;
+
+    if (labelledChromeless)
+    {
+        textColour = ! enabled     ? ThemeColours::textDim
+                     : pressed     ? withAlphaByte (accent, 0xf2)
+                     : highlighted ? withAlphaByte (accent, 0xe0)
+                                   : withAlphaByte (ThemeColours::text, 0xe6);
+        iconColour = textColour;
+    }
+    else
+    {
+        if (chromeless)
+            textColour = ! enabled     ? ThemeColours::textDim
+                         : pressed     ? withAlphaByte (accent, 0xf2)
+                         : highlighted ? withAlphaByte (accent, 0xd6)
+                                       : withAlphaByte (juce::Colours::white, 0xb8);
+        else
+            textColour = buttonColours.text;
+
+        iconColour = ! enabled                   ? ThemeColours::textDim
+                     : toggled || pressed        ? accent
+                     : highlighted && chromeless ? accent
+                                                 : juce::Colours::white;
+    }
+
+    const auto font = getMonoFont (getButtonFontSize (button), false);
+    g.setFont (font);
+    g.setColour (textColour);
+
+    const auto x0 = labelledChromeless ? 0.0f : 3.0f;
+    const auto w = juce::jmax ((float) button.getWidth() - 2.0f * x0, 0.0f);
+    const auto h = juce::jmax ((float) button.getHeight() - 6.0f, 0.0f);
+
+    const auto drawCentredIcon = [&] (float side) {
+        return drawIcon (g, icon, { x0 + (w - side) / 2.0f, 3.0f + (h - side) / 2.0f, side, side }, iconColour);
+    };
+
+    if (icon.isNotEmpty() && (iconOnly || text.isEmpty()))
+    {
+        if (drawCentredIcon (juce::jmin (juce::jmax (juce::jmin (w, h), 2.0f), iconSize)))
+            return;
+    }
+    else if (icon.isNotEmpty())
+    {
+        const auto side = juce::jmin (juce::jmax (h - 6.0f, 2.0f), iconSize);
+        const auto spacing = getButtonIconSpacing (button);
+        const auto textWidth = getTextWidth (font, text);
+
+        if (side + spacing >= w)
+        {
+            // No room for both: the icon alone says more than a clipped word.
+            if (drawCentredIcon (juce::jmax (juce::jmin (w, h, iconSize), 2.0f)))
+                return;
+        }
+        else
+        {
+            const auto textBox =
+                labelledChromeless ? juce::jmax (textWidth, 8.0f) : juce::jmax (w - side - spacing, 8.0f);
+            const auto used = labelledChromeless ? textWidth : juce::jmin (textBox, textWidth);
+            const auto total = side + spacing + used;
+            const auto start = getButtonFlag (button, buttonContentRightAlignProperty(), false)
+                                   ? x0 + w - total
+                                   : x0 + w / 2.0f - total / 2.0f;
+            const auto iconBeforeText = getButtonFlag (button, buttonIconBeforeTextProperty(), true);
+            // An icon after the text follows the text itself, not the wider box the text may use.
+            const auto iconX = iconBeforeText ? start : start + used + spacing;
+            const auto textX = iconBeforeText ? start + side + spacing : start;
+
+            if (drawIcon (g, icon, { iconX, 3.0f + h / 2.0f - side / 2.0f, side, side }, iconColour))
+            {
+                const juce::Rectangle<int> textArea (juce::roundToInt (textX), 3, juce::roundToInt (textBox),
+                                                     juce::roundToInt (h));
+
+                if (labelledChromeless && textWidth <= (float) textArea.getWidth() + 0.5f)
+                    g.drawText (text, textArea, juce::Justification::centredLeft, false);
+                else
+                    g.drawFittedText (text, textArea, juce::Justification::centredLeft, 1, 1.0f);
+
+                return;
+            }
+        }
+    }
+
+    g.drawText (text, button.getLocalBounds(), juce::Justification::centred, true);
+}
+
+void CustomLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.fillAll (ThemeColours::surface);
+    g.setColour (ThemeColours::outline);
+    g.drawRect (0, 0, width, height, 1);
+}
+
+void CustomLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                           bool isActive, bool isHighlighted, bool, bool, const juce::String& text,
+                                           const juce::String&, const juce::Drawable*, const juce::Colour*)
+{
+    if (isSeparator)
+    {
+        const auto middle = juce::jmin (juce::roundToInt ((float) area.getHeight() / 2.0f - 0.5f), area.getHeight());
+        g.setColour (ThemeColours::outline);
+        g.fillRect (area.getX() + 5, area.getY() + middle, juce::jmax (area.getWidth() - 10, 0),
+                    juce::jmin (area.getHeight() - middle, 1));
+        return;
+    }
+
+    const juce::Rectangle<int> row (area.getX() + 1, area.getY(), juce::jmax (area.getWidth() - 2, 0),
+                                    juce::jmax (area.getHeight(), 0));
+
+    if (isHighlighted && isActive)
+    {
+        g.setColour (ThemeColours::outline);
+        g.fillRect (row);
+        g.setColour (ThemeColours::accent);
+    }
+    else
+    {
+        g.setColour (isActive ? juce::Colours::white : juce::Colour (0x4cffffff));
+    }
+
+    g.setFont (getMonoFont (14.0f, false));
+    g.drawText (text, row.getX() + 10, row.getY(), juce::jmax (row.getWidth() - 20, 0), row.getHeight(),
+                juce::Justification::centredLeft, true);
+}
+
+void CustomLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY,
+                                      int buttonW, int buttonH, juce::ComboBox& box)
+{
+    const auto enabled = box.isEnabled();
+
+    g.setColour (enabled ? ThemeColours::outline : ThemeColours::outline.darker (0.3f));
+    g.drawRect (1, 1, juce::jmax (width - 2, 0), juce::jmax (height - 2, 0), 1);
+
+    const auto bx = (float) buttonX;
+    const auto bw = (float) buttonW;
+    const auto cy = (float) buttonY + (float) buttonH / 2.0f - 2.0f;
+
+    juce::Path arrow;
+    arrow.startNewSubPath (bx + 0.3f * bw, cy);
+    arrow.lineTo (bx + 0.5f * bw, cy + 5.0f);
+    arrow.lineTo (bx + bw - 0.3f * bw, cy);
+
+    g.setColour (enabled ? withAlphaByte (ThemeColours::accent, 0xcc) : ThemeColours::textDim);
+    g.strokePath (arrow, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+juce::Font CustomLookAndFeel::getComboBoxFont (juce::ComboBox&)
+{
+    return getMonoFont (13.0f, false);
+}
+
+void CustomLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                          float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                          juce::Slider& slider)
+{
+    if (style != juce::Slider::LinearHorizontal && style != juce::Slider::LinearVertical)
+    {
+        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                                slider);
+        return;
+    }
+
+    const auto enabled = slider.isEnabled();
+    const auto track = ThemeColours::outline.withAlpha (enabled ? 0.6f : 0.3f);
+    const auto fill = enabled ? ThemeColours::accent : ThemeColours::textDim;
+    const auto left = (float) x;
+    const auto top = (float) y;
+    const auto w = (float) juce::jmax (width, 0);
+    const auto h = (float) juce::jmax (height, 0);
+
+    if (style == juce::Slider::LinearHorizontal)
+    {
+        const auto c = (float) (y + juce::jmax (height, 0) / 2 - 1);
+        const auto p = sliderPos < left ? left : juce::jmin (left + w, sliderPos);
+
+        g.setColour (track);
+        g.fillRect (left, c, w, 2.0f);
+
+        if (p > left)
+        {
+            g.setColour (fill);
+            g.fillRect (left, c, p - left, 2.0f);
+        }
+    }
+    else
+    {
+        const auto c = (float) (x + juce::jmax (width, 0) / 2 - 1);
+        const auto p = sliderPos < top ? top : juce::jmin (top + h, sliderPos);
+
+        g.setColour (track);
+        g.fillRect (c, top, 2.0f, h);
+
+        if (top + h > p)
+        {
+            g.setColour (fill);
+            g.fillRect (c, p, 2.0f, top + h - p);
+        }
+    }
+}
+
+void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                          float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
+                                          juce::Slider& slider)
+{
+    const auto w = (float) juce::jmax (width - 8, 0);
+    const auto h = (float) juce::jmax (height - 8, 0) + 4.0f;
+    const juce::Point<float> centre ((float) x + 4.0f + w / 2.0f, (float) y + 4.0f + h / 2.0f);
+    const auto radius = juce::jmin (w, h) / 2.0f - 1.0f;
+
+    strokeArc (g, centre, radius, rotaryStartAngle, rotaryEndAngle, withAlphaByte (ThemeColours::outline, 0x80));
+
+    if (slider.isEnabled())
+        strokeArc (g, centre, radius, rotaryStartAngle,
+                   rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle),
+                   ThemeColours::accent);
+}
+
+void drawChip (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool selected,
+               const juce::Font& font, float opacity)
+{
+    const auto o = juce::jlimit (0.0f, 1.0f, opacity);
+    const auto faded = [o] (juce::Colour colour) { return colour.withMultipliedAlpha (o); };
+
+    g.setColour (faded (selected ? withAlphaByte (ThemeColours::accent, 0x24) : juce::Colour (0xff0f0f0f)));
+    g.fillRect (area);
+
+    g.setColour (faded (selected ? ThemeColours::accent : ThemeColours::outline));
+    g.drawRect (area, 1);
+
+    g.setColour (faded (selected ? ThemeColours::accent : withAlphaByte (juce::Colours::white, 0xbf)));
+    g.setFont (font);
+    g.drawFittedText (text, area, juce::Justification::centred, 1, 0.9f);
+}
