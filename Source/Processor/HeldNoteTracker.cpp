@@ -1,5 +1,6 @@
 #include "Processor/HeldNoteTracker.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace

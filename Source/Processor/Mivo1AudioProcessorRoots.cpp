@@ -1,5 +1,7 @@
 #include "Processor/Mivo1AudioProcessor.h"
 
+#include <algorithm>
+
 void Mivo1AudioProcessor::updateActiveRoots()
 {
     int chosen[maxActiveRoots]{};
