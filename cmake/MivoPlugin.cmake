@@ -21,6 +21,8 @@ file(GLOB_RECURSE MIVO_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/Source/*.cpp"
     "${PROJECT_SOURCE_DIR}/Source/*.h")
 target_sources(Mivo1 PRIVATE ${MIVO_SOURCES})
+# The phrase must come out bit for bit the same in every build: a fused multiply-add rounds differently.
+set_source_files_properties(Source/Processor/PhraseGenerator.cpp Source/Processor/PhraseEngine.cpp Source/Processor/PhraseMidiFile.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 target_include_directories(Mivo1 PUBLIC "${PROJECT_SOURCE_DIR}/Source")
 
 target_compile_definitions(Mivo1
