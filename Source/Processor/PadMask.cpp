@@ -1,5 +1,7 @@
 #include "Processor/PadMask.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int scaleMasks[numScales] = { 0xFFF, 0xAB5, 0x5AD, 0x6AD, 0x5AB, 0xAD5, 0x6B5, 0x56B };
@@ -42,13 +44,13 @@ PadMask mirrorGridMask (PadMask mask) noexcept
 
 int padNoteForRoot (int root, int pad, bool below) noexcept
 {
-    const auto offset = pad < 0 ? 0 : (pad > PadMasks::highestOffset ? PadMasks::highestOffset : pad);
-    auto note = (root < 0 ? 0 : (root > 127 ? 127 : root)) + (below ? -offset : offset);
+    const auto offset = std::clamp (pad, 0, PadMasks::highestOffset);
+    auto note = std::clamp (root, 0, 127) + (below ? -offset : offset);
 
     if (note > 127)
         note = 116 + (note - 128) % 12;
     else if (note < 0)
         note = 11 - (-note - 1) % 12;
 
-    return note > 127 ? 127 : note;
+    return std::min (note, 127);
 }

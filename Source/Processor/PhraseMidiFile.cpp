@@ -58,20 +58,6 @@ bool compareMidiFileEvents (const MidiFileEvent& a, const MidiFileEvent& b) noex
     return a.velocity < b.velocity;
 }
 
-// Keeps the note in its pitch class, moved into the top or bottom octave of the MIDI range.
-int foldPitch (int root, int pad, bool below) noexcept
-{
-    const int offset = std::min (pad, (int) PadMasks::highestOffset);
-    int note = std::clamp (root, 0, 127) + (below ? -offset : offset);
-
-    if (note > 127)
-        note = 116 + (note - 128) % 12;
-    else if (note < 0)
-        note = 11 - (-note - 1) % 12;
-
-    return std::min (note, 127);
-}
-
 void collectPhraseNotes (const NoteContext& context, const PhraseVariant& variant, std::int64_t tickOffset,
                          std::vector<PhraseNote>& notes)
 {
@@ -92,7 +78,7 @@ void collectPhraseNotes (const NoteContext& context, const PhraseVariant& varian
         start = std::clamp (start, 0.0, context.latestStart);
 
         const auto velocity = (int) std::round (step.velocity * context.velocity * 127.0f);
-        notes.push_back ({ start, start + noteLength, foldPitch (context.root, step.pad, context.below),
+        notes.push_back ({ start, start + noteLength, padNoteForRoot (context.root, step.pad, context.below),
                            std::clamp (velocity, 1, 127) });
     }
 }
