@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test.
+# Sets up the machine, builds everything and runs every test: the unit and host tests, then the processor
+# under ThreadSanitizer (a build of its own, since every library must carry the sanitizer).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${MIVO_BUILD_DIR:-$root/build}"
+jobs=$(nproc)
 
 "$root/tools/setup.sh"
 "$root/tools/build.sh"
 
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
+
+tsan="$root/build-tsan"
+if [ ! -f "$tsan/build.ninja" ]; then
+    cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIVO_SANITIZER=thread > /dev/null
+fi
+cmake --build "$tsan" --target mivo-sanitize-tests
+ctest --test-dir "$tsan" --output-on-failure -L sanitize
