@@ -126,24 +126,25 @@ VoiceFilter::VoiceFilter() noexcept
     computeCoefficients();
 }
 
-float VoiceFilter::getTopCutoff() const noexcept
+float VoiceFilter::topCutoffFor (double rate) noexcept
 {
-    return juce::jmax (juce::jmin (0.45f * (float) sampleRate, 12000.0f), 180.0f);
+    return juce::jmax (juce::jmin (0.45f * (float) rate, 12000.0f), 180.0f);
 }
 
 float VoiceFilter::clampCutoff (float value) const noexcept
 {
-    return value < 180.0f ? 180.0f : juce::jmin (getTopCutoff(), value);
+    return value < 180.0f ? 180.0f : juce::jmin (topCutoff, value);
 }
 
 float VoiceFilter::cutoffForParameter (float parameter) const noexcept
 {
-    return 180.0f * std::pow (getTopCutoff() / 180.0f, parameter);
+    return 180.0f * std::pow (topCutoff / 180.0f, parameter);
 }
 
 void VoiceFilter::prepare (double rate) noexcept
 {
     sampleRate = rate;
+    topCutoff = topCutoffFor (rate);
     const auto current = clampCutoff (cutoff.getCurrentValue());
     const auto target =
         lastCutoffParameter >= 0.0f ? cutoffForParameter (lastCutoffParameter) : clampCutoff (cutoff.getTargetValue());
@@ -415,6 +416,10 @@ void SynthVoice::setDetune (float cents) noexcept
 }
 
 //==============================================================================
+#if JUCE_GCC || JUCE_CLANG
+// Everything per sample is inlined into the loop, so the state of the copy below can live in registers.
+[[gnu::flatten]]
+#endif
 void SynthVoice::render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, const float* gain) noexcept
 {
     if (numSamples <= 0)
@@ -426,32 +431,60 @@ void SynthVoice::render (juce::AudioBuffer<float>& buffer, int startSample, int 
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto numChannels = buffer.getNumChannels();
 
+    // The loop runs on a copy: writes through the channel pointers could alias the members, which would keep
+    // every state value in memory between samples.
+    auto voice = *this;
+    // While the frequency holds still, its phase step and table level are the same for every sample.
+    double steadyStep = -1.0;
+
     for (int i = begin; i < end; ++i)
     {
         // A silent voice still advances its level, velocity and pan ramps.
-        auto y = isActive() ? renderActiveSample() : 0.0f;
+        auto y = 0.0f;
+
+        if (voice.isActive())
+        {
+            double step;
+
+            if (voice.frequency.isSmoothing())
+                step = voice.nextPhaseStep();
+            else
+                step = steadyStep >= 0.0 ? steadyStep : (steadyStep = voice.nextPhaseStep());
+
+            y = voice.renderActiveSample (step);
+        }
 
         if (gain != nullptr)
             y *= gain[i - startSample];
 
-        y *= level.getNextValue();
-        mixInto (channels, numChannels, i, velocity.getNextValue() * y);
+        y *= voice.level.getNextValue();
+        voice.mixInto (channels, numChannels, i, voice.velocity.getNextValue() * y);
     }
+
+    *this = voice;
 }
 
-float SynthVoice::renderActiveSample() noexcept
+double SynthVoice::nextPhaseStep() noexcept
 {
-    const auto envelopeLevel = envelope.getNextLevel();
-
     const auto f = frequency.getNextValue() * detuneRatio;
     const auto increment = std::isfinite (f) ? juce::jmin (std::abs (f), frequencyLimit) : 0.0f;
-
-    phase = (float) (phase + increment / sampleRate);
-    phase -= std::floor (phase);
 
     if (tableLevel < 0 || increment > levelLimit[(size_t) tableLevel] ||
         (tableLevel > 0 && increment <= levelLimit[(size_t) tableLevel - 1]))
         tableLevel = chooseTableLevel (increment);
+
+    return increment / sampleRate;
+}
+
+float SynthVoice::renderActiveSample (double phaseStep) noexcept
+{
+    const auto envelopeLevel = envelope.getNextLevel();
+
+    // The step is below 0.45, so subtracting the floor is subtracting 1 at most.
+    phase = (float) (phase + phaseStep);
+
+    if (phase >= 1.0f)
+        phase -= 1.0f;
 
     auto w = readWavetable (shapeFrom, tableLevel, phase);
 

@@ -59,11 +59,12 @@ public:
 
     float processSample (float x) noexcept;
 
-    float getTopCutoff() const noexcept;
+    float getTopCutoff() const noexcept { return topCutoff; }
     float getCoefficientCutoff() const noexcept { return coefficientCutoff; }
     float getTargetCutoff() const noexcept { return cutoff.getTargetValue(); }
 
 private:
+    static float topCutoffFor (double rate) noexcept;
     float clampCutoff (float value) const noexcept;
     float cutoffForParameter (float parameter) const noexcept;
     void setFixedCutoff (float fc) noexcept;
@@ -73,6 +74,7 @@ private:
 
     LinearSmoother cutoff;
     double sampleRate = 44100.0;
+    float topCutoff = topCutoffFor (44100.0);
     float coefficientCutoff = 2000.0f;
     float lastCutoffParameter = -1.0f;
     float g = 0.0f, h = 0.0f;
@@ -123,7 +125,8 @@ public:
 private:
     void updateLevelLimits() noexcept;
     void setRampLengths (double rate) noexcept;
-    float renderActiveSample() noexcept;
+    double nextPhaseStep() noexcept;
+    float renderActiveSample (double phaseStep) noexcept;
     int chooseTableLevel (float frequencyHz) const noexcept;
     float readWavetable (int shapeIndex, int level, float phaseValue) const noexcept;
     void mixInto (float* const* channels, int numChannels, int index, float sample) noexcept;

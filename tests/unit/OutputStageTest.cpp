@@ -163,9 +163,11 @@ TEST (OutputLimiterGain, OneGainForAllChannelsAndNothingAboveTheCeiling)
     // The quiet channels are scaled by the loud channel's gain, so the image stays.
     for (int i = 0; i < 8192; ++i)
         if (std::abs (input.getSample (0, i)) > 1.0e-3f)
+        {
             ASSERT_NEAR (buffer.getSample (1, i) / input.getSample (1, i),
                          buffer.getSample (0, i) / input.getSample (0, i), 1.0e-4f)
                 << i;
+        }
 
     juce::AudioBuffer<float> empty;
     limiter.process (empty);
