@@ -431,34 +431,43 @@ void SynthVoice::render (juce::AudioBuffer<float>& buffer, int startSample, int 
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto numChannels = buffer.getNumChannels();
 
-    // The loop runs on a copy: writes through the channel pointers could alias the members, which would keep
-    // every state value in memory between samples.
+    // The voice runs on a local copy and renders short runs into a local array before they are mixed, so no
+    // write to the output can alias its state and the state stays in registers.
     auto voice = *this;
     // While the frequency holds still, its phase step and table level are the same for every sample.
     double steadyStep = -1.0;
+    constexpr int runLength = 32;
+    std::array<float, runLength> run;
 
-    for (int i = begin; i < end; ++i)
+    for (int runStart = begin; runStart < end; runStart += runLength)
     {
-        // A silent voice still advances its level, velocity and pan ramps.
-        auto y = 0.0f;
+        const auto count = juce::jmin (runLength, end - runStart);
 
-        if (voice.isActive())
+        for (int j = 0; j < count; ++j)
         {
-            double step;
+            // A silent voice still advances its level, velocity and pan ramps.
+            auto y = 0.0f;
 
-            if (voice.frequency.isSmoothing())
-                step = voice.nextPhaseStep();
-            else
-                step = steadyStep >= 0.0 ? steadyStep : (steadyStep = voice.nextPhaseStep());
+            if (voice.isActive())
+            {
+                double step;
 
-            y = voice.renderActiveSample (step);
+                if (voice.frequency.isSmoothing())
+                    step = voice.nextPhaseStep();
+                else
+                    step = steadyStep >= 0.0 ? steadyStep : (steadyStep = voice.nextPhaseStep());
+
+                y = voice.renderActiveSample (step);
+            }
+
+            if (gain != nullptr)
+                y *= gain[runStart + j - startSample];
+
+            y *= voice.level.getNextValue();
+            run[(size_t) j] = voice.velocity.getNextValue() * y;
         }
 
-        if (gain != nullptr)
-            y *= gain[i - startSample];
-
-        y *= voice.level.getNextValue();
-        voice.mixInto (channels, numChannels, i, voice.velocity.getNextValue() * y);
+        voice.mixRun (channels, numChannels, runStart, run.data(), count);
     }
 
     *this = voice;
@@ -533,6 +542,28 @@ float SynthVoice::readWavetable (int shapeIndex, int levelIndex, float phaseValu
     const auto a = table[(size_t) (i & mask)];
     const auto b = table[(size_t) ((i + 1) & mask)];
     return a + (b - a) * (x - (float) i);
+}
+
+void SynthVoice::mixRun (float* const* channels, int numChannels, int start, const float* samples, int count) noexcept
+{
+    // Steady pan gains on two channels: the common case, in a loop the compiler can vectorise.
+    if (panActive && numChannels == 2 && ! panLeft.isSmoothing() && ! panRight.isSmoothing())
+    {
+        const auto left = panLeft.getTargetValue(), right = panRight.getTargetValue();
+        auto* outLeft = channels[0] + start;
+        auto* outRight = channels[1] + start;
+
+        for (int j = 0; j < count; ++j)
+        {
+            outLeft[j] += left * samples[j];
+            outRight[j] += right * samples[j];
+        }
+
+        return;
+    }
+
+    for (int j = 0; j < count; ++j)
+        mixInto (channels, numChannels, start + j, samples[j]);
 }
 
 void SynthVoice::mixInto (float* const* channels, int numChannels, int index, float sample) noexcept
