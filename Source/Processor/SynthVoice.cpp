@@ -460,13 +460,10 @@ void SynthVoice::render (juce::AudioBuffer<float>& buffer, int startSample, int 
                 y = voice.renderActiveSample (step);
             }
 
-            if (gain != nullptr)
-                y *= gain[runStart + j - startSample];
-
-            y *= voice.level.getNextValue();
-            run[(size_t) j] = voice.velocity.getNextValue() * y;
+            run[(size_t) j] = y;
         }
 
+        voice.applyGains (run.data(), count, gain != nullptr ? gain + (runStart - startSample) : nullptr);
         voice.mixRun (channels, numChannels, runStart, run.data(), count);
     }
 
@@ -542,6 +539,27 @@ float SynthVoice::readWavetable (int shapeIndex, int levelIndex, float phaseValu
     const auto a = table[(size_t) (i & mask)];
     const auto b = table[(size_t) ((i + 1) & mask)];
     return a + (b - a) * (x - (float) i);
+}
+
+void SynthVoice::applyGains (float* samples, int count, const float* gain) noexcept
+{
+    // Steady level and velocity: the common case, in a loop the compiler can vectorise.
+    if (gain != nullptr && ! level.isSmoothing() && ! velocity.isSmoothing())
+    {
+        const auto levelGain = level.getTargetValue(), velocityGain = velocity.getTargetValue();
+
+        for (int j = 0; j < count; ++j)
+            samples[j] = velocityGain * (samples[j] * gain[j] * levelGain);
+
+        return;
+    }
+
+    for (int j = 0; j < count; ++j)
+    {
+        auto y = gain != nullptr ? samples[j] * gain[j] : samples[j];
+        y *= level.getNextValue();
+        samples[j] = velocity.getNextValue() * y;
+    }
 }
 
 void SynthVoice::mixRun (float* const* channels, int numChannels, int start, const float* samples, int count) noexcept

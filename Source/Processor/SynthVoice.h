@@ -129,6 +129,7 @@ private:
     float renderActiveSample (double phaseStep) noexcept;
     int chooseTableLevel (float frequencyHz) const noexcept;
     float readWavetable (int shapeIndex, int level, float phaseValue) const noexcept;
+    void applyGains (float* samples, int count, const float* gain) noexcept;
     void mixRun (float* const* channels, int numChannels, int start, const float* samples, int count) noexcept;
     void mixInto (float* const* channels, int numChannels, int index, float sample) noexcept;
 

@@ -38,8 +38,9 @@ void voiceBank (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-// The same job from JUCE's classes: a table-driven saw, a plucked ADSR, a state-variable low-pass whose
-// cutoff follows a decaying envelope every 16 samples, level, pan and a 1/sqrt(n) mix gain.
+// The same job from JUCE's classes: a table-driven saw with its frequency ramp, a plucked ADSR, a
+// state-variable low-pass whose cutoff follows a decaying envelope through a 2 ms one-pole (coefficients
+// every 16 samples), and level, velocity, pan and mix gain ramped per sample.
 class JuceVoice
 {
 public:
@@ -57,33 +58,44 @@ public:
         envelope.setSampleRate (spec.sampleRate);
         envelope.setParameters ({ 0.008f, 2.0f, 0.0f, 0.01f });
         filterEnvelopeCoefficient = std::exp (-6.9077554f / ((float) spec.sampleRate * 0.6f));
+        smoothing = 1.0f - std::exp (-1.0f / ((float) spec.sampleRate * 0.002f));
+
+        for (auto* ramp : { &level, &panLeft, &panRight })
+            ramp->reset (spec.sampleRate, 0.02);
+
+        velocity.reset (spec.sampleRate, 0.004);
+        level.setCurrentAndTargetValue (0.8f);
         const auto angle = (pan * 0.35f + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
-        left = std::cos (angle);
-        right = std::sin (angle);
+        panLeft.setCurrentAndTargetValue (std::cos (angle));
+        panRight.setCurrentAndTargetValue (std::sin (angle));
     }
 
     void start (int note)
     {
         oscillator.setFrequency ((float) juce::MidiMessage::getMidiNoteInHertz (note));
+        velocity.setTargetValue (0.9f);
         envelope.noteOn();
         filterEnvelope = 1.0f;
     }
 
-    void render (juce::AudioBuffer<float>& buffer, float gain)
+    void render (juce::AudioBuffer<float>& buffer, const float* gain)
     {
         auto* outLeft = buffer.getWritePointer (0);
         auto* outRight = buffer.getWritePointer (1);
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            if ((i & 15) == 0)
-                filter.setCutoffFrequency (juce::jlimit (180.0f, 12000.0f, (filterEnvelope * 3.0f + 1.0f) * cutoff));
-
             filterEnvelope *= filterEnvelopeCoefficient;
-            const auto y =
-                filter.processSample (0, oscillator.processSample (0.0f) * envelope.getNextSample()) * level * gain;
-            outLeft[i] += left * y;
-            outRight[i] += right * y;
+            const auto target = juce::jlimit (180.0f, 12000.0f, (filterEnvelope * 3.0f + 1.0f) * cutoff);
+            smoothedCutoff += (target - smoothedCutoff) * smoothing;
+
+            if ((i & 15) == 0)
+                filter.setCutoffFrequency (smoothedCutoff);
+
+            const auto x = oscillator.processSample (0.0f) * envelope.getNextSample();
+            const auto y = filter.processSample (0, x) * gain[i] * level.getNextValue() * velocity.getNextValue();
+            outLeft[i] += panLeft.getNextValue() * y;
+            outRight[i] += panRight.getNextValue() * y;
         }
     }
 
@@ -91,9 +103,9 @@ private:
     juce::dsp::Oscillator<float> oscillator;
     juce::dsp::StateVariableTPTFilter<float> filter;
     juce::ADSR envelope;
+    juce::SmoothedValue<float> level, velocity, panLeft, panRight;
     float filterEnvelope = 0.0f, filterEnvelopeCoefficient = 0.0f;
-    float cutoff = 2000.0f, level = 0.8f;
-    float left = 0.7071f, right = 0.7071f;
+    float cutoff = 2000.0f, smoothedCutoff = 2000.0f, smoothing = 0.0f;
 };
 
 void juceDspBaseline (benchmark::State& state)
@@ -106,7 +118,10 @@ void juceDspBaseline (benchmark::State& state)
         voices[(size_t) v].prepare (spec, numVoices > 1 ? (float) v / (float) (numVoices - 1) * 2.0f - 1.0f : 0.0f);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
-    const auto gain = 1.0f / std::sqrt ((float) numVoices);
+    juce::SmoothedValue<float> mixGain (1.0f);
+    mixGain.reset (sampleRate, 0.02);
+    mixGain.setTargetValue (1.0f / std::sqrt ((float) numVoices));
+    std::array<float, blockSize> gain{};
     int block = 0;
 
     for (auto _ : state)
@@ -117,8 +132,11 @@ void juceDspBaseline (benchmark::State& state)
 
         buffer.clear();
 
+        for (auto& g : gain)
+            g = mixGain.getNextValue();
+
         for (auto& voice : voices)
-            voice.render (buffer, gain);
+            voice.render (buffer, gain.data());
 
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
