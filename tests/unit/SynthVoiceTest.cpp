@@ -112,9 +112,8 @@ TEST (SynthVoiceOscillator, FourKilohertzRunsTheSoundAtEightKilohertz)
     EXPECT_FLOAT_EQ (voice.getFilter().getTargetCutoff(), 3600.0f); // 0.45 × 8000
 
     voice.startNote (57, 1.0f, false); // 220 Hz
-    const auto attack = render (voice, 64);
+    render (voice, 64);
     EXPECT_FLOAT_EQ (voice.getEnvelopeLevel(), 1.0f); // 8 ms of 8000 Hz
-    juce::ignoreUnused (attack);
 
     // One cycle of 220 Hz lasts 8000 / 220 samples.
     const auto out = render (voice, 4000);
