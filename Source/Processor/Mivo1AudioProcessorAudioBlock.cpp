@@ -263,7 +263,7 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     dcBlocker.process (buffer, juce::jmin (numChannels, 2));
     limiter.process (buffer);
-    outputPeakLevel = juce::jlimit (0.0f, 1.0f, buffer.getMagnitude (0, numSamples));
+    outputPeakLevel = measurePeakLevel (buffer);
 
     publishActiveRoots();
     wasPlaying = host.playing;

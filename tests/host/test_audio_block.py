@@ -45,19 +45,25 @@ class NoteTiming(HostTestCase):
                                     "--start-playing", "38400smp", "--length", "3")
         self.assertOnsetsNear(onsets(samples), [0, QUARTER, 38400, 38400 + QUARTER])
 
+    def first_onset(self, *args, name):
+        samples, _, _ = self.render(*EVERY_STEP, *QUARTERS, *args, name=name)
+        return onsets(samples)[0], samples
+
     def test_key_pressed_inside_a_block_sounds_at_its_own_sample(self):
-        for block, on in (("512", 1000), ("4096", 3001), ("1", 77)):
+        # A key at the start of a block shows how long a note takes to cross the onset threshold.
+        reference, _ = self.first_onset("--note", "60:127:0:4", "--length", "1", name="reference.wav")
+        for block, on in (("512", 1000), ("4096", 3001), ("1", 77), ("7,300,1", 2222)):
             with self.subTest(block=block):
-                samples, _, _ = self.render(*EVERY_STEP, *QUARTERS, "--note", f"60:127:{on}smp:4", "--block", block,
-                                            "--length", "2")
-                self.assertEqual(onsets(samples)[0] - on in range(0, 4), True, onsets(samples))
+                found, _ = self.first_onset("--note", f"60:127:{on}smp:4", "--block", block, "--length", "1",
+                                            name=f"block{block}.wav")
+                self.assertEqual(found - on, reference)
 
     def test_note_pressed_and_released_within_one_block_sounds(self):
-        samples, _, _ = self.render(*EVERY_STEP, *QUARTERS, "--note", "60:127:100smp:300smp", "--block", "4096",
-                                    "--length", "1")
-        found = onsets(samples)
-        self.assertEqual(len(found), 1)
-        self.assertLess(abs(found[0] - 100), 4)
+        reference, _ = self.first_onset("--note", "60:127:0:4", "--length", "1", name="reference.wav")
+        found, samples = self.first_onset("--note", "60:127:100smp:300smp", "--block", "4096", "--length", "1",
+                                          name="short.wav")
+        self.assertEqual(found - 100, reference)
+        self.assertEqual(len(onsets(samples)), 1)
         self.assertGreater(float(np.abs(samples[100:400]).max()), 0.05)
 
     def test_second_key_of_a_block_catches_up_at_its_own_offset(self):
