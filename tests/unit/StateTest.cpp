@@ -2,6 +2,8 @@
 #include "Processor/ParameterLayout.h"
 #include "Processor/StateFormat.h"
 
+#include "TestPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
