@@ -19,4 +19,11 @@ protected:
     void TearDown() override { vendorFolder().deleteRecursively(); }
 
     static juce::File vendorFolder() { return getAppDataFolder().getParentDirectory(); }
+
+    // A file where the vendor folder belongs: no folder can be made there, whoever runs the test.
+    static void blockVendorFolder()
+    {
+        ASSERT_TRUE (vendorFolder().getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (vendorFolder().replaceWithText ("in the way"));
+    }
 };

@@ -80,8 +80,7 @@ TEST_F (FavouritesFile, FirstFavouriteCreatesTheFolders)
 
 TEST_F (FavouritesFile, UnwritableFolderGivesFalseAndKeepsTheChangeInMemory)
 {
-    // A file where the vendor folder should be: no folder can be made there, whoever runs the test.
-    ASSERT_TRUE (vendorFolder().replaceWithText ("in the way"));
+    blockVendorFolder();
 
     juce::StringArray list;
     EXPECT_FALSE (setPresetFavourite (list, "factory.drift", true));

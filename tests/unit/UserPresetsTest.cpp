@@ -248,7 +248,7 @@ TEST_F (UserPresetFiles, WriteFailsForAnEmptyNameOrAnUncreatableFolder)
     juce::File written;
     EXPECT_FALSE (writeUserPresetFile (processor, "id-1", "", written));
 
-    ASSERT_TRUE (vendorFolder().replaceWithText ("in the way"));
+    blockVendorFolder();
     EXPECT_FALSE (writeUserPresetFile (processor, "id-1", "Night", written));
 }
 
