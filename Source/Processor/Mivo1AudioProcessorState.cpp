@@ -95,7 +95,7 @@ void Mivo1AudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
 void Mivo1AudioProcessor::restoreStateFromBinary (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseStateBlob (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTreeType))
         return;

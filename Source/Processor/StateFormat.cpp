@@ -1,8 +1,35 @@
 #include "Processor/StateFormat.h"
 
 #include "Processor/ParameterLayout.h"
+#include "Processor/UntrustedXml.h"
 
+#include <cstring>
 #include <limits>
+
+std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (bytes == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (bytes) != magic)
+        return {};
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0)
+        return {};
+
+    const auto* text = bytes + 8;
+    auto textSize = (size_t) juce::jmin (length, sizeInBytes - 8);
+
+    if (const auto* end = static_cast<const char*> (std::memchr (text, 0, textSize)))
+        textSize = (size_t) (end - text);
+
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) textSize))
+        return {};
+
+    return parseUntrustedXml (juce::String::fromUTF8 (text, (int) textSize));
+}
 
 juce::int64 parseDecimalInteger (juce::StringRef text) noexcept
 {

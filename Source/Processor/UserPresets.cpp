@@ -5,6 +5,7 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/StateFormat.h"
+#include "Processor/UntrustedXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +26,14 @@ constexpr const char* fileParameterIds[] = { ParameterIds::division, ParameterId
                                              ParameterIds::preset };
 
 // Parsed from the text alone, so that a file cannot pull other files in through external entities.
+std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
+{
+    return parseUntrustedXml (file.loadFileAsString());
+}
+
 std::unique_ptr<juce::XmlElement> readPresetElement (const juce::File& file)
 {
-    auto xml = juce::parseXML (file.loadFileAsString());
+    auto xml = readXmlFile (file);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag))
         return {};
@@ -290,7 +296,7 @@ UserPresetData parsePresetXml (const juce::XmlElement& element)
 
 bool loadUserPresetFile (Mivo1AudioProcessor& processor, const juce::File& file, juce::String& name, juce::String& id)
 {
-    const auto xml = juce::parseXML (file.loadFileAsString());
+    const auto xml = readXmlFile (file);
 
     if (xml == nullptr)
         return false;

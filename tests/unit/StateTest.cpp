@@ -577,6 +577,18 @@ TEST (StateRestore, IgnoresDamagedBlobs)
     auto wrongMagic = good;
     static_cast<char*> (wrongMagic.getData())[0] = 'X';
 
+    // JUCE's parser would read past the end of such text.
+    auto invalidUtf8 = withLength (200);
+    std::memset (static_cast<char*> (invalidUtf8.getData()) + 200, 0xff, 8);
+
+    // JUCE's parser would loop for ever on this one.
+    juce::MemoryOutputStream instruction;
+    const juce::String instructionText ("<PARAMETERS productId=\"Mivo1\"><?pi?>x</PARAMETERS>");
+    instruction.writeInt (0x21324356);
+    instruction.writeInt ((int) instructionText.getNumBytesAsUTF8() + 1);
+    instruction << instructionText;
+    instruction.writeByte (0);
+
     juce::MemoryBlock randomBytes (4096);
     juce::Random random (17);
     random.fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
@@ -596,6 +608,8 @@ TEST (StateRestore, IgnoresDamagedBlobs)
         { "magic only", truncated (8), false },
         { "cut inside the XML", truncated (good.getSize() / 2), false },
         { "random bytes after the magic", randomBytes, false },
+        { "text that is not UTF-8", invalidUtf8, false },
+        { "processing instruction between elements", instruction.getMemoryBlock(), false },
     };
 
     for (const auto& c : cases)

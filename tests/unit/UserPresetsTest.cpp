@@ -264,6 +264,9 @@ TEST_F (UserPresetFiles, ScanListsOnlyReadablePresetsSortedByNameIgnoringCase)
     writePresetText (folder, "other.mivopreset", R"(<OtherPreset id="5" name="Epsilon"/>)");
     writePresetText (folder, "broken.mivopreset", R"(<<Mivo1Preset id="6" name="Zeta"/>)");
     writePresetText (folder, "text.txt", R"(<Mivo1Preset id="7" name="Eta"/>)");
+    writePresetText (folder, "instruction.mivopreset", R"(<Mivo1Preset id="8" name="Theta"><?pi?>x</Mivo1Preset>)");
+    writePresetText (folder, "doctype.mivopreset",
+                     R"(<!DOCTYPE p [<!ENTITY e "Iota">]><Mivo1Preset id="9" name="&e;"><Params/></Mivo1Preset>)");
 
     const auto list = scanUserPresets();
     ASSERT_EQ (list.size(), 3u);
