@@ -10,11 +10,13 @@
 
 namespace
 {
+// Made once and never torn down: JUCE's own statics go first at exit, so an orderly shutdown would crash.
 Mivo1AudioProcessor& getProcessor()
 {
-    static const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    static Mivo1AudioProcessor processor;
-    return processor;
+    static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+    static auto* processor = new Mivo1AudioProcessor();
+    juce::ignoreUnused (juceInitialiser);
+    return *processor;
 }
 }
 
