@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Processor/FactoryPresets.h"
+#include "Processor/Favourites.h"
 #include "Processor/HeldNoteTracker.h"
 #include "Processor/OutputStage.h"
 #include "Processor/PadMask.h"
@@ -87,6 +88,10 @@ public:
     // Favourite preset ids (message thread).
     const juce::StringArray& getFavouriteIds() const noexcept { return favouriteIds; }
     juce::StringArray& getFavouriteIds() noexcept { return favouriteIds; }
+    bool setPresetFavourite (const juce::String& id, bool favourite)
+    {
+        return ::setPresetFavourite (favouriteIds, id, favourite);
+    }
 
     // What the audio thread publishes for the editor.
     int getActiveRoots (int* roots) const noexcept;

@@ -1,0 +1,349 @@
+#include "Processor/UserPresets.h"
+
+#include "Processor/AppDataFolder.h"
+#include "Processor/FactoryPresets.h"
+#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/ParameterLayout.h"
+#include "Processor/StateFormat.h"
+#include "Processor/UntrustedXml.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr const char* rootTag = "Mivo1Preset";
+constexpr const char* fileExtension = ".mivopreset";
+constexpr const char* filePattern = "*.mivopreset";
+constexpr int maxFileNameLength = 48;
+
+// The preset parameters followed by "preset", as the file lists them.
+constexpr const char* fileParameterIds[] = { ParameterIds::division, ParameterIds::divisionModifier,
+                                             ParameterIds::density,  ParameterIds::leap,
+                                             ParameterIds::rhythm,   ParameterIds::oscillator,
+                                             ParameterIds::cutoff,   ParameterIds::decay,
+                                             ParameterIds::volume,   ParameterIds::seed,
+                                             ParameterIds::preset };
+
+// Parsed from the text alone, so that a file cannot pull other files in through external entities.
+std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
+{
+    return parseUntrustedXml (file.loadFileAsString());
+}
+
+std::unique_ptr<juce::XmlElement> readPresetElement (const juce::File& file)
+{
+    auto xml = readXmlFile (file);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag))
+        return {};
+
+    return xml;
+}
+
+const juce::XmlElement* findParams (const juce::XmlElement& preset)
+{
+    for (auto* child : preset.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("Params"))
+            return child;
+
+    return nullptr;
+}
+
+bool fileHoldsPreset (const juce::File& file, const juce::String& id)
+{
+    const auto xml = readPresetElement (file);
+    return xml != nullptr && xml->getStringAttribute ("id") == id;
+}
+
+// The file a preset is saved to: its own file when one holds its id, else the file of its name when that is
+// free, else that name with " 2", " 3", ... Another preset's file, or any file we cannot read, is never taken.
+juce::File choosePresetFile (const juce::File& folder, const juce::String& id, const juce::String& name)
+{
+    const auto baseName = makePresetFileName (name);
+    const auto named = folder.getChildFile (baseName + fileExtension);
+
+    if (id.isNotEmpty())
+    {
+        if (named.existsAsFile() && fileHoldsPreset (named, id))
+            return named;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, filePattern))
+            if (fileHoldsPreset (file, id))
+                return file;
+    }
+
+    if (! named.exists())
+        return named;
+
+    for (int suffix = 2;; ++suffix)
+    {
+        const auto candidate = folder.getChildFile (baseName + " " + juce::String (suffix) + fileExtension);
+
+        if (! candidate.exists())
+            return candidate;
+    }
+}
+
+double readParamValue (const juce::XmlElement& param)
+{
+    return param.getDoubleAttribute ("v", 0.0);
+}
+}
+
+juce::File getUserPresetFolder()
+{
+    const auto dataFolder = getAppDataFolder();
+
+    if (dataFolder.getFullPathName().isEmpty())
+        return {};
+
+    const auto folder = dataFolder.getChildFile ("Presets").getChildFile ("User");
+    const auto legacy = dataFolder.getChildFile ("User Presets");
+
+    if (legacy.isDirectory())
+    {
+        folder.createDirectory();
+
+        for (const auto& file : legacy.findChildFiles (juce::File::findFiles, false, filePattern))
+            file.moveFileTo (folder.getChildFile (file.getFileName()));
+
+        if (legacy.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+            legacy.deleteFile();
+    }
+
+    return folder;
+}
+
+juce::String makePresetFileName (const juce::String& presetName)
+{
+    auto trimmed = presetName.trim();
+
+    if (trimmed.isEmpty())
+        trimmed = "Preset";
+
+    // Counted and tested in UTF-16 units, so that a name gives the same file name on every system: a character
+    // outside the basic plane is two units, neither of them a letter.
+    juce::String result;
+    int units = 0;
+
+    for (auto c : trimmed)
+    {
+        const auto unitsOfChar = c > 0xFFFF ? 2 : 1;
+        const auto keep =
+            unitsOfChar == 1 && (juce::CharacterFunctions::isLetterOrDigit (c) || c == ' ' || c == '-' || c == '_');
+
+        for (int i = 0; i < unitsOfChar && units < maxFileNameLength; ++i, ++units)
+            result << (keep ? c : (juce::juce_wchar) '_');
+    }
+
+    return result;
+}
+
+bool replaceFileViaTemp (const juce::XmlElement& element, const juce::File& target)
+{
+    const auto temp = target.getSiblingFile (target.getFileName() + ".tmp");
+    bool written = false;
+
+    {
+        juce::FileOutputStream out (temp);
+
+        if (out.openedOk() && out.setPosition (0) && out.truncate().wasOk())
+        {
+            element.writeTo (out);
+            out.flush();
+            written = out.getStatus().wasOk();
+        }
+    }
+
+    if (written && temp.replaceFileIn (target))
+        return true;
+
+    temp.deleteFile();
+    return false;
+}
+
+const juce::XmlElement* findPresetParam (const juce::XmlElement& preset, juce::StringRef parameterId)
+{
+    if (auto* params = findParams (preset))
+        for (auto* child : params->getChildIterator())
+            if (child->getStringAttribute ("id") == parameterId)
+                return child;
+
+    return nullptr;
+}
+
+std::vector<UserPresetEntry> scanUserPresets()
+{
+    std::vector<UserPresetEntry> presets;
+    const auto folder = getUserPresetFolder();
+
+    if (! folder.isDirectory())
+        return presets;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, filePattern))
+    {
+        const auto xml = readPresetElement (file);
+
+        if (xml == nullptr)
+            continue;
+
+        const auto id = xml->getStringAttribute ("id");
+        const auto name = xml->getStringAttribute ("name");
+
+        if (id.isNotEmpty() && name.isNotEmpty())
+            presets.push_back (
+                { id, name, file, juce::jlimit (0, numScales - 1, getDecimalIntAttribute (*xml, "scale", 0)) });
+    }
+
+    sortUserPresets (presets);
+    return presets;
+}
+
+std::unique_ptr<juce::XmlElement> createPresetXml (Mivo1AudioProcessor& processor, const juce::String& id,
+                                                   const juce::String& name)
+{
+    auto xml = std::make_unique<juce::XmlElement> (rootTag);
+    xml->setAttribute ("id", id);
+    xml->setAttribute ("name", name);
+    xml->setAttribute ("factoryId", getFactoryPresetId (clampPresetIndex (processor.getCurrentProgram())));
+    xml->setAttribute ("grid", juce::String ((juce::uint64) processor.getAboveGridMask()));
+    xml->setAttribute ("gridBelow", juce::String ((juce::uint64) processor.getBelowGridMask()));
+    xml->setAttribute ("direction", processor.getGridDirection());
+    xml->setAttribute ("scale", processor.getScaleIndex());
+    xml->setAttribute ("seed", processor.getSeed());
+
+    auto* params = xml->createNewChildElement ("Params");
+
+    for (auto* parameterId : fileParameterIds)
+    {
+        if (auto* parameter = processor.getParameterTree().getParameter (parameterId))
+        {
+            auto* p = params->createNewChildElement ("P");
+            p->setAttribute ("id", parameterId);
+            p->setAttribute ("v", (double) parameter->convertFrom0to1 (parameter->getValue()));
+        }
+    }
+
+    return xml;
+}
+
+bool writeUserPresetFile (Mivo1AudioProcessor& processor, const juce::String& id, const juce::String& name,
+                          juce::File& writtenFile)
+{
+    if (name.isEmpty())
+        return false;
+
+    const auto folder = getUserPresetFolder();
+
+    if (folder.getFullPathName().isEmpty() || ! folder.createDirectory().wasOk())
+        return false;
+
+    const auto element = createPresetXml (processor, id, name);
+    const auto target = choosePresetFile (folder, id, name);
+
+    if (! replaceFileViaTemp (*element, target))
+        return false;
+
+    writtenFile = target;
+    return true;
+}
+
+UserPresetData parsePresetXml (const juce::XmlElement& element)
+{
+    UserPresetData data;
+
+    if (! element.getTagName().equalsIgnoreCase (rootTag) || findParams (element) == nullptr)
+        return data;
+
+    data.id = element.getStringAttribute ("id");
+    data.name = element.getStringAttribute ("name");
+
+    if (data.id.isEmpty() || data.name.isEmpty())
+        return data;
+
+    if (auto* preset = findPresetParam (element, ParameterIds::preset))
+    {
+        const auto value = readParamValue (*preset);
+        data.presetIndex = std::isnan (value) ? 0 : (int) std::nearbyint (juce::jlimit (0.0, 24.0, value));
+    }
+
+    if (element.hasAttribute ("factoryId"))
+        if (const auto index = findFactoryPreset (element.getStringAttribute ("factoryId")); index >= 0)
+            data.presetIndex = index;
+
+    const auto factoryValues = getFactoryPresetValues (data.presetIndex).asFloats();
+
+    for (size_t k = 0; k < data.values.size(); ++k)
+    {
+        // A value that is missing, or not a finite number, is taken from the preset the file was made from.
+        auto* param = findPresetParam (element, ParameterIds::presetParameters[k]);
+        const auto value = param != nullptr ? (float) readParamValue (*param) : factoryValues[k];
+        data.values[k] = std::isfinite (value) ? value : factoryValues[k];
+    }
+
+    const auto readMask = [&element] (const char* name)
+    { return (PadMask) parseDecimalInteger (element.getStringAttribute (name)) | PadMasks::rootPad; };
+
+    data.above = readMask ("grid");
+    data.below = element.hasAttribute ("gridBelow") ? readMask ("gridBelow") : data.above;
+    data.belowDirection = getDecimalIntAttribute (element, "direction", 0) != 0 ? 1 : 0;
+    data.scale = juce::jlimit (0, numScales - 1, getDecimalIntAttribute (element, "scale", 0));
+    data.seed = getDecimalIntAttribute (element, "seed", 1);
+    data.valid = true;
+    return data;
+}
+
+bool loadUserPresetFile (Mivo1AudioProcessor& processor, const juce::File& file, juce::String& name, juce::String& id)
+{
+    const auto xml = readXmlFile (file);
+
+    if (xml == nullptr)
+        return false;
+
+    const auto data = parsePresetXml (*xml);
+
+    if (! data.valid)
+        return false;
+
+    processor.applyUserPreset (data.values, data.presetIndex, data.above, data.scale, data.seed, data.below,
+                               data.belowDirection);
+    name = data.name;
+    id = data.id;
+    return true;
+}
+
+bool renameUserPresetFile (const juce::String& id, const juce::String& newName, juce::File& renamedFile)
+{
+    // A preset without a name is no longer listed, which would hide it from the user.
+    if (newName.isEmpty())
+        return false;
+
+    for (const auto& entry : scanUserPresets())
+    {
+        if (entry.id != id)
+            continue;
+
+        auto xml = readPresetElement (entry.file);
+
+        if (xml == nullptr)
+            return false;
+
+        xml->setAttribute ("name", newName);
+
+        if (! replaceFileViaTemp (*xml, entry.file))
+            return false;
+
+        renamedFile = entry.file;
+        return true;
+    }
+
+    return false;
+}
+
+void sortUserPresets (std::vector<UserPresetEntry>& presets)
+{
+    std::stable_sort (presets.begin(), presets.end(),
+                      [] (const UserPresetEntry& a, const UserPresetEntry& b)
+                      { return a.name.compareIgnoreCase (b.name) < 0; });
+}

@@ -1,0 +1,38 @@
+# libFuzzer targets for the code that reads input from outside: the host's state blob, preset files and the
+# favourites file. They instrument the whole plug-in library, so they live in a clang build of their own:
+#   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMIVO_FUZZ=ON
+#   cmake --build build-fuzz --target mivo-fuzzers
+# tools/run-fuzzers.sh does both and runs each target for a bounded time.
+
+option(MIVO_FUZZ "Build the libFuzzer targets (clang only; instruments the whole plug-in library)" OFF)
+
+if(NOT MIVO_FUZZ)
+    return()
+endif()
+
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MIVO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+endif()
+
+# Undefined behaviour stops the run like a crash does, so that the fuzzer reports it.
+# Signed overflow stays recoverable only so that tests/fuzz/ubsan.supp can name the known case inside JUCE; the
+# run still halts on every other report (halt_on_error).
+set(MIVO_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize-recover=signed-integer-overflow
+    -fno-omit-frame-pointer -g)
+
+target_compile_options(Mivo1 PRIVATE ${MIVO_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
+target_link_options(Mivo1 INTERFACE -fsanitize=address,undefined)
+
+set(MIVO_FUZZ_TARGETS)
+
+foreach(name IN ITEMS state preset-xml favourites)
+    set(target mivo-fuzz-${name})
+    add_executable(${target} "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz-${name}.cpp")
+    mivo_link_plugin_code(${target})
+    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/fuzz")
+    target_compile_options(${target} PRIVATE ${MIVO_SANITIZE_FLAGS} -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+    list(APPEND MIVO_FUZZ_TARGETS ${target})
+endforeach()
+
+add_custom_target(mivo-fuzzers DEPENDS ${MIVO_FUZZ_TARGETS})

@@ -1,0 +1,34 @@
+// Parses arbitrary text as a user preset file. A preset that parses as valid must hold values in range.
+
+#include "FuzzHome.h"
+
+#include "Processor/FactoryPresets.h"
+#include "Processor/UntrustedXml.h"
+#include "Processor/UserPresets.h"
+
+#include <cmath>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    // Read as a preset file is: UTF-8, or another encoding when it is not valid UTF-8.
+    const auto xml = parseUntrustedXml (juce::String::createStringFromData (data, (int) size));
+
+    if (xml == nullptr)
+        return 0;
+
+    const auto preset = parsePresetXml (*xml);
+
+    if (! preset.valid)
+        return 0;
+
+    check (preset.id.isNotEmpty() && preset.name.isNotEmpty());
+    check (preset.presetIndex >= 0 && preset.presetIndex < numFactoryPresets);
+    check (preset.scale >= 0 && preset.scale < numScales);
+    check (preset.belowDirection == 0 || preset.belowDirection == 1);
+    check ((preset.above & PadMasks::rootPad) != 0 && (preset.below & PadMasks::rootPad) != 0);
+
+    for (auto value : preset.values)
+        check (std::isfinite (value));
+
+    return 0;
+}
