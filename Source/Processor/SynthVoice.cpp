@@ -322,6 +322,11 @@ void SynthVoice::reset() noexcept
 {
     phase = 0.0f;
     crossfadeRemaining = 0;
+
+    // A shape still waiting behind a crossfade is the newest one asked for; the reset voice takes it at once.
+    if (queuedShape >= 0)
+        shape = queuedShape;
+
     shapeFrom = shape;
     queuedShape = -1;
     tableLevel = -1;

@@ -313,6 +313,29 @@ TEST (SynthVoiceShape, ChangeCrossfadesOverTwoHundredFiftySixSamplesAndQueuesThe
     expectState (3, 3, 0, -1);
 }
 
+TEST (SynthVoiceShape, ResetLandsOnTheNewestShapeAskedFor)
+{
+    // An idle voice does not render, so shape changes made while it is silent wait; a reset must not leave it
+    // on a shape that was passed through, or the next note would depend on that history.
+    for (const bool detour : { false, true })
+    {
+        SynthVoice voice;
+        setUp (voice, 48000.0, 1);
+
+        if (detour)
+            voice.setParameters (0, 1.0f, 2.0f, 1.0f);
+
+        voice.setParameters (3, 1.0f, 2.0f, 1.0f);
+        voice.reset();
+
+        const auto state = voice.getShapeState();
+        EXPECT_EQ (state.from, 3) << detour;
+        EXPECT_EQ (state.to, 3) << detour;
+        EXPECT_EQ (state.crossfadeRemaining, 0) << detour;
+        EXPECT_EQ (state.queued, -1) << detour;
+    }
+}
+
 TEST (SynthVoiceShape, ChangeDoesNotClick)
 {
     SynthVoice voice;

@@ -207,27 +207,53 @@ int runRender (const Arguments& args)
     juce::AudioBuffer<float> block (channels, maxBlock);
     juce::MidiBuffer midi;
 
-    // The plug-in applies programs, states and new phrases on its own message thread; silent blocks with
-    // pauses between them let it finish before the first note, so a render is the same every time.
-    const auto warmupBlocks = args.getInt ("warmup", 8);
-    playHead.info = {};
-    playHead.info.setTimeInSamples (0);
-    for (int i = 0; i < warmupBlocks; ++i)
+    const auto startPpq = args.getNumber ("ppq", 0.0);
+    const auto numerator = parseIntField (signature[0], -1000, 1000, "--timesig");
+    const auto denominator = parseIntField (signature[1], -1000, 1000, "--timesig");
+
+    const auto setTransport = [&] (bool playing, juce::int64 samplePosition, double ppqPosition)
     {
-        midi.clear();
-        block.clear();
-        plugin->processBlock (block, midi);
-        pumpMessages();
-        juce::Thread::sleep (30);
-        pumpMessages();
+        playHead.info = {};
+        playHead.info.setIsPlaying (playing);
+        playHead.info.setBpm (timeline.tempo);
+        playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{ numerator, denominator });
+        playHead.info.setTimeInSamples (samplePosition);
+        playHead.info.setPpqPosition (ppqPosition);
+    };
+
+    // The plug-in applies programs, states and new phrases on its own message thread, and the parameter
+    // changes it reports come back through the host. Silent blocks on a stopped transport, with pauses between
+    // them, run until its state has held still for a while; a reset then clears what the voices kept from the
+    // settings they passed through, so that a render is the same every time.
+    const auto silentBlocks = [&] (int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            midi.clear();
+            block.clear();
+            plugin->processBlock (block, midi);
+            pumpMessages();
+            juce::Thread::sleep (30);
+            pumpMessages();
+        }
+    };
+
+    setTransport (false, 0, startPpq);
+    silentBlocks (args.getInt ("warmup", 8));
+
+    for (int i = 0, stable = 0; i < 200 && stable < 3; ++i)
+    {
+        auto before = getComponentState (*plugin);
+        silentBlocks (1);
+        stable = getComponentState (*plugin) == before ? stable + 1 : 0;
     }
+
+    plugin->reset();
+    silentBlocks (3);
 
     juce::AudioBuffer<float> output (channels, (int) juce::jmax<juce::int64> (totalSamples, 0));
     output.clear();
 
-    const auto startPpq = args.getNumber ("ppq", 0.0);
-    const auto numerator = parseIntField (signature[0], -1000, 1000, "--timesig");
-    const auto denominator = parseIntField (signature[1], -1000, 1000, "--timesig");
     size_t nextMessage = 0;
     juce::int64 position = 0;
     auto ppq = startPpq;
@@ -247,12 +273,7 @@ int runRender (const Arguments& args)
                 ppq = loopStart + std::fmod (ppq - loopStart, loopEnd - loopStart);
         }
 
-        playHead.info = {};
-        playHead.info.setIsPlaying (playing);
-        playHead.info.setBpm (timeline.tempo);
-        playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{ numerator, denominator });
-        playHead.info.setTimeInSamples (position);
-        playHead.info.setPpqPosition (ppq);
+        setTransport (playing, position, ppq);
 
         midi.clear();
         while (nextMessage < messages.size() && messages[nextMessage].sample < position + length)
