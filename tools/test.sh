@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: the unit and host tests, then the processor
-# under ThreadSanitizer (a build of its own, since every library must carry the sanitizer).
+# Sets up the machine, builds everything and runs every test: the unit and host tests, the processor
+# under ThreadSanitizer and the fuzz targets (each a build of its own, since every library must carry the
+# sanitizer).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,3 +19,6 @@ if [ ! -f "$tsan/build.ninja" ]; then
 fi
 cmake --build "$tsan" --target mivo-sanitize-tests
 ctest --test-dir "$tsan" --output-on-failure -L sanitize
+
+# The readers of outside input (state blobs, preset files, favourites) under libFuzzer, for a bounded time.
+"$root/tools/run-fuzzers.sh"
