@@ -1,0 +1,68 @@
+#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/ParameterLayout.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+class PlayingHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setTimeSignature (TimeSignature{ 4, 4 });
+        info.setPpqPosition (ppq);
+        return info;
+    }
+
+    double ppq = 0.0;
+};
+
+// The densest phrase: sixteenth notes, every step sounding, every pad allowed, over 1 or 8 held roots.
+void processBlockDensest (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    constexpr int blockSize = 512;
+    constexpr double sampleRate = 48000.0;
+
+    Mivo1AudioProcessor processor;
+    PlayingHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.setAboveGridMask (PadMasks::allPads);
+
+    for (const auto& [id, value] : { std::pair{ ParameterIds::division, 3.0f },
+                                     std::pair{ ParameterIds::density, 1.0f }, std::pair{ ParameterIds::leap, 1.0f } })
+    {
+        auto* parameter = processor.getParameterTree().getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int root = 0; root < state.range (0); ++root)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 5 * root, (juce::uint8) 100), 0);
+
+    processor.processBlock (buffer, midi);
+    processor.handleAsyncUpdate();
+    midi.clear();
+
+    for (auto _ : state)
+    {
+        playHead.ppq += blockSize / sampleRate * 2.0;
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["realtime"] =
+        benchmark::Counter ((double) blockSize / sampleRate * (double) state.iterations(), benchmark::Counter::kIsRate);
+}
+}
+
+BENCHMARK (processBlockDensest)->Arg (1)->Arg (8)->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

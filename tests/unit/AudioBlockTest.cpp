@@ -1,0 +1,185 @@
+#include "AllocationCounter.h"
+#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/ParameterLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FixedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    PositionInfo info;
+};
+
+void setReal (Mivo1AudioProcessor& p, const char* id, float value)
+{
+    auto* param = p.getParameterTree().getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+void renderBlock (Mivo1AudioProcessor& p, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    p.processBlock (buffer, midi);
+    midi.clear();
+}
+}
+
+TEST (AudioBlock, PublishesTheTempoAndTimeSignatureWithTheirFallbacks)
+{
+    constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
+
+    struct Case
+    {
+        double tempo;
+        int numerator, denominator;
+        double bpm;
+        int expectedNumerator, expectedDenominator;
+    };
+
+    const Case cases[] = {
+        { 10.0, 4, 4, 20.0, 4, 4 },   { 2000.0, 4, 4, 999.0, 4, 4 },  { nan, 4, 4, 120.0, 4, 4 },
+        { 97.5, 3, 6, 97.5, 3, 4 },   { 120.0, 0, 8, 120.0, 4, 8 },   { 120.0, 65, 4, 120.0, 4, 4 },
+        { 120.0, 7, 8, 120.0, 7, 8 }, { 120.0, 5, 128, 120.0, 5, 4 }, { 120.0, 64, 64, 120.0, 64, 64 },
+    };
+
+    Mivo1AudioProcessor processor;
+    FixedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+
+    for (const auto& c : cases)
+    {
+        playHead.info = {};
+        playHead.info.setBpm (c.tempo);
+        playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{ c.numerator, c.denominator });
+        playHead.info.setPpqPosition (0.0);
+        renderBlock (processor, buffer, midi);
+
+        EXPECT_DOUBLE_EQ (processor.getBpm(), c.bpm) << c.tempo;
+        EXPECT_EQ (processor.getTimeSigNumerator(), c.expectedNumerator) << c.numerator << "/" << c.denominator;
+        EXPECT_EQ (processor.getTimeSigDenominator(), c.expectedDenominator) << c.numerator << "/" << c.denominator;
+    }
+
+    processor.setPlayHead (nullptr);
+    renderBlock (processor, buffer, midi);
+    EXPECT_DOUBLE_EQ (processor.getBpm(), 120.0);
+    EXPECT_EQ (processor.getTimeSigNumerator(), 4);
+    EXPECT_EQ (processor.getTimeSigDenominator(), 4);
+}
+
+TEST (AudioBlock, PadNotesFoldIntoTheMidiRangeKeepingTheirPitchClass)
+{
+    struct Case
+    {
+        int root, pad;
+        bool below;
+        int note;
+    };
+
+    const Case cases[] = {
+        { 60, 7, false, 67 },    { 60, 7, true, 53 },    { 120, 20, false, 116 }, { 10, 15, true, 7 },
+        { 127, 48, false, 127 }, { 127, 1, false, 116 }, { 0, 48, true, 0 },      { 5, 12, true, 5 },
+        { 0, 1, true, 11 },      { 60, 60, false, 108 }, { 200, 0, false, 127 },  { -4, 3, false, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (padNoteForRoot (c.root, c.pad, c.below), c.note) << c.root << " " << c.pad << " " << c.below;
+        EXPECT_EQ (padNoteForRoot (c.root, c.pad, c.below) % 12,
+                   ((juce::jlimit (0, 127, c.root) + (c.below ? -1 : 1) * juce::jlimit (0, 48, c.pad)) % 12 + 12) % 12);
+    }
+}
+
+TEST (AudioBlock, GateRootsAndFirstRootFollowTheBlocksMidi)
+{
+    Mivo1AudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    int roots[maxActiveRoots];
+
+    // Pressed and released inside one block: the gate opens for that block, no root remains.
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 20);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 64), 200);
+    renderBlock (processor, buffer, midi);
+    EXPECT_TRUE (processor.isAnyNoteHeld());
+    EXPECT_EQ (processor.getActiveRoots (roots), 0);
+    EXPECT_GT (buffer.getMagnitude (0, 512), 0.0f);
+
+    renderBlock (processor, buffer, midi);
+    EXPECT_FALSE (processor.isAnyNoteHeld());
+
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 80), 300);
+    renderBlock (processor, buffer, midi);
+    ASSERT_EQ (processor.getActiveRoots (roots), 2);
+    EXPECT_EQ (roots[0], 60);
+    EXPECT_EQ (roots[1], 67);
+    EXPECT_EQ (processor.getFirstRootPacked(), (100 << 8) | 61);
+    EXPECT_GT (processor.getOutputPeakLevel(), 0.0f);
+    EXPECT_LE (processor.getOutputPeakLevel(), 1.0f);
+
+    // A host reset drops every key at the next block.
+    processor.reset();
+    renderBlock (processor, buffer, midi);
+    EXPECT_EQ (processor.getActiveRoots (roots), 0);
+    EXPECT_EQ (processor.getFirstRootPacked(), 0);
+    EXPECT_FALSE (processor.isAnyNoteHeld());
+}
+
+TEST (AudioBlock, AllocatesNothingWithEightKeysAndChangingSettings)
+{
+    Mivo1AudioProcessor processor;
+    FixedPlayHead playHead;
+    playHead.info.setIsPlaying (true);
+    playHead.info.setBpm (140.0);
+    playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{ 7, 8 });
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (48000.0, 512);
+    processor.setAboveGridMask (PadMasks::allPads);
+    setReal (processor, ParameterIds::division, 3.0f);
+    setReal (processor, ParameterIds::density, 1.0f);
+    processor.handleAsyncUpdate();
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    std::size_t allocations = 0;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        playHead.info.setPpqPosition (block * 512 / 48000.0 * 140.0 / 60.0);
+
+        if (block % 100 == 0)
+            for (int k = 0; k < 8; ++k)
+                midi.addEvent (juce::MidiMessage::noteOn (1 + k % 2, 40 + 5 * k + block / 100, (juce::uint8) 100),
+                               k * 50);
+        if (block % 100 == 90)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), 10);
+        if (block % 37 == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (2, 64, block % 2 ? 0 : 127), 5);
+
+        {
+            const ScopedAllocationCounter counter;
+            processor.processBlock (buffer, midi);
+            allocations += counter.getCount();
+        }
+
+        midi.clear();
+
+        if (block % 25 == 0)
+        {
+            setReal (processor, ParameterIds::oscillator, (float) (block / 25 % 4));
+            setReal (processor, ParameterIds::rhythm, (float) (block % 3) / 2.0f);
+            processor.setScaleIndex (block / 25 % 8);
+            processor.handleAsyncUpdate();
+        }
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_LE (buffer.getMagnitude (0, 512), 1.0f);
+}
