@@ -1,5 +1,7 @@
 #include "Controls/DialogPageSpec.h"
 
+#include <algorithm>
+
 void DialogPageSpec::addButton (DialogButtonSpec button)
 {
     buttons.add (std::move (button));
