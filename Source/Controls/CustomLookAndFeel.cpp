@@ -22,14 +22,6 @@ ButtonColours getColoursOf (const juce::Button& button, bool highlighted, bool p
     return getButtonColours (getButtonRole (button), button.isEnabled(), highlighted, pressed, isToggled (button));
 }
 
-// Width of the text on one line, trailing white space included.
-float getTextWidth (const juce::Font& font, const juce::String& text)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getNumGlyphs() > 0 ? glyphs.getBoundingBox (0, -1, true).getWidth() : 0.0f;
-}
-
 void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float fromAngle, float toAngle,
                 juce::Colour colour)
 {
@@ -194,7 +186,7 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
     {
         const auto side = juce::jmin (juce::jmax (h - 6.0f, 2.0f), iconSize);
         const auto spacing = getButtonIconSpacing (button);
-        const auto textWidth = getTextWidth (font, text);
+        const auto textWidth = getStringWidth (font, text);
 
         if (side + spacing >= w)
         {

@@ -77,13 +77,7 @@ int measureTextHeight (const juce::Font& font, const juce::String& text, int wid
 // Width of the text set as one line of glyphs, to the nearest pixel.
 int getTextWidth (const juce::Font& font, const juce::String& text)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-
-    if (glyphs.getNumGlyphs() == 0)
-        return 0;
-
-    return juce::roundToInt (glyphs.getBoundingBox (0, -1, true).getWidth());
+    return juce::roundToInt (getStringWidth (font, text));
 }
 
 void setUpLabel (juce::Label& label, juce::Colour colour)
