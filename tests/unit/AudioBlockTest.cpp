@@ -183,3 +183,58 @@ TEST (AudioBlock, AllocatesNothingWithEightKeysAndChangingSettings)
     EXPECT_EQ (allocations, 0u);
     EXPECT_LE (buffer.getMagnitude (0, 512), 1.0f);
 }
+
+TEST (AudioBlock, IsSilentWhileAStateIsRestoredAndStartsCleanAfterIt)
+{
+    Mivo1AudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    setReal (processor, ParameterIds::density, 1.0f);
+    processor.handleAsyncUpdate();
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    setReal (processor, ParameterIds::density, 0.9f);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    renderBlock (processor, buffer, midi);
+    ASSERT_GT (buffer.getMagnitude (0, 512), 0.0f);
+
+    // A block that runs while the restore applies its parameters is silent, and its MIDI is not looked at.
+    struct BlockDuringRestore : juce::AudioProcessorValueTreeState::Listener
+    {
+        explicit BlockDuringRestore (Mivo1AudioProcessor& p)
+            : processor (p)
+        {
+        }
+
+        void parameterChanged (const juce::String&, float) override
+        {
+            juce::AudioBuffer<float> during (2, 512);
+            juce::MidiBuffer notes;
+            notes.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 0);
+            processor.processBlock (during, notes);
+            peak = juce::jmax (peak, during.getMagnitude (0, 512));
+            ++blocks;
+        }
+
+        Mivo1AudioProcessor& processor;
+        float peak = 0.0f;
+        int blocks = 0;
+    };
+
+    BlockDuringRestore listener (processor);
+    processor.getParameterTree().addParameterListener (ParameterIds::density, &listener);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    processor.getParameterTree().removeParameterListener (ParameterIds::density, &listener);
+
+    EXPECT_EQ (listener.blocks, 1);
+    EXPECT_EQ (listener.peak, 0.0f);
+    EXPECT_EQ (processor.getStateRestoreCount(), 1);
+
+    int roots[maxActiveRoots];
+    renderBlock (processor, buffer, midi);
+    ASSERT_EQ (processor.getActiveRoots (roots), 1);
+    EXPECT_EQ (roots[0], 60); // the key pressed during the restore was never seen
+}
