@@ -15,7 +15,6 @@ packages=(
     fonts-jetbrains-mono
     nodejs npm
     python3 python3-numpy
-    xvfb xauth matchbox-window-manager
 )
 
 missing=()
