@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The title bar above the right-hand column ("Browser" or "Generation"). It keeps room free on its
+// right for the editor's buttons, which are placed over it; the bar itself never takes mouse clicks.
+class DualColumnPanelHeader : public juce::Component
+{
+public:
+    DualColumnPanelHeader();
+
+    static constexpr int browserMode = 1;
+
+    // browserMode while the preset browser shows, anything else for the generation controls.
+    int mode = 0;
+
+    // The width kept for the editor's "Browser" button: the text, its icon and a margin.
+    static int getBrowserTitleWidth();
+
+    juce::Rectangle<int> getTitleBounds() const noexcept { return titleBounds; }
+    juce::Rectangle<int> getSideBounds() const noexcept { return sideBounds; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    juce::Rectangle<int> titleBounds;
+    juce::Rectangle<int> sideBounds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DualColumnPanelHeader)
+};

@@ -1,0 +1,61 @@
+#include "Controls/MidiDragButton.h"
+
+#include "Controls/ButtonStyle.h"
+#include "Controls/ThemePalette.h"
+
+MidiDragButton::MidiDragButton()
+{
+    setButtonText ({});
+    setSize (20, 20);
+    setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
+    setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha (static_cast<juce::uint8> (217)));
+    setColour (juce::TextButton::textColourOnId, ThemeColours::accent);
+    setButtonChromeless (*this);
+    setButtonIconSize (*this, 12.0f);
+    setButtonIcon (*this, "square-mouse-pointer", true, true);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setTooltip ("Drag out the current phrase as MIDI.");
+    setTitle ("Export MIDI");
+}
+
+void MidiDragButton::deleteFileAfterDelay (const juce::String& path, int delayMs)
+{
+    juce::Timer::callAfterDelay (delayMs, [path] { juce::File (path).deleteFile(); });
+}
+
+void MidiDragButton::mouseDown (const juce::MouseEvent& e)
+{
+    dragStarted = false;
+    juce::TextButton::mouseDown (e);
+}
+
+void MidiDragButton::mouseUp (const juce::MouseEvent& e)
+{
+    dragStarted = false;
+    juce::TextButton::mouseUp (e);
+}
+
+void MidiDragButton::mouseDrag (const juce::MouseEvent& e)
+{
+    juce::TextButton::mouseDrag (e);
+
+    if (! isEnabled() || dragStarted || ! e.mods.isLeftButtonDown())
+        return;
+
+    if (juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) <= 3)
+        return;
+
+    if (! phraseFileProvider)
+        return;
+
+    const auto file = phraseFileProvider();
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty() || ! file.existsAsFile() || ! startFileDrag)
+        return;
+
+    dragStarted = true;
+
+    if (! startFileDrag (juce::StringArray (path), [path] { deleteFileAfterDelay (path, fileDeletionDelayMs); }))
+        dragStarted = false;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+class Mivo1AudioProcessor;
+
+// The scale dialog's content: a "Scale" caption over eight chips in two rows of four. A click on a
+// chip stores that scale in the processor and then asks the dialog to close.
+class MivoScalePickerPanel : public juce::Component
+{
+public:
+    MivoScalePickerPanel (Mivo1AudioProcessor& processor, int scaleIndex, std::function<void (int)> onScaleChosen,
+                          std::function<void()> onClose);
+
+    // Called at a left press on a chip, before anything changes.
+    std::function<void()> onUserEdit;
+
+    int cellAt (juce::Point<int> position) const;
+    juce::Rectangle<int> getCell (int index) const { return cells[static_cast<size_t> (index)]; }
+    int getSelectedScale() const noexcept { return selectedScale; }
+
+    static void splitIntoFourColumns (juce::Rectangle<int> area, std::array<juce::Rectangle<int>, 4>& columns);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+private:
+    static constexpr int numCells = 8;
+
+    Mivo1AudioProcessor& processor;
+    juce::Label titleLabel;
+    std::array<juce::Rectangle<int>, numCells> cells;
+    int selectedScale;
+    int pressedCell = -1;
+    std::function<void (int)> onScaleChosen;
+    std::function<void()> onClose;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MivoScalePickerPanel)
+};

@@ -1,0 +1,414 @@
+#include "Controls/PluginHeader.h"
+
+#include "Controls/EmbeddedResources.h"
+#include "Controls/MonoFont.h"
+#include "Controls/TextBounds.h"
+#include "Controls/ThemePalette.h"
+
+namespace
+{
+const juce::Colour badgeRed{ 0xffd32f2f };
+
+constexpr int maxLogoSearchFolders = 12;
+
+juce::Image findLogoBesideThePlugin()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+
+    for (int i = 0; i < maxLogoSearchFolders; ++i)
+    {
+        const auto candidate =
+            folder.getChildFile ("Source").getChildFile ("Resources").getChildFile ("header_logo.png");
+
+        if (candidate.existsAsFile())
+            return juce::ImageFileFormat::loadFrom (candidate);
+
+        const auto parent = folder.getParentDirectory();
+
+        if (parent == folder)
+            break;
+
+        folder = parent;
+    }
+
+    return {};
+}
+}
+
+PluginHeader::PluginHeader()
+    : nameFont (getMonoFont (32.0f, true))
+    , siteFont (getMonoFont (10.0f, false))
+{
+    loadLogo();
+}
+
+void PluginHeader::loadLogo()
+{
+    int size = 0;
+    const auto* data = getNamedResource ("header_logo_png", size);
+    auto image = data != nullptr ? juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size)) : juce::Image();
+
+    if (! image.isValid())
+        image = findLogoBesideThePlugin();
+
+    if (image.isValid())
+    {
+        logoImage = image;
+        repaint();
+    }
+}
+
+juce::String PluginHeader::readVersionText()
+{
+    int size = 0;
+
+    if (const auto* data = getNamedResource ("version_txt", size); data != nullptr)
+    {
+        const auto text = juce::String::fromUTF8 (data, size).trim();
+
+        if (text.isNotEmpty() && text.startsWith ("1.0.60"))
+            return text;
+    }
+
+    return juce::String ("1.0.60") + " Beta";
+}
+
+juce::Rectangle<float> PluginHeader::measureText (const juce::Font& font, const juce::String& text) const
+{
+    return getSingleLineTextBounds (font, text);
+}
+
+void PluginHeader::drawTextAt (juce::Graphics& g, const juce::Font& font, const juce::String& text, float x,
+                               float y) const
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+
+    if (glyphs.getNumGlyphs() == 0)
+        return;
+
+    const auto box = glyphs.getBoundingBox (0, -1, true);
+    glyphs.moveRangeOfGlyphs (0, -1, x - box.getX(), y - box.getY());
+    glyphs.draw (g);
+}
+
+PluginHeader::Layout PluginHeader::getLayout() const
+{
+    Layout layout;
+    const auto h = static_cast<float> (getHeight());
+    layout.name = measureText (nameFont, productName);
+    layout.site = measureText (siteFont, siteText);
+    layout.textX = logoImage.isValid() && h > 0.0f ? h + 8.0f : 0.0f;
+    layout.top = (h - (layout.site.getHeight() + layout.name.getHeight() + 6.0f)) * 0.5f;
+    layout.siteTop = layout.top + layout.name.getHeight() + 6.0f;
+    return layout;
+}
+
+juce::Rectangle<float> PluginHeader::getLogoBounds() const
+{
+    if (! logoImage.isValid())
+        return {};
+
+    const auto h = static_cast<float> (getHeight());
+    return { 0.0f, 0.0f, juce::jmin (static_cast<float> (getWidth()), h), h };
+}
+
+juce::Rectangle<float> PluginHeader::getSiteLinkBounds() const
+{
+    const auto layout = getLayout();
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const auto left = juce::jmax (layout.textX - 6.0f, 0.0f);
+    const auto right = juce::jmin (w, layout.textX + juce::jmax (layout.site.getWidth(), 0.0f) + 6.0f);
+    const auto top = juce::jmax (layout.siteTop - 2.0f, 0.0f);
+    const auto bottom = juce::jmin (h, layout.siteTop - 2.0f + juce::jmax (layout.site.getHeight() + 4.0f, 0.0f));
+
+    if (right < left || bottom < top)
+        return {};
+
+    return juce::Rectangle<float>::leftTopRightBottom (left, top, right, bottom);
+}
+
+juce::Rectangle<float> PluginHeader::getBadgeBounds() const
+{
+    if (! updateAvailable)
+        return {};
+
+    const auto layout = getLayout();
+    const auto x = juce::jmax (layout.site.getWidth(), 0.0f) + layout.textX + 8.0f;
+    const auto y = layout.siteTop + (layout.site.getHeight() - 3.0f) * 0.5f;
+
+    if (x + 3.0f > static_cast<float> (getWidth()))
+        return {};
+
+    return { x, y, 3.0f, 3.0f };
+}
+
+juce::Rectangle<float> PluginHeader::getBadgeHitBounds() const
+{
+    const auto badge = getBadgeBounds();
+
+    if (badge.isEmpty())
+        return {};
+
+    const auto layout = getLayout();
+    const auto minLeft = layout.textX + juce::jmax (layout.site.getWidth(), 0.0f) + 2.0f;
+    auto left = badge.getX() - 6.5f;
+    auto right = left + 16.0f;
+    const auto top = badge.getY() - 6.5f;
+    const auto bottom = top + 16.0f;
+
+    if (left < minLeft)
+    {
+        left = minLeft;
+        right = juce::jmax (right, left);
+    }
+
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    left = juce::jmax (left, 0.0f);
+    right = juce::jmin (right, w);
+    const auto cutTop = juce::jmax (top, 0.0f);
+    const auto cutBottom = juce::jmin (bottom, h);
+
+    if (right < left || cutBottom < cutTop)
+        return {};
+
+    return juce::Rectangle<float>::leftTopRightBottom (left, cutTop, right, cutBottom);
+}
+
+bool PluginHeader::isOverUpdateBadge (juce::Point<float> position) const
+{
+    return updateAvailable && isEnabled() && getBadgeHitBounds().contains (position);
+}
+
+void PluginHeader::mouseMove (const juce::MouseEvent& e)
+{
+    const auto badge = isOverUpdateBadge (e.position);
+    const auto link = ! badge && getSiteLinkBounds().contains (e.position);
+    const auto logo = ! badge && getLogoBounds().contains (e.position);
+
+    if (badge)
+        setTooltip ("An update is ready.");
+    else if (link)
+        setTooltip ("Open " + siteText + ".");
+    else if (logo)
+        setTooltip ("Open the menu.");
+    else
+        setTooltip ({});
+
+    const auto leftDown = e.mods.isLeftButtonDown();
+    const auto newLinkPressed = linkPressed && link && leftDown;
+    const auto newLogoPressed = logoPressed && logo && leftDown;
+    const auto newBadgePressed = badgePressed && badge && leftDown;
+
+    const auto changed = newLinkPressed != linkPressed || newLogoPressed != logoPressed ||
+                         newBadgePressed != badgePressed || link != linkHovered || logo != logoHovered ||
+                         badge != badgeHovered;
+
+    linkPressed = newLinkPressed;
+    logoPressed = newLogoPressed;
+    badgePressed = newBadgePressed;
+    linkHovered = link;
+    logoHovered = logo;
+    badgeHovered = badge;
+
+    if (changed)
+        repaint();
+}
+
+void PluginHeader::mouseExit (const juce::MouseEvent&)
+{
+    clearHover();
+}
+
+void PluginHeader::clearHover()
+{
+    if (! (linkHovered || linkPressed || logoHovered || logoPressed || badgeHovered || badgePressed))
+        return;
+
+    setTooltip ({});
+    linkHovered = linkPressed = logoHovered = logoPressed = badgeHovered = badgePressed = false;
+    repaint();
+}
+
+juce::MouseCursor PluginHeader::getMouseCursor()
+{
+    return linkHovered || logoHovered || badgeHovered ? juce::MouseCursor::PointingHandCursor
+                                                      : juce::MouseCursor::NormalCursor;
+}
+
+void PluginHeader::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    if (e.mods.isLeftButtonDown())
+    {
+        const auto badge = isOverUpdateBadge (e.position);
+        const auto link = ! badge && getSiteLinkBounds().contains (e.position);
+        const auto logo = ! badge && ! link && getLogoBounds().contains (e.position);
+
+        if (badge != badgePressed || link != linkPressed || logo != logoPressed)
+        {
+            badgePressed = badge;
+            linkPressed = link;
+            logoPressed = logo;
+            repaint();
+        }
+    }
+    else if (linkPressed || logoPressed || badgePressed)
+    {
+        linkPressed = logoPressed = badgePressed = false;
+        repaint();
+    }
+}
+
+void PluginHeader::mouseUp (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    const auto dragged = e.mouseWasDraggedSinceMouseDown();
+    const auto badgeClick = ! dragged && badgePressed && isOverUpdateBadge (e.position);
+    const auto linkClick = ! badgeClick && ! dragged && linkPressed && getSiteLinkBounds().contains (e.position);
+    const auto logoClick = ! dragged && logoPressed && getLogoBounds().contains (e.position);
+
+    if (linkPressed || logoPressed || badgePressed)
+    {
+        linkPressed = logoPressed = badgePressed = false;
+        repaint();
+    }
+
+    // The callbacks may open a dialog over the header or delete it, so they come last.
+    if (badgeClick && onUpdateClicked)
+        onUpdateClicked();
+    else if (linkClick)
+    {
+        if (openUrl)
+            openUrl (siteUrl);
+    }
+    else if (logoClick && onMenuClicked)
+        onMenuClicked();
+}
+
+void PluginHeader::setUpdateAvailable (bool available)
+{
+    if (available == updateAvailable)
+        return;
+
+    updateAvailable = available;
+    blinkOn = available;
+
+    if (! available)
+    {
+        badgeHovered = false;
+        stopTimer();
+    }
+    else if (isOnScreen() && isEnabled())
+        startTimer (blinkIntervalMs);
+    else
+        stopTimer();
+
+    repaint();
+}
+
+void PluginHeader::timerCallback()
+{
+    if (updateAvailable && isOnScreen() && isEnabled())
+    {
+        blinkOn = ! blinkOn;
+        repaint();
+    }
+    else
+        stopTimer();
+}
+
+void PluginHeader::startBlinkIfDue()
+{
+    if (updateAvailable && isOnScreen() && isEnabled() && ! isTimerRunning())
+        startTimer (blinkIntervalMs);
+}
+
+void PluginHeader::visibilityChanged()
+{
+    if (! isOnScreen())
+    {
+        clearHover();
+        stopTimer();
+    }
+    else
+        startBlinkIfDue();
+}
+
+void PluginHeader::enablementChanged()
+{
+    if (isEnabled())
+        startBlinkIfDue();
+    else
+    {
+        clearHover();
+        stopTimer();
+    }
+}
+
+void PluginHeader::paint (juce::Graphics& g)
+{
+    const auto enabled = isEnabled();
+    const auto layout = getLayout();
+    const auto h = static_cast<float> (getHeight());
+
+    if (logoImage.isValid())
+    {
+        const auto side = logoPressed ? h * 0.985f : h;
+        const auto gap = (h - side) * 0.5f;
+        const juce::Rectangle<float> logoArea (gap, gap, side, side);
+        const juce::RectanglePlacement placement (juce::RectanglePlacement::centred);
+
+        juce::Graphics::ScopedSaveState outerState (g);
+
+        if (! enabled)
+            g.setOpacity (0.4f);
+
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+        if (! g.isClipEmpty())
+            g.drawImage (logoImage, logoArea, placement);
+
+        if (enabled && (logoHovered || logoPressed))
+        {
+            juce::Graphics::ScopedSaveState tintState (g);
+            g.reduceClipRegion (logoImage, placement.getTransformToFit (logoImage.getBounds().toFloat(), logoArea));
+
+            if (! g.isClipEmpty())
+            {
+                g.setColour (ThemeColours::accent.withAlpha (logoPressed ? 0.2f : 0.15f));
+                g.fillRect (logoArea);
+            }
+        }
+    }
+
+    g.setColour (ThemeColours::text.withAlpha (enabled ? 0.9f : 0.3f));
+    drawTextAt (g, nameFont, productName, layout.textX, layout.top);
+
+    const auto siteAlpha = ! enabled ? 71 : linkPressed ? 250 : linkHovered ? 235 : 219;
+    const auto siteColour = ThemeColours::accent.withAlpha (static_cast<juce::uint8> (siteAlpha));
+    g.setColour (siteColour);
+    drawTextAt (g, siteFont, siteText, layout.textX, layout.siteTop);
+
+    if (updateAvailable && blinkOn)
+    {
+        if (const auto badge = getBadgeBounds(); ! badge.isEmpty())
+        {
+            g.setColour (enabled ? badgeRed : badgeRed.withAlpha (static_cast<juce::uint8> (0x59)));
+            g.fillEllipse (badge);
+        }
+    }
+
+    if (enabled && (linkHovered || linkPressed))
+    {
+        const auto y = layout.siteTop + layout.site.getHeight();
+        g.setColour (siteColour);
+        g.drawLine (layout.textX, y, layout.textX + layout.site.getWidth(), y, linkPressed ? 1.5f : 1.0f);
+    }
+}
