@@ -327,11 +327,11 @@ void MiniPresetBrowser::updateHoverTooltip (juce::Point<int> pointInListBox)
     setListCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-void MiniPresetBrowser::setListCursor (const juce::MouseCursor& cursor)
+void MiniPresetBrowser::setListCursor (const juce::MouseCursor& newCursor)
 {
     std::function<void (juce::Component&)> apply = [&] (juce::Component& component)
     {
-        component.setMouseCursor (cursor);
+        component.setMouseCursor (newCursor);
 
         for (auto* child : component.getChildren())
             apply (*child);
