@@ -1,0 +1,429 @@
+#include "Controls/MiniPresetBrowser.h"
+
+#include "Controls/IconSet.h"
+#include "Controls/MonoFont.h"
+#include "Controls/TextWidth.h"
+#include "Controls/ThemePalette.h"
+#include "Processor/FactoryPresets.h"
+#include "Processor/ParameterLayout.h"
+
+namespace
+{
+juce::Rectangle<int> getStarBox (int width, int height)
+{
+    return { width - 60, (height - 16) / 2, 16, 16 };
+}
+
+juce::Rectangle<int> getScaleTagBox (int width, int height)
+{
+    return { width - 36, (height - 16) / 2, 28, 16 };
+}
+
+juce::String getBadgeText (const PresetBrowserRow& entry)
+{
+    if (entry.kind == PresetBrowserRow::user)
+        return "U";
+
+    return entry.factoryIndex == 0 ? juce::String ("D") : juce::String (entry.factoryIndex);
+}
+
+void paintScaleTag (juce::Graphics& g, juce::Rectangle<int> box, const juce::String& text, bool lit)
+{
+    g.setColour (juce::Colour (lit ? 0xff212121 : 0xff141414));
+    g.fillRect (box);
+    g.setColour (juce::Colour (lit ? 0xff575757 : 0xff4a4a4a));
+    g.drawRect (box, 1);
+    g.setColour (juce::Colour (lit ? 0xff8a8a8a : 0xff7d7d7d));
+    g.setFont (getMonoFont (9.0f, true));
+    g.drawText (text, box, juce::Justification::centred, false);
+}
+}
+
+bool PresetBrowserRow::canBeFavourite() const
+{
+    return kind != header && presetId.isNotEmpty() && ! presetId.equalsIgnoreCase ("factory.default") &&
+           ! presetId.equalsIgnoreCase ("default");
+}
+
+MiniPresetBrowser::MiniPresetBrowser()
+{
+    listBox.setModel (this);
+    listBox.setRowHeight (rowHeight);
+    listBox.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    listBox.setWantsKeyboardFocus (true);
+    listBox.setTooltip (defaultTooltip);
+    listBox.setMouseCursor (juce::MouseCursor::NormalCursor);
+
+    if (auto* viewport = listBox.getViewport())
+    {
+        viewport->setOpaque (false);
+        viewport->setScrollBarsShown (true, false);
+        viewport->setScrollBarThickness (8);
+        viewport->getVerticalScrollBar().setAutoHide (false);
+        viewport->setMouseCursor (juce::MouseCursor::NormalCursor);
+    }
+
+    listBox.addMouseListener (this, true);
+    addAndMakeVisible (listBox);
+    rebuildRows();
+}
+
+MiniPresetBrowser::~MiniPresetBrowser()
+{
+    listBox.removeMouseListener (this);
+}
+
+void MiniPresetBrowser::resized()
+{
+    listBox.setBounds (getLocalBounds());
+}
+
+// The hover position is taken from the event, in list coordinates; it is where the mouse is.
+void MiniPresetBrowser::mouseMove (const juce::MouseEvent& event)
+{
+    const auto point = event.getEventRelativeTo (&listBox).getPosition();
+    const auto row = rowAt (point);
+
+    if (row != hoveredRow)
+    {
+        for (auto changed : { hoveredRow, row })
+            if (changed >= 0)
+                listBox.repaintRow (changed);
+
+        hoveredRow = row;
+    }
+
+    updateHoverTooltip (point);
+}
+
+void MiniPresetBrowser::mouseExit (const juce::MouseEvent&)
+{
+    if (hoveredRow >= 0)
+        listBox.repaintRow (hoveredRow);
+
+    hoveredRow = -1;
+    listBox.setTooltip (defaultTooltip);
+    setListCursor (juce::MouseCursor::NormalCursor);
+}
+
+int MiniPresetBrowser::getNumRows()
+{
+    return (int) rows.size();
+}
+
+juce::String MiniPresetBrowser::getNameForRow (int row)
+{
+    if (const auto* entry = getRow (row))
+        return entry->kind == PresetBrowserRow::header ? entry->label : getRowDisplayName (row);
+
+    return {};
+}
+
+void MiniPresetBrowser::listBoxItemClicked (int row, const juce::MouseEvent& event)
+{
+    if (! event.mods.isLeftButtonDown() || event.getNumberOfClicks() != 1)
+        return;
+
+    if (! toggleFavourite (row, event))
+        loadRow (row);
+}
+
+void MiniPresetBrowser::listBoxItemDoubleClicked (int row, const juce::MouseEvent& event)
+{
+    if (! event.mods.isLeftButtonDown() || event.mods.isRightButtonDown())
+        return;
+
+    if (toggleFavourite (row, event))
+        return;
+
+    if (loadRow (row) && onCloseRequested)
+        onCloseRequested();
+}
+
+void MiniPresetBrowser::returnKeyPressed (int lastRowSelected)
+{
+    if (loadRow (lastRowSelected) && onCloseRequested)
+        onCloseRequested();
+}
+
+void MiniPresetBrowser::rebuildRows()
+{
+    rows.clear();
+
+    const auto addFactorySection = [this] (const char* sectionLabel, bool below)
+    {
+        rows.push_back ({ PresetBrowserRow::header, 0, {}, {}, sectionLabel });
+
+        for (int index = 0; index < numFactoryPresets; ++index)
+            if (isBelowFactoryPreset (index) == below)
+                rows.push_back ({ PresetBrowserRow::factory, index, {}, getFactoryPresetId (index), {} });
+    };
+
+    addFactorySection ("Factory (Above)", false);
+    addFactorySection ("Factory (Below)", true);
+
+    if (! userPresets.empty())
+    {
+        rows.push_back ({ PresetBrowserRow::header, 0, {}, {}, "User" });
+
+        for (const auto& preset : userPresets)
+            rows.push_back ({ PresetBrowserRow::user, 0, preset.id, preset.id, {} });
+    }
+
+    listBox.updateContent();
+    listBox.repaint();
+}
+
+void MiniPresetBrowser::scrollToCurrentPreset()
+{
+    for (int row = 0; row < getNumRows(); ++row)
+    {
+        if (isCurrentRow (row))
+        {
+            listBox.scrollToEnsureRowIsOnscreen (row);
+            listBox.repaintRow (row);
+            return;
+        }
+    }
+}
+
+juce::String MiniPresetBrowser::getRowDisplayName (int row) const
+{
+    const auto* entry = getRow (row);
+
+    if (entry == nullptr || entry->kind == PresetBrowserRow::header)
+        return {};
+
+    if (entry->kind == PresetBrowserRow::factory)
+        return getFactoryPresetName (entry->factoryIndex);
+
+    const auto* preset = findUserPreset (entry->userKey);
+    return preset != nullptr ? preset->name : juce::String();
+}
+
+bool MiniPresetBrowser::isCurrentRow (int row) const
+{
+    const auto* entry = getRow (row);
+
+    if (entry == nullptr)
+        return false;
+
+    if (entry->kind == PresetBrowserRow::factory)
+        return currentUserPresetId.isEmpty() && entry->factoryIndex == currentFactoryIndex;
+
+    return entry->kind == PresetBrowserRow::user && entry->userKey == currentUserPresetId;
+}
+
+bool MiniPresetBrowser::loadRow (int row)
+{
+    const auto* entry = getRow (row);
+
+    if (entry == nullptr || entry->kind == PresetBrowserRow::header)
+        return false;
+
+    // Copied first: the callback may rebuild the rows.
+    const auto chosen = *entry;
+
+    if (chosen.kind == PresetBrowserRow::factory)
+    {
+        if (onFactoryPresetChosen)
+            onFactoryPresetChosen (chosen.factoryIndex);
+    }
+    else if (onUserPresetChosen)
+    {
+        onUserPresetChosen (chosen.userKey);
+    }
+
+    return true;
+}
+
+bool MiniPresetBrowser::isOnStar (int row, juce::Point<int> pointInListBox) const
+{
+    const auto* entry = getRow (row);
+
+    if (entry == nullptr || ! entry->canBeFavourite())
+        return false;
+
+    const auto rowArea = listBox.getRowPosition (row, true);
+    return getStarBox (rowArea.getWidth(), rowArea.getHeight())
+        .translated (rowArea.getX(), rowArea.getY())
+        .contains (pointInListBox);
+}
+
+bool MiniPresetBrowser::toggleFavourite (int row, const juce::MouseEvent& event)
+{
+    if (! isOnStar (row, event.getEventRelativeTo (&listBox).getPosition()) || ! isFavourite || ! setFavourite)
+        return false;
+
+    const auto presetId = rows[(size_t) row].presetId;
+
+    if (setFavourite (presetId, ! isFavourite (presetId)))
+        listBox.repaintRow (row);
+
+    return true;
+}
+
+const PresetBrowserRow* MiniPresetBrowser::getRow (int row) const
+{
+    return juce::isPositiveAndBelow (row, rows.size()) ? &rows[(size_t) row] : nullptr;
+}
+
+const UserPresetEntry* MiniPresetBrowser::findUserPreset (const juce::String& id) const
+{
+    for (const auto& preset : userPresets)
+        if (preset.id == id)
+            return &preset;
+
+    return nullptr;
+}
+
+int MiniPresetBrowser::rowAt (juce::Point<int> pointInListBox) const
+{
+    const auto* viewport = listBox.getViewport();
+
+    if (viewport == nullptr || ! listBox.getLocalBounds().contains (pointInListBox))
+        return -1;
+
+    const auto row = (viewport->getViewPositionY() + pointInListBox.y - viewport->getY()) / rowHeight;
+    return juce::isPositiveAndBelow (row, rows.size()) ? row : -1;
+}
+
+void MiniPresetBrowser::updateHoverTooltip (juce::Point<int> pointInListBox)
+{
+    if (! listBox.getLocalBounds().contains (pointInListBox))
+        return;
+
+    const auto row = rowAt (pointInListBox);
+    const auto* entry = getRow (row);
+
+    if (entry == nullptr || entry->kind == PresetBrowserRow::header ||
+        ! listBox.getRowPosition (row, true).contains (pointInListBox))
+    {
+        listBox.setTooltip (defaultTooltip);
+        setListCursor (juce::MouseCursor::NormalCursor);
+        return;
+    }
+
+    juce::String tooltip;
+
+    if (isOnStar (row, pointInListBox))
+    {
+        if (isFavourite)
+            tooltip = isFavourite (entry->presetId) ? "Remove from favorites." : "Add to favorites.";
+    }
+    else if (entry->kind == PresetBrowserRow::factory)
+    {
+        tooltip = getFactoryPresetDescription (entry->factoryIndex);
+
+        if (tooltip.isEmpty())
+            tooltip = "Click to load.";
+    }
+    else
+    {
+        tooltip = getRowDisplayName (row);
+    }
+
+    listBox.setTooltip (tooltip);
+    setListCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void MiniPresetBrowser::setListCursor (const juce::MouseCursor& newCursor)
+{
+    std::function<void (juce::Component&)> apply = [&] (juce::Component& component)
+    {
+        component.setMouseCursor (newCursor);
+
+        for (auto* child : component.getChildren())
+            apply (*child);
+    };
+
+    apply (listBox);
+}
+
+void MiniPresetBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    const auto* entry = getRow (row);
+
+    if (entry == nullptr)
+        return;
+
+    if (entry->kind != PresetBrowserRow::header)
+    {
+        paintPresetRow (*entry, row, g, width, height, selected);
+        return;
+    }
+
+    const auto avail = juce::jmax (0, width - 8);
+    g.setColour (getThemePalette().accentText);
+    g.setFont (getMonoFont (10.0f, true));
+    g.drawText (entry->label, 8, 0, juce::jmax (0, avail - 8), height, juce::Justification::centredLeft, true);
+}
+
+void MiniPresetBrowser::paintPresetRow (const PresetBrowserRow& entry, int row, juce::Graphics& g, int width,
+                                        int height, bool selected)
+{
+    const auto& palette = getThemePalette();
+    const bool current = isCurrentRow (row);
+    const bool hovered = row == hoveredRow;
+    const bool focusedSelected = selected && listBox.hasKeyboardFocus (true);
+    const bool lit = current || selected || hovered;
+
+    if (current)
+        g.setColour (palette.accentTint.withAlpha ((juce::uint8) (hovered ? 214 : 173)));
+    else if (selected)
+        g.setColour (palette.accentTint.withAlpha ((juce::uint8) 115));
+    else if (hovered)
+        g.setColour (palette.fillHot);
+
+    if (lit)
+        g.fillRect (0, 0, width, height);
+
+    if (focusedSelected)
+    {
+        g.setColour (palette.accentText.withAlpha ((juce::uint8) 204));
+        g.drawRect (1, 1, juce::jmax (0, width - 2), juce::jmax (0, height - 2), 1);
+    }
+
+    const auto avail = juce::jmax (0, width - 8);
+    const auto badgeFont = getMonoFont (10.0f, true);
+    const auto badgeText = getBadgeText (entry);
+    const auto badgeWidth = juce::jmin (16, juce::roundToInt (getLineTextWidth (badgeFont, badgeText) + 2.0f));
+    g.setFont (badgeFont);
+    g.setColour (palette.textPrimary.withAlpha ((juce::uint8) (lit ? 209 : 153)));
+    g.drawFittedText (badgeText, 8, 0, badgeWidth, height, juce::Justification::centredLeft, 1, 1.0f);
+
+    const auto nameOffset = juce::jmin (avail, badgeWidth + 4);
+    const auto remaining = avail - nameOffset;
+    auto name = getRowDisplayName (row);
+
+    if (current && currentIsEdited)
+        name << " (edited)";
+
+    g.setFont (getMonoFont (11.0f, false));
+    g.setColour (palette.textPrimary);
+    g.drawText (name, 8 + nameOffset, 0, remaining - juce::jmin (remaining, 64), height,
+                juce::Justification::centredLeft, true);
+
+    juce::String scaleTag;
+
+    if (entry.kind == PresetBrowserRow::factory)
+        scaleTag = getScaleShortName (getFactoryPreset (entry.factoryIndex).scale);
+    else if (const auto* preset = findUserPreset (entry.userKey))
+        scaleTag = getScaleShortName (preset->scale);
+
+    paintScaleTag (g, getScaleTagBox (width, height), scaleTag, lit);
+
+    if (! entry.canBeFavourite())
+        return;
+
+    const bool favourite = isFavourite && isFavourite (entry.presetId);
+    const auto starColour = juce::Colour (favourite ? 0xfffbbf24 : 0xff6a6a6a);
+    const auto starBox = getStarBox (width, height);
+
+    if (! drawIcon (g, favourite ? "star-filled" : "star", starBox.reduced (2).toFloat(), starColour))
+    {
+        g.setColour (starColour);
+        g.setFont (getMonoFont (11.0f, true));
+        g.drawText ("*", starBox, juce::Justification::centred, false);
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Processor/UserPresets.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+// One row of the preset list: a section header, a factory preset or a user preset.
+struct PresetBrowserRow
+{
+    enum Kind
+    {
+        header = 0,
+        factory = 1,
+        user = 2
+    };
+
+    int kind = header;
+    int factoryIndex = 0;
+    juce::String userKey;
+    juce::String presetId; // the id favourites are kept under
+    juce::String label;
+
+    bool canBeFavourite() const;
+};
+
+// The small list of factory and user presets with badges, scale tags and favourite stars. Every action
+// goes out through the std::function members; the owner fills userPresets and the current-preset
+// fields directly and then calls rebuildRows, scrollToCurrentPreset or repaint.
+class MiniPresetBrowser : public juce::Component, public juce::ListBoxModel
+{
+public:
+    static constexpr int rowHeight = 22;
+    static inline const juce::String defaultTooltip{ "Click to load. Double-click to close." };
+
+    MiniPresetBrowser();
+    ~MiniPresetBrowser() override;
+
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void resized() override;
+
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+    juce::String getNameForRow (int row) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent& event) override;
+    void returnKeyPressed (int lastRowSelected) override;
+
+    void rebuildRows();
+    void scrollToCurrentPreset();
+    juce::String getRowDisplayName (int row) const;
+    bool isCurrentRow (int row) const;
+    bool loadRow (int row);
+    bool isOnStar (int row, juce::Point<int> pointInListBox) const;
+    bool toggleFavourite (int row, const juce::MouseEvent& event);
+
+    std::function<void (int)> onFactoryPresetChosen;
+    std::function<void (const juce::String&)> onUserPresetChosen;
+    std::function<bool (const juce::String&)> isFavourite;
+    std::function<bool (const juce::String&, bool)> setFavourite;
+    std::function<void()> onCloseRequested;
+
+    std::vector<UserPresetEntry> userPresets;
+    std::vector<PresetBrowserRow> rows;
+    juce::ListBox listBox;
+    int currentFactoryIndex = 0;
+    juce::String currentUserPresetId;
+    int hoveredRow = -1;
+    bool currentIsEdited = false;
+
+private:
+    const PresetBrowserRow* getRow (int row) const;
+    const UserPresetEntry* findUserPreset (const juce::String& id) const;
+    int rowAt (juce::Point<int> pointInListBox) const;
+    void updateHoverTooltip (juce::Point<int> pointInListBox);
+    void setListCursor (const juce::MouseCursor& cursor);
+    void paintPresetRow (const PresetBrowserRow& entry, int row, juce::Graphics& g, int width, int height,
+                         bool selected);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MiniPresetBrowser)
+};
