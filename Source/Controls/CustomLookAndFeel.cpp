@@ -3,6 +3,7 @@
 #include "Controls/ButtonStyle.h"
 #include "Controls/IconSet.h"
 #include "Controls/MonoFont.h"
+#include "Controls/TextBounds.h"
 #include "Controls/ThemePalette.h"
 
 namespace

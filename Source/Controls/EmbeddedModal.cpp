@@ -1,6 +1,7 @@
 #include "Controls/EmbeddedModal.h"
 
 #include "Controls/MonoFont.h"
+#include "Controls/TextBounds.h"
 #include "Controls/ThemePalette.h"
 
 #include <cmath>

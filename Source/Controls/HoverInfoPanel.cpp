@@ -1,7 +1,7 @@
 #include "Controls/HoverInfoPanel.h"
 
 #include "Controls/MonoFont.h"
-#include "Controls/TextWidth.h"
+#include "Controls/TextBounds.h"
 #include "Controls/ThemePalette.h"
 
 namespace
@@ -57,7 +57,7 @@ juce::StringArray HoverInfoPanel::wrapText (const juce::String& text, const juce
 
             const auto extended = line + " " + word;
 
-            if (getLineTextWidth (font, extended) <= maxWidth)
+            if (getStringWidth (font, extended) <= maxWidth)
             {
                 line = extended;
             }
@@ -76,12 +76,12 @@ juce::StringArray HoverInfoPanel::wrapText (const juce::String& text, const juce
 
 juce::String HoverInfoPanel::fitWithEllipsis (const juce::String& line, float maxWidth) const
 {
-    if (getLineTextWidth (font, line) <= maxWidth)
+    if (getStringWidth (font, line) <= maxWidth)
         return line;
 
     auto shortened = line;
 
-    while (shortened.isNotEmpty() && getLineTextWidth (font, shortened + "...") > maxWidth)
+    while (shortened.isNotEmpty() && getStringWidth (font, shortened + "...") > maxWidth)
         shortened = shortened.dropLastCharacters (1);
 
     return shortened + "...";
@@ -120,7 +120,7 @@ void HoverInfoPanel::updateLayout()
     float widest = 0.0f;
 
     for (const auto& line : lines)
-        widest = juce::jmax (widest, getLineTextWidth (font, line));
+        widest = juce::jmax (widest, getStringWidth (font, line));
 
     setSize (juce::jlimit (144, 288, juce::roundToInt (widest) + 2 * margin), lineHeight * lines.size() + 2 * margin);
     repaint();

@@ -2,7 +2,7 @@
 
 #include "Controls/IconSet.h"
 #include "Controls/MonoFont.h"
-#include "Controls/TextWidth.h"
+#include "Controls/TextBounds.h"
 #include "Controls/ThemePalette.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/ParameterLayout.h"
@@ -387,7 +387,7 @@ void MiniPresetBrowser::paintPresetRow (const PresetBrowserRow& entry, int row, 
     const auto avail = juce::jmax (0, width - 8);
     const auto badgeFont = getMonoFont (10.0f, true);
     const auto badgeText = getBadgeText (entry);
-    const auto badgeWidth = juce::jmin (16, juce::roundToInt (getLineTextWidth (badgeFont, badgeText) + 2.0f));
+    const auto badgeWidth = juce::jmin (16, juce::roundToInt (getStringWidth (badgeFont, badgeText) + 2.0f));
     g.setFont (badgeFont);
     g.setColour (palette.textPrimary.withAlpha ((juce::uint8) (lit ? 209 : 153)));
     g.drawFittedText (badgeText, 8, 0, badgeWidth, height, juce::Justification::centredLeft, 1, 1.0f);

@@ -35,10 +35,3 @@ juce::Font getMonoFont (float height, bool bold)
     static const MonoTypefaces typefaces;
     return makeMonoFont (bold ? typefaces.bold : typefaces.regular, height, bold);
 }
-
-float getStringWidth (const juce::Font& font, const juce::String& text)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getNumGlyphs() > 0 ? glyphs.getBoundingBox (0, -1, true).getWidth() : 0.0f;
-}

@@ -7,6 +7,3 @@ juce::Font getMonoFont (float height, bool bold);
 
 // Builds the font from a typeface, or by family name when the typeface could not be made.
 juce::Font makeMonoFont (const juce::Typeface::Ptr& typeface, float height, bool bold);
-
-// Width of the text set on one line in the font, trailing white space included.
-float getStringWidth (const juce::Font& font, const juce::String& text);

@@ -6,3 +6,8 @@ juce::Rectangle<float> getSingleLineTextBounds (const juce::Font& font, const ju
     glyphs.addLineOfText (font, text, 0.0f, 0.0f);
     return glyphs.getNumGlyphs() > 0 ? glyphs.getBoundingBox (0, -1, true) : juce::Rectangle<float>();
 }
+
+float getStringWidth (const juce::Font& font, const juce::String& text)
+{
+    return getSingleLineTextBounds (font, text).getWidth();
+}
