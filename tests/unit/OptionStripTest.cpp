@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using ControlTestSupport::expectDrawnIn;
 using ControlTestSupport::mouseAt;
 using ControlTestSupport::ParameterLog;
@@ -128,6 +130,18 @@ TEST_F (OptionStripTest, followsTheParameterButKeepsItsSelectionUntilFocused)
 
     setRealValue (division, 0.0f);
     EXPECT_EQ (strip->getValueIndex(), 0);
+}
+
+TEST_F (OptionStripTest, aChangeFromAnotherThreadArrivesOnTheMessageThread)
+{
+    auto& oscillator = parameter (ParameterIds::oscillator);
+    OptionStrip strip (state, ParameterIds::oscillator, OptionStripKind::waveform, "Oscillator", false);
+
+    std::thread ([&] { setRealValue (oscillator, 3.0f); }).join();
+    EXPECT_EQ (strip.getValueIndex(), 0) << "not touched off the message thread";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (strip.getValueIndex(), 3);
 }
 
 TEST_F (OptionStripTest, aClickWritesOnlyWhenPressAndReleaseAreOnTheSameOption)
