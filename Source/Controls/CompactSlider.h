@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// A label band with the parameter's name and value text over a thin horizontal slider bound to the
+// parameter. Every user change reports through onUserEdit before the value moves.
+class CompactSlider : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    // The inner slider; onEdit runs before a double-click, wheel or arrow-key change.
+    class EditAwareSlider : public juce::Slider
+    {
+    public:
+        std::function<void()> onEdit;
+
+        juce::MouseCursor getMouseCursor() override;
+        bool keyPressed (const juce::KeyPress& key) override;
+        void mouseDoubleClick (const juce::MouseEvent& e) override;
+        void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    private:
+        void callOnEdit();
+    };
+
+    CompactSlider (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
+                   const juce::String& label, const juce::String& tooltip);
+
+    std::function<void()> onUserEdit;
+
+    EditAwareSlider& getSlider() noexcept { return slider; }
+    juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    juce::MouseCursor getMouseCursor() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+private:
+    void callOnUserEdit();
+
+    juce::String label;
+    juce::RangedAudioParameter* parameter = nullptr;
+    EditAwareSlider slider;
+    // Declared after the slider so that it is destroyed first.
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    bool passingWheelToSlider = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompactSlider)
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace Mivo1Accessibility
+{
+// An accessibility value made of three callbacks; without a setter it is read-only.
+class CallbackValue : public juce::AccessibilityValueInterface
+{
+public:
+    CallbackValue (std::function<int()> getter, std::function<void (int)> setter,
+                   std::function<juce::String()> textGetter, int minimum, int maximum);
+
+    bool isReadOnly() const override;
+    double getCurrentValue() const override;
+    juce::String getCurrentValueAsString() const override;
+    void setValue (double newValue) override;
+    void setValueAsString (const juce::String& newValue) override;
+    AccessibleValueRange getRange() const override;
+
+private:
+    std::function<int()> getter;
+    std::function<void (int)> setter;
+    std::function<juce::String()> textGetter;
+    AccessibleValueRange range;
+};
+}
+
+enum class OptionStripKind
+{
+    waveform = 0,
+    division = 1,
+    feel = 2
+};
+
+// A row of square cells, one per option of a choice parameter; the lit cell is the parameter's value.
+class OptionStrip : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    OptionStrip (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, OptionStripKind kind,
+                 const juce::String& title, bool compact);
+    ~OptionStrip() override;
+
+    // Called on a left-button press on an option, before the parameter is written.
+    std::function<void()> onUserEdit;
+
+    void moveSelection (int index);
+    void commitIndex (int index);
+    void setParameterIndex (int index);
+
+    juce::String getOptionTooltip (int index) const;
+    void layoutCells (juce::Rectangle<int> area);
+    int cellAt (juce::Point<int> position) const;
+
+    static void drawWaveformGlyph (juce::Graphics& g, juce::Rectangle<float> area, int waveform, juce::Colour colour);
+
+    int getValueIndex() const noexcept { return valueIndex; }
+    int getSelectedIndex() const noexcept { return selectedIndex; }
+    int getHoverIndex() const noexcept { return hoverIndex; }
+    int getPressedIndex() const noexcept { return pressedIndex; }
+    juce::Rectangle<int> getCell (int index) const { return cells[(size_t) index]; }
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
+    void resized() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+private:
+    void parameterValueChanged (float newValue);
+    int lastIndex() const noexcept;
+    juce::Rectangle<int> cellArea() const;
+
+    juce::String title;
+    OptionStripKind kind;
+    juce::RangedAudioParameter* parameter = nullptr;
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+    juce::StringArray choices;
+    int valueIndex = 0;
+    int hoverIndex = -1;
+    int pressedIndex = -1;
+    int selectedIndex = 0;
+    std::array<juce::Rectangle<int>, 4> cells;
+    bool compact;
+    int cellCount;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OptionStrip)
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "LookTestImages.h"
+
+#include <gtest/gtest.h>
+
+// Synthesized input and parameter probes for the control tests, which run without a display.
+namespace ControlTestSupport
+{
+// A mouse event on component at position; every call gets a fresh time, so wheel events are never
+// taken for duplicates.
+inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
+                                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+{
+    static juce::int64 clock = juce::Time::currentTimeMillis();
+    const juce::Time time (++clock);
+
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &component,
+             &component,
+             time,
+             position,
+             time,
+             clicks,
+             false };
+}
+
+inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position,
+                                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+{
+    return mouseAt (component, position.toFloat(), mods, clicks);
+}
+
+inline juce::MouseWheelDetails wheel (float deltaY)
+{
+    juce::MouseWheelDetails details;
+    details.deltaX = 0.0f;
+    details.deltaY = deltaY;
+    details.isReversed = false;
+    details.isSmooth = false;
+    details.isInertial = false;
+    return details;
+}
+
+inline float realValue (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+
+// What the host would do: move the parameter from outside the control.
+inline void setRealValue (juce::RangedAudioParameter& parameter, float value)
+{
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+}
+
+// Records the gestures and value changes a parameter reports, as the host sees them.
+struct ParameterLog : juce::AudioProcessorParameter::Listener
+{
+    explicit ParameterLog (juce::RangedAudioParameter& p)
+        : parameter (p)
+    {
+        parameter.addListener (this);
+    }
+
+    ~ParameterLog() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float newValue) override
+    {
+        events.add ("value " + juce::String (parameter.convertFrom0to1 (newValue)));
+    }
+
+    void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
+
+    juce::String joined() const { return events.joinIntoString (", "); }
+
+    juce::RangedAudioParameter& parameter;
+    juce::StringArray events;
+};
+
+// Antialiased strokes in one colour: the most covered pixel has its red, green and blue and at most
+// its alpha.
+inline void expectDrawnIn (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    const auto drawn = LookTestImages::mostOpaquePixel (image, area);
+    // Premultiplied storage loses precision in red, green and blue as alpha gets small.
+    const auto tolerance = 2 + 512 / juce::jmax (1, (int) drawn.getAlpha());
+    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+
+    EXPECT_TRUE (near (drawn.getRed(), colour.getRed()) && near (drawn.getGreen(), colour.getGreen()) &&
+                 near (drawn.getBlue(), colour.getBlue()) && drawn.getAlpha() <= colour.getAlpha() &&
+                 drawn.getAlpha() > colour.getAlpha() / 2)
+        << area.toString() << ": drawn " << drawn.toString() << ", expected " << colour.toString();
+}
+
+}
