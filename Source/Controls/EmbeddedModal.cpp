@@ -137,16 +137,8 @@ void EmbeddedModal::showPage (const DialogPageSpec& newPage, DialogResultCallbac
         dismiss();
 
     previouslyFocused = juce::Component::getCurrentlyFocusedComponent();
-    tabBounds.clear();
     rememberedValues.clear();
-
-    page = newPage;
-    resultCallback = std::move (callback);
-    applyPageTexts();
-
-    rebuildFields();
-    rebuildButtons();
-    rebuildContent();
+    applyPage (newPage, std::move (callback));
 
     setVisible (true);
     toFront (true);
@@ -167,11 +159,8 @@ void EmbeddedModal::showPage (const DialogPageSpec& newPage, DialogResultCallbac
     callCopyOf (onVisibilityChanged, true);
 }
 
-void EmbeddedModal::updatePage (const DialogPageSpec& newPage, DialogResultCallback callback)
+void EmbeddedModal::applyPage (const DialogPageSpec& newPage, DialogResultCallback callback)
 {
-    for (int i = 0; i < textFields.size() && i < page.fields.size(); ++i)
-        rememberedValues.set (page.fields.getReference (i).name, textFields[i]->getText());
-
     tabBounds.clear();
     page = newPage;
     resultCallback = std::move (callback);
@@ -180,6 +169,14 @@ void EmbeddedModal::updatePage (const DialogPageSpec& newPage, DialogResultCallb
     rebuildFields();
     rebuildButtons();
     rebuildContent();
+}
+
+void EmbeddedModal::updatePage (const DialogPageSpec& newPage, DialogResultCallback callback)
+{
+    for (int i = 0; i < textFields.size() && i < page.fields.size(); ++i)
+        rememberedValues.set (page.fields.getReference (i).name, textFields[i]->getText());
+
+    applyPage (newPage, std::move (callback));
 
     resized();
     repaint();

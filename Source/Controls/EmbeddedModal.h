@@ -45,6 +45,10 @@ private:
         bool wasEnabled = true;
     };
 
+    // Takes the page and its callback and builds its fields, buttons and content.
+
+    void applyPage (const DialogPageSpec& newPage, DialogResultCallback callback);
+
     void applyPageTexts();
     void rebuildFields();
     void rebuildButtons();

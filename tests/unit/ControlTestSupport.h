@@ -4,41 +4,23 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "LookTestImages.h"
+#include "SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
 // Synthesized input and parameter probes for the control tests, which run without a display.
 namespace ControlTestSupport
 {
-// A mouse event on component at position; every call gets a fresh time, so wheel events are never
-// taken for duplicates.
 inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
-                                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+                                 juce::ModifierKeys mods = SyntheticMouse::leftButton, int clicks = 1)
 {
-    static juce::int64 clock = juce::Time::currentTimeMillis();
-    const juce::Time time (++clock);
-
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             time,
-             position,
-             time,
-             clicks,
-             false };
+    return SyntheticMouse::at (component, position, mods, clicks);
 }
 
 inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position,
-                                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+                                 juce::ModifierKeys mods = SyntheticMouse::leftButton, int clicks = 1)
 {
-    return mouseAt (component, position.toFloat(), mods, clicks);
+    return SyntheticMouse::at (component, position, mods, clicks);
 }
 
 inline juce::MouseWheelDetails wheel (float deltaY)

@@ -4,6 +4,8 @@
 
 #include "LookTestImages.h"
 
+#include "SyntheticMouse.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -86,10 +88,7 @@ struct EmbeddedModalTest : ::testing::Test
     void click (juce::Component& target, juce::Point<int> position,
                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(), mods,
-                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target,
-                                      now, position.toFloat(), now, 1, false);
+        const auto event = SyntheticMouse::at (target, position, mods);
         target.mouseDown (event);
         target.mouseUp (event);
     }

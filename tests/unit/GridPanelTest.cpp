@@ -4,6 +4,8 @@
 
 #include "LookTestImages.h"
 
+#include "SyntheticMouse.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -50,22 +52,7 @@ struct GridPanelTest : ::testing::Test
     juce::MouseEvent mouseEvent (juce::Point<float> position,
                                  juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
     {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(),
-                 position,
-                 mods,
-                 juce::MouseInputSource::defaultPressure,
-                 0.0f,
-                 0.0f,
-                 0.0f,
-                 0.0f,
-                 &panel,
-                 &panel,
-                 now,
-                 position,
-                 now,
-                 1,
-                 false };
+        return SyntheticMouse::at (panel, position, mods);
     }
 
     void press (int pad, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)

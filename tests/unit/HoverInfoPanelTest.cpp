@@ -4,11 +4,11 @@
 #include "Controls/ThemePalette.h"
 
 #include "LookTestImages.h"
-#include "MouseEventTestSupport.h"
+#include "SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
-using MouseEventTestSupport::makeMouseEvent;
+using SyntheticMouse::at;
 
 namespace
 {
@@ -208,7 +208,7 @@ struct HoverInfoControllerTest : HoverInfoPanelTest
 
     void moveOver (juce::Component& target, juce::Point<int> local = { 20, 10 })
     {
-        controller->mouseMove (makeMouseEvent (target, local));
+        controller->mouseMove (at (target, local));
     }
 
     void finishDelay()
@@ -286,7 +286,7 @@ TEST_F (HoverInfoControllerTest, buttonsAndLeavingHideTheHelp)
         moveOver (play);
         finishDelay();
 
-        handler (*controller, makeMouseEvent (play, { 20, 10 }));
+        handler (*controller, at (play, { 20, 10 }));
         EXPECT_FALSE (panel.isVisible());
         EXPECT_FALSE (controller->isTimerRunning());
 

@@ -6,13 +6,13 @@
 
 #include "AppDataTestFolder.h"
 #include "LookTestImages.h"
-#include "MouseEventTestSupport.h"
+#include "SyntheticMouse.h"
 
 #include <numeric>
 
-using MouseEventTestSupport::leftButton;
-using MouseEventTestSupport::makeMouseEvent;
-using MouseEventTestSupport::rightButton;
+using SyntheticMouse::at;
+using SyntheticMouse::leftButton;
+using SyntheticMouse::rightButton;
 
 namespace
 {
@@ -87,7 +87,7 @@ struct MiniPresetBrowserTest : AppDataTest
 
     juce::MouseEvent eventAt (juce::Point<int> point, juce::ModifierKeys mods = leftButton, int clicks = 1)
     {
-        return makeMouseEvent (browser.listBox, point, mods, clicks);
+        return at (browser.listBox, point, mods, clicks);
     }
 
     juce::Image paintRow (int row, bool selected = false)
