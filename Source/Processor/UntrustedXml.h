@@ -3,6 +3,6 @@
 #include <juce_core/juce_core.h>
 
 // Parses XML that came from outside: a host's state blob or a preset file. JUCE's parser loops for ever on a
-// processing instruction between elements and expands entities a document type declares, so text holding either
-// is refused; the plug-in never writes them.
+// processing instruction between elements, expands entities a document type declares and recurses once per level
+// of nesting, so text holding either, or elements nested deeper than any the plug-in writes, is refused.
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);

@@ -1,6 +1,7 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/StateFormat.h"
+#include "Processor/UntrustedXml.h"
 
 #include "TestPrinting.h"
 
@@ -244,6 +245,42 @@ TEST (StateFormat, ParseHexMask)
         EXPECT_EQ (parseHexMask (c.text, mask), c.accepted) << c.text;
         EXPECT_EQ (mask, c.accepted ? c.mask : PadMask (0x5555)) << c.text;
     }
+}
+
+TEST (StateFormat, UntrustedXmlIsReadOnlyWhenItsMarkupIsPlainAndShallow)
+{
+    const auto nested = [] (int depth)
+    { return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth); };
+
+    Mivo1AudioProcessor processor;
+    processor.setUserPresetIdentity ("id\"<&>'", "Name </a> &amp; <!-- -->");
+
+    const struct
+    {
+        const char* label;
+        juce::String text;
+        bool accepted;
+    } cases[] = {
+        { "the plug-in's own state", savedXml (processor)->toString(), true },
+        { "comments, CDATA, references and markup characters in values",
+          "<?xml version=\"1.0\"?>\n<!-- <a> </b> --><r a='\">/>' b = \"&lt;&#x41;&#65;&QUOT;\">"
+          "x &gt; y<![CDATA[</r></r>]]><c/></r>",
+          true },
+        { "nesting as deep as allowed", nested (64), true },
+        { "nesting one level deeper", nested (65), false },
+        { "a reference JUCE reads up to some later ';'", R"(<r a="&q"/></r>;">)", false },
+        { "a reference in text without ';'", "<r>AT&T</r>", false },
+        { "a numeric reference that is too long", "<r>&#1234567890123;</r>", false },
+        { "a value without quotes", "<r a=1/>", false },
+        { "a quote where a name belongs", R"(<r "<a>"/>)", false },
+        { "a comment inside a tag", "<r <!-- x -->/>", false },
+        { "an unterminated comment", "<r/><!-- ", false },
+        { "a tag name outside ASCII", juce::String (juce::CharPointer_UTF8 ("<r\xc3\xa9/>")), false },
+        { "more closing tags than opening ones", "<r></r></r>", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (parseUntrustedXml (c.text) != nullptr, c.accepted) << c.label;
 }
 
 TEST (StateFormat, DecimalIntegersStopAtTheFirstOtherCharacterAndSaturate)
@@ -581,13 +618,20 @@ TEST (StateRestore, IgnoresDamagedBlobs)
     auto invalidUtf8 = withLength (200);
     std::memset (static_cast<char*> (invalidUtf8.getData()) + 200, 0xff, 8);
 
-    // JUCE's parser would loop for ever on this one.
-    juce::MemoryOutputStream instruction;
-    const juce::String instructionText ("<PARAMETERS productId=\"Mivo1\"><?pi?>x</PARAMETERS>");
-    instruction.writeInt (0x21324356);
-    instruction.writeInt ((int) instructionText.getNumBytesAsUTF8() + 1);
-    instruction << instructionText;
-    instruction.writeByte (0);
+    const auto textBlob = [] (const juce::String& text)
+    {
+        juce::MemoryOutputStream blob;
+        blob.writeInt (0x21324356);
+        blob.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        blob << text;
+        blob.writeByte (0);
+        return blob.getMemoryBlock();
+    };
+
+    // JUCE's parser would loop for ever on the first and exhaust the stack on the second.
+    const auto instruction = textBlob ("<PARAMETERS productId=\"Mivo1\"><?pi?>x</PARAMETERS>");
+    const auto deepNesting =
+        textBlob ("<PARAMETERS productId=\"Mivo1\">" + juce::String::repeatedString ("<a>", 300000));
 
     juce::MemoryBlock randomBytes (4096);
     juce::Random random (17);
@@ -609,7 +653,8 @@ TEST (StateRestore, IgnoresDamagedBlobs)
         { "cut inside the XML", truncated (good.getSize() / 2), false },
         { "random bytes after the magic", randomBytes, false },
         { "text that is not UTF-8", invalidUtf8, false },
-        { "processing instruction between elements", instruction.getMemoryBlock(), false },
+        { "processing instruction between elements", instruction, false },
+        { "elements nested far deeper than any state", deepNesting, false },
     };
 
     for (const auto& c : cases)

@@ -242,6 +242,17 @@ TEST_F (UserPresetFiles, FailedWriteLeavesTheOldFileIntact)
     EXPECT_EQ (written.loadFileAsString(), before);
 }
 
+TEST_F (UserPresetFiles, FailedReplaceRemovesTheTemporaryFile)
+{
+    // The temporary file is written, but nothing can be moved over a folder with content.
+    const auto target = presetFolder().getChildFile ("Night.mivopreset");
+    ASSERT_TRUE (target.getChildFile ("inside").create().wasOk());
+
+    EXPECT_FALSE (replaceFileViaTemp (juce::XmlElement ("Mivo1Preset"), target));
+    EXPECT_TRUE (target.getChildFile ("inside").existsAsFile());
+    EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
 TEST_F (UserPresetFiles, WriteFailsForAnEmptyNameOrAnUncreatableFolder)
 {
     Mivo1AudioProcessor processor;
