@@ -6,7 +6,8 @@
 
 namespace
 {
-// Halfway values go to the even integer, as the host-facing texts always have.
+// Halfway values go to the even integer. The texts scale their value in single precision, where steps such as
+// 0.025 land exactly on a half.
 long long roundHalfEven (double value)
 {
     return (long long) std::nearbyint (value);
@@ -63,7 +64,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
 juce::String percentValueToText (float value, int)
 {
-    return juce::String (roundHalfEven ((double) value * 100.0)) + "%";
+    return juce::String (roundHalfEven ((double) (value * 100.0f))) + "%";
 }
 
 juce::String cutoffValueToText (float value, int)
@@ -79,7 +80,7 @@ juce::String cutoffValueToText (float value, int)
 
 juce::String decayValueToText (float value, int)
 {
-    return juce::String (roundHalfEven ((double) value * 1000.0)) + " ms";
+    return juce::String (roundHalfEven ((double) (value * 1000.0f))) + " ms";
 }
 
 juce::String volumeValueToText (float value, int)

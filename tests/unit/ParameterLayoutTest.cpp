@@ -14,6 +14,7 @@ TEST (ValueTexts, PercentCutoffDecayVolume)
     const Case cases[] = {
         { percentValueToText, 0.45f, "45%" },      { percentValueToText, 0.0f, "0%" },
         { percentValueToText, 1.0f, "100%" },      { percentValueToText, 0.125f, "12%" },
+        { percentValueToText, 0.025f, "2%" },      { percentValueToText, 0.035f, "4%" },
         { cutoffValueToText, 0.0f, "180 Hz" },     { cutoffValueToText, 1.0f, "12.0 kHz" },
         { cutoffValueToText, -1.0f, "180 Hz" },    { cutoffValueToText, 2.0f, "12.0 kHz" },
         { decayValueToText, 0.02f, "20 ms" },      { decayValueToText, 2.0f, "2000 ms" },
