@@ -46,6 +46,12 @@ TEST_F (FavouritesFile, MissingOrMalformedFileGivesAnEmptyList)
         EXPECT_TRUE (loaded().isEmpty()) << text;
     }
 
+    // Nesting deep enough to exhaust the JSON reader's stack is refused before it is read.
+    writeFavouritesFile (R"({"ids": ["factory.drift"], "x": )" + juce::String::repeatedString ("[", 200000));
+    EXPECT_TRUE (loaded().isEmpty());
+    writeFavouritesFile (R"({"ids": ["factory.drift", "[[[{{{", "q\"[{"], "x": [[[[[[[[[[]]]]]]]]]]})");
+    EXPECT_EQ (loaded(), juce::StringArray ({ "factory.drift", "[[[{{{", "q\"[{" }));
+
     favouritesFile().deleteFile();
     ASSERT_TRUE (favouritesFile().createDirectory().wasOk());
     EXPECT_TRUE (loaded().isEmpty());
