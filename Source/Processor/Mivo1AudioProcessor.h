@@ -107,6 +107,7 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     PhraseEngine& getPhraseEngine() noexcept { return engine; }
+    const SynthVoiceBank& getVoiceBank() const noexcept { return voices; }
     double getPreparedSampleRate() const noexcept { return sampleRate; }
     int getPreparedBlockSize() const noexcept { return maxBlockSize; }
 

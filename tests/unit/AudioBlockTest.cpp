@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
+#include "Processor/PhraseGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -237,4 +238,103 @@ TEST (AudioBlock, IsSilentWhileAStateIsRestoredAndStartsCleanAfterIt)
     renderBlock (processor, buffer, midi);
     ASSERT_EQ (processor.getActiveRoots (roots), 1);
     EXPECT_EQ (roots[0], 60); // the key pressed during the restore was never seen
+}
+
+namespace
+{
+// Sixteenth triplets (a step every 8 ticks), every step sounding on time, pads 0 and 7; at 125 bpm and 48 kHz a
+// tick is 480 samples, so step tick 8 starts exactly at sample 3840 of a block from position 0.
+struct CaptureFixture
+{
+    CaptureFixture()
+    {
+        playHead.info.setIsPlaying (true);
+        playHead.info.setBpm (125.0);
+        playHead.info.setPpqPosition (0.0);
+        playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{ 4, 4 });
+        processor.setPlayHead (&playHead);
+        processor.prepareToPlay (48000.0, 7680);
+
+        for (const auto& [id, value] :
+             { std::pair{ ParameterIds::division, 3.0f }, std::pair{ ParameterIds::divisionModifier, 2.0f },
+               std::pair{ ParameterIds::density, 1.0f }, std::pair{ ParameterIds::leap, 1.0f },
+               std::pair{ ParameterIds::rhythm, 0.0f } })
+            setReal (processor, id, value);
+
+        processor.setAboveGridMask (allowed);
+        processor.setSeed (seedWithDifferentPadsAtTicks0And8());
+
+        juce::AudioBuffer<float> silent (2, 512);
+        juce::MidiBuffer none;
+        processor.processBlock (silent, none);
+        processor.handleAsyncUpdate();
+    }
+
+    // A seed whose phrase plays different pads at ticks 0 and 8, so the test can tell which one a root took.
+    int seedWithDifferentPadsAtTicks0And8()
+    {
+        PhraseConfig config;
+        config.division = 3;
+        config.feel = 2;
+        config.density = 1.0f;
+        config.leap = 1.0f;
+        config.rhythm = 0.0f;
+        config.allowed = allowed;
+        auto slot = std::make_unique<PhraseSlot>();
+
+        for (config.seed = 1;; ++config.seed)
+        {
+            generatePhrase (*slot, config);
+            padAt0 = slot->variants[0][0].pad;
+            padAt8 = slot->variants[0][8].pad;
+
+            if (padAt0 != padAt8)
+                return config.seed;
+        }
+    }
+
+    int noteOfRoot (int root) const
+    {
+        const auto& bank = processor.getVoiceBank();
+
+        for (int i = 0; i < 8; ++i)
+            if (bank.getVoiceRoot (i) == root)
+                return juce::roundToInt (69.0 + 12.0 * std::log2 (bank.getVoice (i).getCurrentFrequency() / 440.0));
+
+        return -1;
+    }
+
+    static constexpr PadMask allowed = 1 | (PadMask (1) << 7);
+    Mivo1AudioProcessor processor;
+    FixedPlayHead playHead;
+    int padAt0 = 0, padAt8 = 0;
+};
+}
+
+TEST (AudioBlock, LaterKeysOfABlockCatchUpWithTheNoteTheFirstKeyRetriggered)
+{
+    CaptureFixture fixture;
+    juce::AudioBuffer<float> buffer (2, 1000);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 300);
+    fixture.processor.processBlock (buffer, midi);
+
+    EXPECT_EQ (fixture.noteOfRoot (60), 60 + fixture.padAt0);
+    EXPECT_EQ (fixture.noteOfRoot (64), 64 + fixture.padAt0);
+}
+
+TEST (AudioBlock, AKeyThatLandsOnAnEngineEventPlaysThatEventOnly)
+{
+    CaptureFixture fixture;
+    juce::AudioBuffer<float> buffer (2, 7680);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 3840);
+    fixture.processor.processBlock (buffer, midi);
+
+    // Both roots end on the step at tick 8; catching the second key up with the first key's note would have
+    // left it on the note of tick 0.
+    EXPECT_EQ (fixture.noteOfRoot (60), 60 + fixture.padAt8);
+    EXPECT_EQ (fixture.noteOfRoot (64), 64 + fixture.padAt8);
 }
