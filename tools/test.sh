@@ -11,6 +11,12 @@ jobs=$(nproc)
 "$root/tools/setup.sh"
 "$root/tools/build.sh"
 
+# A second build right after the first must have nothing to do.
+if ! "$root/tools/build.sh" -n | grep -q "no work to do"; then
+    echo "test: the build is not incremental: a second build would do work" >&2
+    exit 1
+fi
+
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
 
 tsan="$root/build-tsan"
