@@ -12,7 +12,7 @@ jobs=$(nproc)
 "$root/tools/build.sh"
 
 # A second build right after the first must have nothing to do.
-if ! "$root/tools/build.sh" -n | grep -q "no work to do"; then
+if ! "$root/tools/build.sh" | grep -q "no work to do"; then
     echo "test: the build is not incremental: a second build would do work" >&2
     exit 1
 fi
