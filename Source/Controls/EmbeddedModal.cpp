@@ -259,44 +259,46 @@ void EmbeddedModal::rebuildFields()
     textFields.clear();
     const auto& palette = getThemePalette();
 
-    for (const auto& spec : page.fields)
+    for (const auto& fieldSpec : page.fields)
     {
         auto* field = textFields.add (std::make_unique<juce::TextEditor>());
         field->setFont (bodyFont());
         field->applyFontToAllText (bodyFont());
         field->setBorder (juce::BorderSize<int> (0));
         field->setIndents (8, 0);
-        field->setJustification (spec.multiLine ? juce::Justification::topLeft : juce::Justification::centredLeft);
-        field->setTextToShowWhenEmpty (spec.placeholder, palette.textSecondary.withAlpha ((juce::uint8) 102));
+        field->setJustification (fieldSpec.multiLine ? juce::Justification::topLeft : juce::Justification::centredLeft);
+        field->setTextToShowWhenEmpty (fieldSpec.placeholder, palette.textSecondary.withAlpha ((juce::uint8) 102));
 
-        const auto remembered = rememberedValues.getAllKeys().contains (spec.name, true);
-        const auto& text = (! spec.readOnly && remembered) ? rememberedValues[spec.name] : spec.initialText;
+        const auto remembered = rememberedValues.getAllKeys().contains (fieldSpec.name, true);
+        const auto& text =
+            (! fieldSpec.readOnly && remembered) ? rememberedValues[fieldSpec.name] : fieldSpec.initialText;
         field->setText (text, false);
 
-        if (spec.multiLine)
+        if (fieldSpec.multiLine)
         {
             field->setMultiLine (true, true);
             field->setReturnKeyStartsNewLine (true);
             field->setScrollbarsShown (true);
         }
 
-        field->setInputRestrictions (getDialogFieldMaxLength (spec), {});
-        field->setSelectAllWhenFocused (! spec.multiLine && ! spec.readOnly);
+        field->setInputRestrictions (getDialogFieldMaxLength (fieldSpec), {});
+        field->setSelectAllWhenFocused (! fieldSpec.multiLine && ! fieldSpec.readOnly);
         field->setPopupMenuEnabled (false);
-        field->setReadOnly (spec.readOnly);
-        field->setCaretVisible (! spec.readOnly);
+        field->setReadOnly (fieldSpec.readOnly);
+        field->setCaretVisible (! fieldSpec.readOnly);
         field->setEscapeAndReturnKeysConsumed (true);
 
         field->setColour (juce::TextEditor::backgroundColourId, palette.fieldBackground);
-        field->setColour (juce::TextEditor::textColourId, spec.readOnly ? palette.textSecondary : palette.textPrimary);
+        field->setColour (juce::TextEditor::textColourId,
+                          fieldSpec.readOnly ? palette.textSecondary : palette.textPrimary);
         field->setColour (juce::TextEditor::outlineColourId, palette.border);
         field->setColour (juce::TextEditor::focusedOutlineColourId,
                           palette.accentPrimary.withAlpha ((juce::uint8) 153));
 
-        if (spec.password)
+        if (fieldSpec.password)
             field->setPasswordCharacter ('*');
 
-        if (! spec.multiLine)
+        if (! fieldSpec.multiLine)
             field->onReturnKey = [this]
             {
                 if (page.returnAccepts)
@@ -319,8 +321,8 @@ void EmbeddedModal::rebuildButtons()
 
     for (int i = 0; i < page.buttons.size(); ++i)
     {
-        const auto& spec = page.buttons.getReference (i);
-        auto* button = dialogButtons.add (std::make_unique<LeftOnlyTextButton> (spec.text));
+        const auto& buttonSpec = page.buttons.getReference (i);
+        auto* button = dialogButtons.add (std::make_unique<LeftOnlyTextButton> (buttonSpec.text));
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
         const auto role = getDialogButtonRole (page, i);
@@ -330,7 +332,7 @@ void EmbeddedModal::rebuildButtons()
         else if (role == ButtonRole::destructive)
             button->getProperties().set ("buttonRole", "destructive");
 
-        button->onClick = [this, id = spec.id] { closeWithResult (id); };
+        button->onClick = [this, id = buttonSpec.id] { closeWithResult (id); };
         addAndMakeVisible (button);
     }
 }

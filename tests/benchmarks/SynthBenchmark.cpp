@@ -49,21 +49,21 @@ public:
     {
     }
 
-    void prepare (const juce::dsp::ProcessSpec& spec, float pan)
+    void prepare (const juce::dsp::ProcessSpec& processSpec, float pan)
     {
-        oscillator.prepare (spec);
-        filter.prepare (spec);
+        oscillator.prepare (processSpec);
+        filter.prepare (processSpec);
         filter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
         filter.setResonance (1.0f / juce::MathConstants<float>::sqrt2);
-        envelope.setSampleRate (spec.sampleRate);
+        envelope.setSampleRate (processSpec.sampleRate);
         envelope.setParameters ({ 0.008f, 2.0f, 0.0f, 0.01f });
-        filterEnvelopeCoefficient = std::exp (-6.9077554f / ((float) spec.sampleRate * 0.6f));
-        smoothing = 1.0f - std::exp (-1.0f / ((float) spec.sampleRate * 0.002f));
+        filterEnvelopeCoefficient = std::exp (-6.9077554f / ((float) processSpec.sampleRate * 0.6f));
+        smoothing = 1.0f - std::exp (-1.0f / ((float) processSpec.sampleRate * 0.002f));
 
         for (auto* ramp : { &level, &panLeft, &panRight })
-            ramp->reset (spec.sampleRate, 0.02);
+            ramp->reset (processSpec.sampleRate, 0.02);
 
-        velocity.reset (spec.sampleRate, 0.004);
+        velocity.reset (processSpec.sampleRate, 0.004);
         level.setCurrentAndTargetValue (0.8f);
         const auto angle = (pan * 0.35f + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
         panLeft.setCurrentAndTargetValue (std::cos (angle));
@@ -111,11 +111,12 @@ private:
 void juceDspBaseline (benchmark::State& state)
 {
     const auto numVoices = (int) state.range (0);
-    const juce::dsp::ProcessSpec spec{ sampleRate, (juce::uint32) blockSize, 1 };
+    const juce::dsp::ProcessSpec processSpec{ sampleRate, (juce::uint32) blockSize, 1 };
     std::vector<JuceVoice> voices ((size_t) numVoices);
 
     for (int v = 0; v < numVoices; ++v)
-        voices[(size_t) v].prepare (spec, numVoices > 1 ? (float) v / (float) (numVoices - 1) * 2.0f - 1.0f : 0.0f);
+        voices[(size_t) v].prepare (processSpec,
+                                    numVoices > 1 ? (float) v / (float) (numVoices - 1) * 2.0f - 1.0f : 0.0f);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::SmoothedValue<float> mixGain (1.0f);
