@@ -3,7 +3,11 @@
 #include "Processor/ParameterLayout.h"
 #include "Processor/PhraseGenerator.h"
 
+#include "ParameterValues.h"
+
 #include <gtest/gtest.h>
+
+using ParameterValues::setRealValue;
 
 namespace
 {
@@ -13,12 +17,6 @@ public:
     juce::Optional<PositionInfo> getPosition() const override { return info; }
     PositionInfo info;
 };
-
-void setReal (Mivo1AudioProcessor& p, const char* id, float value)
-{
-    auto* param = p.getParameterTree().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 
 void renderBlock (Mivo1AudioProcessor& p, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -142,8 +140,8 @@ TEST (AudioBlock, AllocatesNothingWithEightKeysAndChangingSettings)
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (48000.0, 512);
     processor.setAboveGridMask (PadMasks::allPads);
-    setReal (processor, ParameterIds::division, 3.0f);
-    setReal (processor, ParameterIds::density, 1.0f);
+    setRealValue (processor, ParameterIds::division, 3.0f);
+    setRealValue (processor, ParameterIds::density, 1.0f);
     processor.handleAsyncUpdate();
 
     juce::AudioBuffer<float> buffer (2, 512);
@@ -174,8 +172,8 @@ TEST (AudioBlock, AllocatesNothingWithEightKeysAndChangingSettings)
 
         if (block % 25 == 0)
         {
-            setReal (processor, ParameterIds::oscillator, (float) (block / 25 % 4));
-            setReal (processor, ParameterIds::rhythm, (float) (block % 3) / 2.0f);
+            setRealValue (processor, ParameterIds::oscillator, (float) (block / 25 % 4));
+            setRealValue (processor, ParameterIds::rhythm, (float) (block % 3) / 2.0f);
             processor.setScaleIndex (block / 25 % 8);
             processor.handleAsyncUpdate();
         }
@@ -189,12 +187,12 @@ TEST (AudioBlock, IsSilentWhileAStateIsRestoredAndStartsCleanAfterIt)
 {
     Mivo1AudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    setReal (processor, ParameterIds::density, 1.0f);
+    setRealValue (processor, ParameterIds::density, 1.0f);
     processor.handleAsyncUpdate();
 
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-    setReal (processor, ParameterIds::density, 0.9f);
+    setRealValue (processor, ParameterIds::density, 0.9f);
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -259,7 +257,7 @@ struct CaptureFixture
              { std::pair{ ParameterIds::division, 3.0f }, std::pair{ ParameterIds::divisionModifier, 2.0f },
                std::pair{ ParameterIds::density, 1.0f }, std::pair{ ParameterIds::leap, 1.0f },
                std::pair{ ParameterIds::rhythm, 0.0f } })
-            setReal (processor, id, value);
+            setRealValue (processor, id, value);
 
         processor.setAboveGridMask (allowed);
         processor.setSeed (seedWithDifferentPadsAtTicks0And8());

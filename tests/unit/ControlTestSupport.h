@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "LookTestImages.h"
+#include "ParameterValues.h"
 #include "SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,8 @@ inline juce::MouseWheelDetails wheel (float deltaY)
     return details;
 }
 
-inline float realValue (const juce::RangedAudioParameter& parameter)
-{
-    return parameter.convertFrom0to1 (parameter.getValue());
-}
-
-// What the host would do: move the parameter from outside the control.
-inline void setRealValue (juce::RangedAudioParameter& parameter, float value)
-{
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-}
+using ParameterValues::realValue;
+using ParameterValues::setRealValue;
 
 // Records the gestures and value changes a parameter reports, as the host sees them.
 struct ParameterLog : juce::AudioProcessorParameter::Listener

@@ -1,31 +1,18 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 
+#include "ParameterValues.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
+using ParameterValues::parameterOf;
+using ParameterValues::realValue;
+using ParameterValues::setRealValue;
+
 namespace
 {
-juce::RangedAudioParameter& parameter (Mivo1AudioProcessor& p, const char* id)
-{
-    auto* found = p.getParameterTree().getParameter (id);
-    EXPECT_NE (found, nullptr) << id;
-    return *found;
-}
-
-float realValue (Mivo1AudioProcessor& p, const char* id)
-{
-    auto& param = parameter (p, id);
-    return param.convertFrom0to1 (param.getValue());
-}
-
-void setReal (Mivo1AudioProcessor& p, const char* id, float value)
-{
-    auto& param = parameter (p, id);
-    param.setValueNotifyingHost (param.convertTo0to1 (value));
-}
-
 void runMessageLoop (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -92,9 +79,9 @@ TEST (ParameterLayout, TableOfIdsNamesRangesAndDefaults)
         EXPECT_NEAR (param->convertFrom0to1 (param->getDefaultValue()), row.defaultValue, 1.0e-3f) << row.id;
     }
 
-    EXPECT_EQ (parameter (processor, "preset").getText (1.0f, 100), "Sediment");
-    EXPECT_EQ (parameter (processor, "division").getText (0.0f, 100), "1/2");
-    EXPECT_EQ (parameter (processor, "oscillator").getText (1.0f, 100), "Square");
+    EXPECT_EQ (parameterOf (processor, "preset").getText (1.0f, 100), "Sediment");
+    EXPECT_EQ (parameterOf (processor, "division").getText (0.0f, 100), "1/2");
+    EXPECT_EQ (parameterOf (processor, "oscillator").getText (1.0f, 100), "Square");
 }
 
 TEST (ProcessorFrame, IdentityAndLifecycleFallbacks)
@@ -158,7 +145,7 @@ TEST (SeedParameter, FollowsTheParameterWithinItsPrecision)
 
     processor.setSeed (5000);
     EXPECT_EQ (realValue (processor, "seed"), 5000.0f);
-    setReal (processor, "seed", 777.0f);
+    setRealValue (processor, "seed", 777.0f);
     EXPECT_EQ (processor.getSeed(), 777);
 
     // Above 2^24 the parameter cannot hold every seed; a change within its precision keeps the exact seed.
@@ -228,7 +215,7 @@ TEST (PadMapSetters, StoreClampAndNotifyOnlyRealChanges)
 TEST (PresetParameter, ChangeOffTheMessageThreadWaitsForTheTimer)
 {
     Mivo1AudioProcessor processor;
-    std::thread ([&] { setReal (processor, "preset", 5.0f); }).join();
+    std::thread ([&] { setRealValue (processor, "preset", 5.0f); }).join();
     EXPECT_EQ (processor.getCurrentPresetIndex(), 0);
 
     runMessageLoop (150);
@@ -236,7 +223,7 @@ TEST (PresetParameter, ChangeOffTheMessageThreadWaitsForTheTimer)
     EXPECT_FLOAT_EQ (realValue (processor, "decay"), 0.9f);
 
     // On the message thread the change applies at once.
-    setReal (processor, "preset", 9.0f);
+    setRealValue (processor, "preset", 9.0f);
     EXPECT_EQ (processor.getCurrentPresetIndex(), 9);
 }
 
@@ -339,7 +326,7 @@ TEST (FactoryPresetLoading, FollowsAHostThatMovesThePresetDuringTheLoad)
         int moves;
     };
 
-    MovingHost host{ &parameter (processor, "preset"), 7, 1 };
+    MovingHost host{ &parameterOf (processor, "preset"), 7, 1 };
     processor.getParameterTree().addParameterListener ("density", &host);
     processor.forceLoadFactoryPreset (2);
     processor.getParameterTree().removeParameterListener ("density", &host);
@@ -372,7 +359,7 @@ TEST (FactoryPresetLoading, AHostThatKeepsMovingIsFollowedForFourPassesThenByThe
         int target;
     };
 
-    RestlessHost host{ &parameter (processor, "preset"), 10 };
+    RestlessHost host{ &parameterOf (processor, "preset"), 10 };
     processor.getParameterTree().addParameterListener ("seed", &host);
     processor.forceLoadFactoryPreset (1);
     const auto afterLoad = processor.getCurrentPresetIndex();

@@ -5,12 +5,16 @@
 
 #include "TestPrinting.h"
 
+#include "ParameterValues.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <map>
 #include <thread>
+
+using ParameterValues::realValue;
 
 namespace
 {
@@ -37,12 +41,6 @@ std::unique_ptr<juce::XmlElement> savedXml (Mivo1AudioProcessor& processor)
 void restore (Mivo1AudioProcessor& processor, const juce::MemoryBlock& blob)
 {
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
-}
-
-float realValue (Mivo1AudioProcessor& processor, const char* id)
-{
-    auto* parameter = processor.getParameterTree().getParameter (id);
-    return parameter->convertFrom0to1 (parameter->getValue());
 }
 
 // A state written by a source processor showing factory preset 7 with a few edits.

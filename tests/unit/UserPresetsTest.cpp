@@ -1,9 +1,12 @@
 #include "AppDataTestFolder.h"
+#include "ParameterValues.h"
 #include "TestPrinting.h"
 
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/UserPresets.h"
+
+using ParameterValues::realValue;
 
 namespace
 {
@@ -50,11 +53,6 @@ juce::String presetText (const juce::String& attributes, const juce::String& par
     return "<Mivo1Preset id=\"p1\" name=\"One\" " + attributes + "><Params>" + params + "</Params></Mivo1Preset>";
 }
 
-float realValue (Mivo1AudioProcessor& processor, const char* id)
-{
-    auto* parameter = processor.getParameterTree().getParameter (id);
-    return parameter->convertFrom0to1 (parameter->getValue());
-}
 }
 
 using UserPresetFiles = AppDataTest;
