@@ -291,6 +291,16 @@ struct CaptureFixture
         }
     }
 
+    // One block in which key 60 goes down at sample 10 and key 64 at the given sample.
+    void pressTwoKeys (int blockSize, int secondKeyOffset)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), secondKeyOffset);
+        processor.processBlock (buffer, midi);
+    }
+
     int noteOfRoot (int root) const
     {
         const auto& bank = processor.getVoiceBank();
@@ -312,11 +322,7 @@ struct CaptureFixture
 TEST (AudioBlock, LaterKeysOfABlockCatchUpWithTheNoteTheFirstKeyRetriggered)
 {
     CaptureFixture fixture;
-    juce::AudioBuffer<float> buffer (2, 1000);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
-    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 300);
-    fixture.processor.processBlock (buffer, midi);
+    fixture.pressTwoKeys (1000, 300);
 
     EXPECT_EQ (fixture.noteOfRoot (60), 60 + fixture.padAt0);
     EXPECT_EQ (fixture.noteOfRoot (64), 64 + fixture.padAt0);
@@ -325,11 +331,7 @@ TEST (AudioBlock, LaterKeysOfABlockCatchUpWithTheNoteTheFirstKeyRetriggered)
 TEST (AudioBlock, AKeyThatLandsOnAnEngineEventPlaysThatEventOnly)
 {
     CaptureFixture fixture;
-    juce::AudioBuffer<float> buffer (2, 7680);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
-    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 3840);
-    fixture.processor.processBlock (buffer, midi);
+    fixture.pressTwoKeys (7680, 3840);
 
     // Both roots end on the step at tick 8; catching the second key up with the first key's note would have
     // left it on the note of tick 0.
