@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls/DialogPageSpec.h"
+#include "Controls/DialogPage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "Controls/DialogPageSpec.h"
+#include "Controls/DialogPage.h"
 
 #include <algorithm>
 
