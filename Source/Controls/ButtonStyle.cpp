@@ -52,6 +52,12 @@ const juce::Identifier& buttonContentRightAlignProperty()
     return id;
 }
 
+const juce::Identifier& buttonIconFollowsTextColourProperty()
+{
+    static const juce::Identifier id{ "buttonIconFollowsTextColour" };
+    return id;
+}
+
 namespace
 {
 float getButtonNumber (const juce::Button& button, const juce::Identifier& key, float defaultValue, float lowest)
@@ -233,4 +239,9 @@ void setButtonChromeless (juce::Button& button)
 void setButtonIconSize (juce::Button& button, float size)
 {
     button.getProperties().set (buttonIconSizeProperty(), std::isfinite (size) ? juce::jmax (size, 2.0f) : 12.0f);
+}
+
+void setButtonIconFollowsTextColour (juce::Button& button)
+{
+    button.getProperties().set (buttonIconFollowsTextColourProperty(), true);
 }

@@ -160,10 +160,14 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
         else
             textColour = buttonColours.text;
 
+        const auto restingIconColour =
+            chromeless && getButtonFlag (button, buttonIconFollowsTextColourProperty(), false)
+                ? button.findColour (juce::TextButton::textColourOffId)
+                : juce::Colours::white;
         iconColour = ! enabled                   ? ThemeColours::textDim
                      : toggled || pressed        ? accent
                      : highlighted && chromeless ? accent
-                                                 : juce::Colours::white;
+                                                 : restingIconColour;
     }
 
     const auto font = getMonoFont (getButtonFontSize (button), false);

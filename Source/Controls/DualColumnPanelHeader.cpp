@@ -22,6 +22,16 @@ int DualColumnPanelHeader::getBrowserTitleWidth()
     return static_cast<int> (std::ceil (textWidth)) + 9 + 10;
 }
 
+void DualColumnPanelHeader::setMode (int newMode)
+{
+    if (newMode == mode)
+        return;
+
+    mode = newMode;
+    resized();
+    repaint();
+}
+
 void DualColumnPanelHeader::resized()
 {
     const auto h = juce::jmax (getHeight(), 0);

@@ -32,6 +32,11 @@ public:
 
     void setOnVisibilityChanged (std::function<void (bool)> callback);
 
+    // The page last shown; only meaningful while the dialog is visible.
+    const DialogPageSpec& getPage() const noexcept { return page; }
+    // Whether a page with tabs (an info page) is showing.
+    bool isShowingTabbedPage() const { return isVisible() && ! page.tabs.isEmpty(); }
+
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;

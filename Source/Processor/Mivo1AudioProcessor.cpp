@@ -78,7 +78,7 @@ void Mivo1AudioProcessor::reset()
 
 juce::AudioProcessorEditor* Mivo1AudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return createMivoEditor (*this);
 }
 
 bool Mivo1AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -182,3 +182,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mivo1AudioProcessor)
 };
+
+// Makes the plug-in's editor; defined beside the editor, so the processor needs none of its headers.
+juce::AudioProcessorEditor* createMivoEditor (Mivo1AudioProcessor& processor);
