@@ -1,8 +1,9 @@
-# The processor under a sanitizer: only in a build configured with -DMIVO_SANITIZER=thread (its own build
+# The processor and the editor under a sanitizer: only in a build configured with -DMIVO_SANITIZER=thread (its own build
 # folder, since every library must be built with the sanitizer).
 if(MIVO_SANITIZER)
     add_executable(mivo-sanitize-tests
         "${PROJECT_SOURCE_DIR}/tests/sanitize/ProcessorThreadsTest.cpp"
+        "${PROJECT_SOURCE_DIR}/tests/sanitize/EditorThreadsTest.cpp"
         "${PROJECT_SOURCE_DIR}/tests/unit/TestMain.cpp")
     mivo_link_plugin_code(mivo-sanitize-tests)
     target_link_libraries(mivo-sanitize-tests PRIVATE GTest::gtest)
