@@ -62,6 +62,7 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse)
                      { presetLabel, presetBrowser, browserButton, closeBrowserButton, savePresetButton,
                        savePresetAsButton, renamePresetButton, deletePresetButton })
 {
+    // The request pool and its shared state are made here once the background requests exist.
     setLookAndFeel (&lookAndFeel);
     setSize (editorWidth, editorHeight);
     setResizable (false, false);
@@ -69,6 +70,7 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse)
     configureButtons();
     wireControls();
 
+    // The tooltips setting is read here, before the editor starts listening, once the settings exist.
     for (const auto* id : watchedParameters)
         processor.getParameterTree().addParameterListener (id, this);
 
@@ -81,6 +83,7 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse)
 
     hideHoverHelp();
     refreshControlStates();
+    // The header's update badge, the info page and the update check start here once they exist.
     resized();
 }
 
@@ -96,6 +99,7 @@ EditorComponent::~EditorComponent()
     header.onMenuClicked = nullptr;
     header.onUpdateClicked = nullptr;
     modal.setOnVisibilityChanged ({});
+    // Running requests are shut down and the pool let go here, before the dialog closes.
     modal.dismiss();
 
     for (const auto* id : watchedParameters)

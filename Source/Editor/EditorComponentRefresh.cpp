@@ -36,6 +36,8 @@ void EditorComponent::refreshFromProcessor()
             gridPanel.loadLockIcon();
             gridPanel.resetPlayAnimation();
         }
+
+        // The scale button's label and the above/below toggle follow here once the pad-map actions exist.
     }
 
     currentPreset.updatePresetLabel();
@@ -108,9 +110,12 @@ void EditorComponent::timerCallback()
         return;
 
     checkProcessorStateChanged();
+    // Overdue requests are closed here once the background requests exist.
 
     if (history.isEditPending() && ! history.isMouseButtonDown())
         history.commitPendingEdit();
+
+    // A due update check starts here once it exists.
 }
 
 void EditorComponent::parameterChanged (const juce::String& parameterId, float)
