@@ -27,6 +27,8 @@ TEST (DialogPageSpec, EffectiveIdsFollowTheButtonsThatExist)
 
     auto okCancelsItself = pageWithButtons ({ { "OK", 1 } });
     okCancelsItself.cancelButtonId = 1;
+    auto actionLeftWithoutActing = pageWithButtons ({ { "Download", 1 } });
+    actionLeftWithoutActing.cancelWithoutButton = true;
 
     const Case cases[] = {
         { "no buttons", {}, 0, 0, false },
@@ -35,6 +37,7 @@ TEST (DialogPageSpec, EffectiveIdsFollowTheButtonsThatExist)
         { "lone OK cancels with its own id", pageWithButtons ({ { "OK", 1 } }), 1, 1, false },
         { "lone OK named as cancel", okCancelsItself, 1, 1, true },
         { "cancel and OK", pageWithButtons ({ { "Cancel", 0 }, { "OK", 1 } }), 1, 0, true },
+        { "lone action with a cancel id no button carries", actionLeftWithoutActing, 1, 0, true },
     };
 
     for (const auto& c : cases)
