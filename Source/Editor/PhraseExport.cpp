@@ -15,7 +15,7 @@ namespace
         return juce::String (filePrefix) + (number > 1 ? "(" + juce::String (number) + ")" : "") + fileSuffix;
     }
 
-    // Exact case: the directory listing's wildcard ignores case.
+    // Exact case, also where file names and so the listing's wildcard ignore case.
     bool isPhraseFileName (const juce::String& fileName)
     {
         return fileName.startsWith (filePrefix) && fileName.endsWith (fileSuffix);
