@@ -5,6 +5,7 @@ if(MIVO_SANITIZER)
         "${PROJECT_SOURCE_DIR}/tests/sanitize/ProcessorThreadsTest.cpp"
         "${PROJECT_SOURCE_DIR}/tests/unit/support/TestMain.cpp")
     target_link_libraries(mivo-sanitize-tests PRIVATE MivoProcessor MivoJuceGui GTest::gtest mivo_code_flags)
+    target_include_directories(mivo-sanitize-tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/unit/support")
     add_test(NAME processor-threads-${MIVO_SANITIZER} COMMAND mivo-sanitize-tests)
     set_tests_properties(processor-threads-${MIVO_SANITIZER} PROPERTIES
         LABELS sanitize

@@ -1,5 +1,6 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
+#include "ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST (ProcessorThreads, BlocksRenderWhileTheMessageThreadChangesTheState)
         if (round % 40 == 0)
             processor.forceLoadFactoryPreset (round % 25);
 
-        processor.handleAsyncUpdate();
+        ProcessorTestAccess::runDeferredWork (processor);
         processor.getActiveRoots (roots);
         (void) processor.getOutputPeakLevel();
         (void) processor.isAnyNoteHeld();

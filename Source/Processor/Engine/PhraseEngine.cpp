@@ -90,25 +90,25 @@ void PhraseEngine::prepare (double newSampleRate) noexcept
     }
 }
 
-void PhraseEngine::configure (int division, float density, float leap, float rhythm, int seed, PadMask allowed,
-                              int feel) noexcept
+void PhraseEngine::configure (const PhraseConfig& settings) noexcept
 {
-    auto hash = hashSeed3 (seed, allowed, (std::int32_t) ((std::int64_t) feel + 3 * (std::int64_t) division));
-    hash = mixCombine (hash, hashedThousandths (density));
-    hash = mixCombine (hash, hashedThousandths (leap));
-    hash = mixCombine (hash, hashedThousandths (rhythm));
+    auto hash = hashSeed3 (settings.seed, settings.allowed,
+                           (std::int32_t) ((std::int64_t) settings.feel + 3 * (std::int64_t) settings.division));
+    hash = mixCombine (hash, hashedThousandths (settings.density));
+    hash = mixCombine (hash, hashedThousandths (settings.leap));
+    hash = mixCombine (hash, hashedThousandths (settings.rhythm));
 
     if (configured && hash == config.configHash.load())
         return;
 
     config.sequence.fetch_add (1);
-    config.division = std::clamp (division, 0, 3);
-    config.feel = std::clamp (feel, 0, 2);
-    config.density = finiteUnitOr (density, PhraseConfig().density);
-    config.leap = finiteUnitOr (leap, PhraseConfig().leap);
-    config.rhythm = finiteUnitOr (rhythm, PhraseConfig().rhythm);
-    config.seed = seed;
-    config.allowed = allowed;
+    config.division = std::clamp (settings.division, 0, 3);
+    config.feel = std::clamp (settings.feel, 0, 2);
+    config.density = finiteUnitOr (settings.density, PhraseConfig().density);
+    config.leap = finiteUnitOr (settings.leap, PhraseConfig().leap);
+    config.rhythm = finiteUnitOr (settings.rhythm, PhraseConfig().rhythm);
+    config.seed = settings.seed;
+    config.allowed = settings.allowed;
     config.configHash = hash;
     config.sequence.fetch_add (1);
 
