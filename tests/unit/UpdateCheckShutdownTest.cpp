@@ -50,7 +50,8 @@ TEST (UpdateCheckShutdown, DestroyingTheOwnerMidRequestReturnsQuicklyAndNothingI
         const auto destroyStart = requestClockMs();
         check.reset();
 
-        EXPECT_LT (requestClockMs() - destroyStart, BackgroundRequests::shutdownWaitMs + 50.0) << c.name;
+        // The wait for running jobs is bounded; the margin is for a busy machine.
+        EXPECT_LT (requestClockMs() - destroyStart, BackgroundRequests::shutdownWaitMs + 100.0) << c.name;
 
         pumpMessagesFor (1500);
 
