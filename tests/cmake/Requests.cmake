@@ -4,10 +4,10 @@ find_program(MIVO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 find_program(MIVO_OPENSSL openssl PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 add_executable(mivo-fetch-manifest "${PROJECT_SOURCE_DIR}/tests/requests/FetchManifest.cpp")
-mivo_link_plugin_code(mivo-fetch-manifest)
+target_link_libraries(mivo-fetch-manifest PRIVATE MivoGui MivoJuceGui mivo_code_flags)
 
-add_dependencies(mivo-unit-tests mivo-fetch-manifest)
-target_compile_definitions(mivo-unit-tests PRIVATE
+add_dependencies(mivo-gui-tests mivo-fetch-manifest)
+target_compile_definitions(mivo-gui-tests PRIVATE
     MIVO_TEST_PYTHON="${MIVO_SYSTEM_PYTHON}"
     MIVO_TEST_OPENSSL="${MIVO_OPENSSL}"
     MIVO_TLS_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/tests/requests/tls_manifest_server.py"

@@ -1,12 +1,12 @@
-# The processor and the request shutdown under a sanitizer: only in a build configured with -DMIVO_SANITIZER=thread
-# (its own build folder, since every library must be built with the sanitizer).
+# The processor and the shutdown of the update check's requests under a sanitizer: only in a build configured
+# with -DMIVO_SANITIZER=thread (its own build folder, since every library must be built with the sanitizer).
 if(MIVO_SANITIZER)
     add_executable(mivo-sanitize-tests
         "${PROJECT_SOURCE_DIR}/tests/sanitize/ProcessorThreadsTest.cpp"
-        "${PROJECT_SOURCE_DIR}/tests/unit/UpdateCheckShutdownTest.cpp"
-        "${PROJECT_SOURCE_DIR}/tests/unit/TestMain.cpp")
-    mivo_link_plugin_code(mivo-sanitize-tests)
-    target_link_libraries(mivo-sanitize-tests PRIVATE GTest::gtest)
+        "${PROJECT_SOURCE_DIR}/tests/unit/gui/UpdateCheckShutdownTest.cpp"
+        "${PROJECT_SOURCE_DIR}/tests/unit/support/TestMain.cpp")
+    target_include_directories(mivo-sanitize-tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/unit/support")
+    target_link_libraries(mivo-sanitize-tests PRIVATE MivoGui MivoJuceGui GTest::gtest mivo_code_flags)
 
     function(mivo_add_sanitize_test name suite)
         add_test(NAME ${name}-${MIVO_SANITIZER} COMMAND mivo-sanitize-tests --gtest_filter=${suite}.*)
