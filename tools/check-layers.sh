@@ -12,8 +12,10 @@ failed=0
 check_includes() {
     local layer="$1" allowed="$2"
     shift 2
-    local offending
-    offending=$(grep -HnE '^\s*#\s*include' "$@" | grep -vE "#\s*include\s*(<[a-z_]+>|<($allowed)[/.]|\"($allowed)/)" || true)
+    local includes offending
+    # Only our headers ("Layer/File.h") and JUCE's (<juce_module/...>) are ruled; the system's are free.
+    includes=$(grep -HnE '^\s*#\s*include\s*("|<juce_)' "$@" || true)
+    offending=$(grep -vE "#\s*include\s*(<($allowed)/|\"($allowed)/)" <<< "$includes" || true)
     if [ -n "$offending" ]; then
         echo "layers: $layer includes what it may not:"
         echo "$offending"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controls/DialogPage.h"
-#include "Processor/PadMask.h"
+#include "Processor/Engine/PadMask.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
