@@ -26,16 +26,14 @@ public:
     void cancel();
     void dismiss();
 
+    // The page showing, or the one shown last.
+    const DialogPageSpec& getPage() const noexcept { return page; }
+
     int getDefaultButtonId() const;
     int getCancelButtonId() const;
     juce::StringPairArray collectFieldValues() const;
 
     void setOnVisibilityChanged (std::function<void (bool)> callback);
-
-    // The page last shown; only meaningful while the dialog is visible.
-    const DialogPageSpec& getPage() const noexcept { return page; }
-    // Whether a page with tabs (an info page) is showing.
-    bool isShowingTabbedPage() const { return isVisible() && ! page.tabs.isEmpty(); }
 
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;

@@ -3,7 +3,6 @@
 #include "Controls/MiniPresetBrowser.h"
 #include "Editor/EditHistory.h"
 #include "Processor/FactoryPresets.h"
-#include "Processor/Favourites.h"
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/UntrustedXml.h"
@@ -244,7 +243,7 @@ void CurrentPreset::setPresetBrowserOpen (bool open)
 
     if (open)
     {
-        loadFavourites (processor.getFavouriteIds());
+        processor.reloadFavourites();
         refreshPresetList();
         views.browser.scrollToCurrentPreset();
     }

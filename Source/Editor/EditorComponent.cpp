@@ -57,12 +57,20 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse)
     , volumeSlider (processorToUse.getParameterTree(), ParameterIds::volume, "Volume", "Output level.")
     , gridPanel (processorToUse)
     , hoverController (hoverPanel, *this)
+    , infoDialogs (modal, hoverController, header.getVersionText(),
+                   [this] {
+                       return InfoUpdateState{ updateCheck.isUpdateAvailable(), updateCheck.getDownloadUrl() };
+                   })
     , history (processorToUse, presetIdentity)
     , currentPreset (processorToUse, presetIdentity, history,
                      { presetLabel, presetBrowser, browserButton, closeBrowserButton, savePresetButton,
                        savePresetAsButton, renamePresetButton, deletePresetButton })
+    , padMapActions (processorToUse, gridPanel, modal, scaleButton, aboveBelowToggle,
+                     { [this] { history.beginOneStepChange(); },
+                       [this] (bool record) { history.pushUndoSnapshot (record); }, [this] { history.noteUserEdit(); },
+                       [this] { currentPreset.updatePresetLabel(); }, [this] { refreshFromProcessor(); },
+                       [this] { cachedDirection = -1; } })
 {
-    // The request pool and its shared state are made here once the background requests exist.
     setLookAndFeel (&lookAndFeel);
     setSize (editorWidth, editorHeight);
     setResizable (false, false);
@@ -70,7 +78,8 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse)
     configureButtons();
     wireControls();
 
-    // The tooltips setting is read here, before the editor starts listening, once the settings exist.
+    infoDialogs.loadSettings();
+
     for (const auto* id : watchedParameters)
         processor.getParameterTree().addParameterListener (id, this);
 
@@ -80,16 +89,15 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse)
     currentPreset.updatePresetLabel();
     startTimer (tickIntervalMs);
     refreshFromProcessor();
+    updateHeaderUpdateIndicator();
 
     hideHoverHelp();
     refreshControlStates();
-    // The header's update badge, the info page and the update check start here once they exist.
+    updateHeaderUpdateIndicator();
+    infoDialogs.refreshInfoPage();
     resized();
-}
 
-juce::AudioProcessorEditor* createMivoEditor (Mivo1AudioProcessor& processor)
-{
-    return new EditorComponent (processor);
+    updateCheck.startUpdateCheck();
 }
 
 EditorComponent::~EditorComponent()
@@ -99,7 +107,7 @@ EditorComponent::~EditorComponent()
     header.onMenuClicked = nullptr;
     header.onUpdateClicked = nullptr;
     modal.setOnVisibilityChanged ({});
-    // Running requests are shut down and the pool let go here, before the dialog closes.
+    updateCheck.shutdownRequests();
     modal.dismiss();
 
     for (const auto* id : watchedParameters)
@@ -167,6 +175,7 @@ void EditorComponent::configureButtons()
     setButtonIconFollowsTextColour (scaleButton);
     setPointingHand (scaleButton);
     addAndMakeVisible (scaleButton);
+    padMapActions.updateScaleLabel();
 
     helpButton.setButtonText ({});
     setColours (helpButton, white85, accent);
@@ -206,6 +215,7 @@ void EditorComponent::configureButtons()
     setButtonIconSize (aboveBelowToggle, 9.0f);
     setPointingHand (aboveBelowToggle);
     addAndMakeVisible (aboveBelowToggle);
+    padMapActions.updateAboveBelowToggle();
 
     initButton.setButtonText ("Init");
     setRole (initButton, "standard");
@@ -255,12 +265,29 @@ void EditorComponent::configureIconButton (juce::TextButton& button, const juce:
     addChildComponent (button);
 }
 
-// Actions whose classes are built elsewhere (preset stepping, loading and files, pad-map actions, info dialog,
-// settings and the update check) are wired where their classes land; their controls do nothing until then.
+// Preset stepping, loading and the preset files are wired where their actions land; until then the previous,
+// next, Init, save, save-as, rename and delete buttons and the browser's rows do nothing.
 void EditorComponent::wireControls()
 {
+    header.onMenuClicked = [this] { infoDialogs.showInfoPage(); };
+    header.onUpdateClicked = [this]
+    {
+        if (! modal.isVisible())
+            infoDialogs.showInfoPage (InfoPageKind::Update);
+    };
+    updateCheck.getVersionText = [this] { return header.getVersionText(); };
+    updateCheck.updateHeaderUpdateIndicator = [this] { updateHeaderUpdateIndicator(); };
+
     for (auto* slider : { &densitySlider, &leapSlider, &rhythmSlider, &cutoffSlider, &decaySlider, &volumeSlider })
         slider->onUserEdit = [this] { noteUserEdit(); };
+
+    randomizeButton.onClick = [this] { padMapActions.randomizeCurrentMap(); };
+    newSeedButton.onClick = [this] { padMapActions.newSeed(); };
+    clearMapButton.onClick = [this] { padMapActions.clearCurrentMap(); };
+    scaleButton.onClick = [this] { padMapActions.showScalePicker(); };
+    helpButton.onClick = [this] { infoDialogs.showHelpDialog(); };
+    midiDragButton.phraseFileProvider = [this] { return padMapActions.exportPhraseToTempFile(); };
+    aboveBelowToggle.onClick = [this] { padMapActions.toggleAboveBelow(); };
 
     browserButton.onClick = [this] { currentPreset.setPresetBrowserOpen (! currentPreset.isBrowserOpen()); };
     closeBrowserButton.onClick = [this] { currentPreset.setPresetBrowserOpen (false); };
@@ -290,6 +317,8 @@ void EditorComponent::wireControls()
     modal.setOnVisibilityChanged ([this] (bool visible) { onModalVisibilityChanged (visible); });
 
     history.onHistoryChanged = [this] { updateUndoRedoButtons(); };
+    history.onDirectionApplied = [this] { padMapActions.updateAboveBelowToggle(); };
+    currentPreset.onDirectionChanged = history.onDirectionApplied;
     history.onEditStateChanged = [this] { currentPreset.updatePresetLabel(); };
     history.onSnapshotApplied = [this]
     {

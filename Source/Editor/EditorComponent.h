@@ -14,12 +14,16 @@
 #include "Editor/CurrentPreset.h"
 #include "Editor/EditHistory.h"
 #include "Editor/EditSnapshot.h"
+#include "Editor/InfoDialogs.h"
+#include "Editor/PadMapActions.h"
+#include "Editor/UpdateCheck.h"
 #include "Processor/Mivo1AudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The plug-in's editor: owns every control, lays them out at the fixed size, follows the processor and wires
-// each control to its action. The actions live in classes of their own (the edit history, the current preset).
+// each control to its action. The actions live in classes of their own: the update check, the info dialogs, the
+// edit history, the current preset and the pad-map actions.
 class EditorComponent : public juce::AudioProcessorEditor,
                         public juce::Timer,
                         public juce::AsyncUpdater,
@@ -50,10 +54,14 @@ public:
     // True when the host restored a state since the last look; the history is dropped then.
     bool checkProcessorStateChanged();
     void updateUndoRedoButtons();
+    void updateHeaderUpdateIndicator();
     void onModalVisibilityChanged (bool visible);
 
     EditHistory& getHistory() noexcept { return history; }
     CurrentPreset& getCurrentPreset() noexcept { return currentPreset; }
+    PadMapActions& getPadMapActions() noexcept { return padMapActions; }
+    InfoDialogs& getInfoDialogs() noexcept { return infoDialogs; }
+    UpdateCheck& getUpdateCheck() noexcept { return updateCheck; }
 
 protected:
     // Whether the editor is on screen; the tick does nothing otherwise. Tests without a display replace it.
@@ -111,12 +119,15 @@ public:
     HoverInfoController hoverController;
 
 private:
+    UpdateCheck updateCheck;
+    InfoDialogs infoDialogs;
     // The scale and direction last applied to the pad grid; -1 makes the next refresh apply them.
     int cachedScale = -1;
     int cachedDirection = -1;
     PresetIdentity presetIdentity;
     EditHistory history;
     CurrentPreset currentPreset;
+    PadMapActions padMapActions;
     int lastStateRestoreCount = 0;
     juce::Rectangle<int> lastLayoutSize;
 

@@ -37,7 +37,8 @@ void EditorComponent::refreshFromProcessor()
             gridPanel.resetPlayAnimation();
         }
 
-        // The scale button's label and the above/below toggle follow here once the pad-map actions exist.
+        padMapActions.updateScaleLabel();
+        padMapActions.updateAboveBelowToggle();
     }
 
     currentPreset.updatePresetLabel();
@@ -48,7 +49,7 @@ void EditorComponent::updateMidiDragButton()
 {
     int roots[maxActiveRoots]{};
     const auto rootCount = processor.getActiveRoots (roots);
-    const auto hasNotes = processor.getPhraseEngine().isPublishedNonEmpty();
+    const auto hasNotes = processor.getPlaybackView().isPhraseNonEmpty();
 
     midiDragButton.setEnabled (rootCount > 0 && hasNotes);
     midiDragButton.setTooltip (rootCount <= 0 ? "Hold a note to drag MIDI."
@@ -110,12 +111,20 @@ void EditorComponent::timerCallback()
         return;
 
     checkProcessorStateChanged();
-    // Overdue requests are closed here once the background requests exist.
+    updateCheck.sweepRequestTimeouts();
 
     if (history.isEditPending() && ! history.isMouseButtonDown())
         history.commitPendingEdit();
 
-    // A due update check starts here once it exists.
+    updateCheck.startUpdateCheckIfDue();
+}
+
+void EditorComponent::updateHeaderUpdateIndicator()
+{
+    header.setUpdateAvailable (updateCheck.isUpdateAvailable());
+
+    if (infoDialogs.isInfoPageShowing() && infoDialogs.getCurrentInfoPageKind() == InfoPageKind::Update)
+        infoDialogs.refreshInfoPage();
 }
 
 void EditorComponent::parameterChanged (const juce::String& parameterId, float)
@@ -178,6 +187,7 @@ void EditorComponent::visibilityChanged()
     if (isOnScreen())
     {
         startTimer (tickIntervalMs);
+        updateCheck.sweepRequestTimeouts();
     }
     else
     {

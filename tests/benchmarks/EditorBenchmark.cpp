@@ -1,6 +1,8 @@
 #include "Editor/EditorComponent.h"
 #include "Processor/ParameterLayout.h"
 
+#include "ProcessorTestAccess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -43,7 +45,7 @@ struct PlayingEditor
     {
         processor.processBlock (buffer, midi);
         midi.clear();
-        processor.handleAsyncUpdate();
+        ProcessorTestAccess::runDeferredWork (processor);
         editor.gridPanel.timerCallback();
     }
 
