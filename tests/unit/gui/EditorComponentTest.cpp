@@ -591,3 +591,64 @@ TEST_F (EditorTest, ADialogThatFollowsAnotherKeepsTheControlsDisabledUntilItClos
     EXPECT_TRUE (editor->undoButton.isEnabled());
     EXPECT_FALSE (editor->redoButton.isEnabled());
 }
+
+TEST_F (EditorTest, EveryWiredControlReachesItsAction)
+{
+    auto editor = makeEditor();
+    auto& e = *editor;
+    auto& history = e.getHistory();
+    const auto closeDialog = [&]
+    {
+        e.modal.dismiss();
+        EXPECT_FALSE (e.modal.isVisible());
+    };
+
+    e.randomizeButton.onClick();
+    e.newSeedButton.onClick();
+    e.clearMapButton.onClick();
+    EXPECT_EQ (history.getUndoStack().size(), 3u) << "each pad-map action is one step";
+    EXPECT_EQ (processor.getAboveGridMask(), PadMasks::rootPad);
+
+    e.aboveBelowToggle.onClick();
+    EXPECT_EQ (processor.getGridDirection(), 1);
+    EXPECT_TRUE (history.isEditPending()) << "the flip is an edit, committed later";
+    EXPECT_EQ (e.aboveBelowToggle.getTooltip(), "Pitches below the held note");
+
+    e.scaleButton.onClick();
+    EXPECT_EQ (e.modal.getPage().title, "Mivo Scale");
+    closeDialog();
+
+    e.helpButton.onClick();
+    EXPECT_EQ (e.modal.getPage().title, "Mivo");
+    e.header.onUpdateClicked();
+    EXPECT_EQ (e.modal.getPage().title, "Mivo") << "the badge does nothing while a dialog shows";
+    closeDialog();
+
+    e.header.onMenuClicked();
+    EXPECT_TRUE (e.getInfoDialogs().isInfoPageShowing());
+    closeDialog();
+
+    EXPECT_EQ (e.midiDragButton.phraseFileProvider().getFullPathName(), "") << "no key held, no file";
+}
+
+TEST_F (EditorTest, TheScaleButtonsIconShowsWhetherAScaleLimitsThePads)
+{
+    auto editor = makeEditor();
+    auto& button = editor->scaleButton;
+
+    const auto expectIconIn = [&] (juce::Colour colour)
+    {
+        const auto image = LookTestImages::paint (button.getWidth(), button.getHeight(),
+                                                  [&] (juce::Graphics& g) { button.paintEntireComponent (g, true); });
+        ControlTestSupport::expectDrawnIn (image, image.getBounds(), colour);
+    };
+
+    // Chromatic: white at 0.85.
+    expectIconIn (juce::Colour (0xd9ffffff));
+
+    processor.setScaleIndex (2);
+    editor->refreshFromProcessor();
+    EXPECT_EQ (button.getTooltip(), "Scale: Minor.");
+    // Any other scale: the accent at 0.9.
+    expectIconIn (juce::Colour (0xe65cdcff));
+}
