@@ -96,13 +96,24 @@ void Mivo1AudioProcessor::timerCallback()
 void Mivo1AudioProcessor::handleAsyncUpdate()
 {
     juce::MemoryBlock stateToRestore;
+    juce::uint64 requestNumber;
     {
         const SpinLock::ScopedLock lock (pendingStateLock);
         stateToRestore.swapWith (pendingState);
+        requestNumber = stateRequestNumber;
     }
 
     if (! stateToRestore.isEmpty())
-        restoreStateFromBinary (stateToRestore.getData(), (int) stateToRestore.getSize());
+    {
+        const auto applied = applyStateFromBinary (stateToRestore.getData(), (int) stateToRestore.getSize());
+
+        // The host thread that waits for this restore goes on first: a host that handles our notification on
+        // that very thread would otherwise wait for us in turn.
+        settleStateRequestsUpTo (requestNumber);
+
+        if (applied)
+            updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    }
 
     for (int pass = 0; pass < 4; ++pass)
     {

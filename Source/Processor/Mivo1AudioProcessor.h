@@ -13,6 +13,8 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 class Mivo1AudioProcessor : public juce::AudioProcessor,
                             public juce::Timer,
@@ -118,6 +120,11 @@ private:
     template <typename Value>
     void exchangeAndNotify (std::atomic<Value>& target, Value value);
     int getPresetParameterIndex() const;
+    bool applyStateFromBinary (const void* data, int sizeInBytes);
+    void waitForStateRestore (juce::uint64 requestNumber);
+    void settleStateRequestsUpTo (juce::uint64 requestNumber);
+    // The phrase settings of the parameters, pad maps, direction and scale, with the audio block's fallbacks.
+    PhraseConfig getPhraseSettings() const noexcept;
     void updateActiveRoots();
     void publishActiveRoots();
 
@@ -164,6 +171,10 @@ private:
     std::atomic<bool> heldNoteResetRequested{ false };
     SpinLock pendingStateLock;
     juce::MemoryBlock pendingState;
+    juce::uint64 stateRequestNumber = 0; // the newest request handed to the message thread, under pendingStateLock
+    std::mutex settledStateLock;
+    std::condition_variable stateSettled;
+    juce::uint64 settledStateRequest = 0; // the newest request restored or superseded, under settledStateLock
     HeldNoteTracker heldNotes;
     int activeRoots[maxActiveRoots]{};
     int activeRootCount = 0;

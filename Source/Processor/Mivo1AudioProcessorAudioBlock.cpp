@@ -168,6 +168,11 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     timeSigNumerator = numerator;
     timeSigDenominator = denominator;
 
+    // Before the playback resets: voices that a restore stops start again with the restored sound.
+    const auto& raw = rawParameterValues;
+    voices.setParameters (choiceOr (raw[rawOscillator], 1.0f, 3), rawOr (raw[rawCutoff], 0.65f),
+                          rawOr (raw[rawDecay], 0.25f), juce::jlimit (0.0f, 1.0f, rawOr (raw[rawVolume], 0.8f)));
+
     if (stateChanged.exchange (false))
     {
         voices.reset();
@@ -184,15 +189,10 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     else if (gate && host.playing && ! wasPlaying)
         engine.requestRetrigger (0);
 
-    const auto& raw = rawParameterValues;
-    voices.setParameters (choiceOr (raw[rawOscillator], 1.0f, 3), rawOr (raw[rawCutoff], 0.65f),
-                          rawOr (raw[rawDecay], 0.25f), juce::jlimit (0.0f, 1.0f, rawOr (raw[rawVolume], 0.8f)));
-
     const auto below = gridDirection.load() != 0;
-    const auto allowed = (below ? belowMask.load() : aboveMask.load()) & scaleIntervalMask (scaleIndex.load(), below);
-
-    engine.configure (choiceOr (raw[rawDivision], 2.0f, 3), rawOr (raw[rawDensity], 0.45f), rawOr (raw[rawLeap], 0.35f),
-                      rawOr (raw[rawRhythm], 0.3f), seed.load(), allowed, choiceOr (raw[rawDivisionModifier], 0.0f, 2));
+    const auto phrase = getPhraseSettings();
+    engine.configure (phrase.division, phrase.density, phrase.leap, phrase.rhythm, phrase.seed, phrase.allowed,
+                      phrase.feel);
 
     EngineEvent events[PhraseEngine::maxEventsPerBlock];
     const auto numEvents =
@@ -267,4 +267,20 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     publishActiveRoots();
     wasPlaying = host.playing;
+}
+
+PhraseConfig Mivo1AudioProcessor::getPhraseSettings() const noexcept
+{
+    const auto& raw = rawParameterValues;
+    const auto below = gridDirection.load() != 0;
+
+    PhraseConfig settings;
+    settings.division = choiceOr (raw[rawDivision], 2.0f, 3);
+    settings.feel = choiceOr (raw[rawDivisionModifier], 0.0f, 2);
+    settings.density = rawOr (raw[rawDensity], 0.45f);
+    settings.leap = rawOr (raw[rawLeap], 0.35f);
+    settings.rhythm = rawOr (raw[rawRhythm], 0.3f);
+    settings.seed = seed.load();
+    settings.allowed = (below ? belowMask.load() : aboveMask.load()) & scaleIntervalMask (scaleIndex.load(), below);
+    return settings;
 }
