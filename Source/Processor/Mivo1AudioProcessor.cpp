@@ -28,7 +28,7 @@ Mivo1AudioProcessor::Mivo1AudioProcessor()
     seedParameter = dynamic_cast<juce::AudioParameterInt*> (parameters.getParameter (ParameterIds::seed));
 
     if (seedParameter != nullptr)
-        seed = seedParameter->get();
+        seed = seedFromParameterValue (seedParameter->get());
 
     aboveMask = PadMasks::rootPad;
     currentPresetIndex = -1;
@@ -140,7 +140,7 @@ void Mivo1AudioProcessor::parameterChanged (const juce::String& parameterID, flo
         if (seedSetInternally.load())
             return;
 
-        const auto value = (int) juce::jlimit (1.0, (double) maxSeed, std::nearbyint ((double) newValue));
+        const auto value = seedFromParameterValue (newValue);
         const auto current = seed.load();
         // Large seeds do not survive the parameter's float; a change within its precision is no change.
         const auto tolerance = current <= 16777216 ? 0 : juce::jmax (1, current / 8388608);
@@ -245,7 +245,7 @@ void Mivo1AudioProcessor::setSeed (int value)
     seed = value;
     seedSetInternally = true;
 
-    if (seedParameter != nullptr && seedParameter->get() != value)
+    if (seedParameter != nullptr && seedFromParameterValue (seedParameter->get()) != value)
         seedParameter->setValueNotifyingHost (seedParameter->getNormalisableRange().convertTo0to1 ((float) value));
 
     seedSetInternally = false;

@@ -33,7 +33,13 @@ void Mivo1AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     destData.reset();
 
-    const auto state = parameters.copyState();
+    auto state = parameters.copyState();
+    // At the top of its range the seed parameter's float holds 1000000000; the entry keeps to the seed's range.
+    auto seedEntry = state.getChildWithProperty ("id", ParameterIds::seed);
+
+    if (seedEntry.hasProperty ("value"))
+        seedEntry.setProperty ("value", (double) seedFromParameterValue (seedEntry["value"]), nullptr);
+
     auto xml = state.createXml();
 
     if (xml == nullptr)
