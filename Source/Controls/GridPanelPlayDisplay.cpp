@@ -1,7 +1,7 @@
 #include "Controls/GridPanel.h"
 #include "Controls/MonoFont.h"
-#include "Controls/PlayedPadBatch.h"
 #include "Controls/ThemePalette.h"
+#include "Processor/Engine/PlayedPadBatch.h"
 
 #include <cmath>
 

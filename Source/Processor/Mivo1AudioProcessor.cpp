@@ -18,8 +18,9 @@ constexpr const char* rawParameterIds[] = { ParameterIds::division, ParameterIds
                                             ParameterIds::volume };
 }
 
-Mivo1AudioProcessor::Mivo1AudioProcessor()
+Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , editorFactory (editorFactoryToUse)
     , parameters (*this, &undoManager, "PARAMETERS", createParameterLayout())
 {
     for (int i = 0; i < numRawParameters; ++i)
@@ -78,6 +79,9 @@ void Mivo1AudioProcessor::reset()
 
 juce::AudioProcessorEditor* Mivo1AudioProcessor::createEditor()
 {
+    if (editorFactory != nullptr)
+        return editorFactory (*this);
+
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
@@ -437,10 +441,4 @@ bool Mivo1AudioProcessor::exportPhraseMidi (const juce::File& file)
 
     return engine.writePhraseMidiFile (file, (packed & 0xFF) - 1, (float) (((packed >> 8) & 0xFF) / 127.0), bpm.load(),
                                        timeSigNumerator.load(), timeSigDenominator.load(), gridDirection.load() != 0);
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new Mivo1AudioProcessor();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Processor/Engine/HeldNoteTracker.h"
+#include "Processor/Engine/OutputStage.h"
+#include "Processor/Engine/PadMask.h"
+#include "Processor/Engine/PhraseEngine.h"
+#include "Processor/Engine/SynthVoiceBank.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/Favourites.h"
-#include "Processor/HeldNoteTracker.h"
-#include "Processor/OutputStage.h"
-#include "Processor/PadMask.h"
-#include "Processor/PhraseEngine.h"
 #include "Processor/SpinLock.h"
-#include "Processor/SynthVoiceBank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,7 +22,10 @@ class Mivo1AudioProcessor : public juce::AudioProcessor,
                             public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    Mivo1AudioProcessor();
+    // Makes the editor; the processor itself knows no GUI code. Without one the host gets JUCE's generic editor.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (Mivo1AudioProcessor&);
+
+    explicit Mivo1AudioProcessor (EditorFactory editorFactory = nullptr);
     ~Mivo1AudioProcessor() override;
 
     //==============================================================================
@@ -128,6 +131,7 @@ private:
     void updateActiveRoots();
     void publishActiveRoots();
 
+    EditorFactory editorFactory = nullptr;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     SynthVoiceBank voices;

@@ -3,9 +3,8 @@
 if(MIVO_SANITIZER)
     add_executable(mivo-sanitize-tests
         "${PROJECT_SOURCE_DIR}/tests/sanitize/ProcessorThreadsTest.cpp"
-        "${PROJECT_SOURCE_DIR}/tests/unit/TestMain.cpp")
-    mivo_link_plugin_code(mivo-sanitize-tests)
-    target_link_libraries(mivo-sanitize-tests PRIVATE GTest::gtest)
+        "${PROJECT_SOURCE_DIR}/tests/unit/support/TestMain.cpp")
+    target_link_libraries(mivo-sanitize-tests PRIVATE MivoProcessor MivoJuceGui GTest::gtest mivo_code_flags)
     add_test(NAME processor-threads-${MIVO_SANITIZER} COMMAND mivo-sanitize-tests)
     set_tests_properties(processor-threads-${MIVO_SANITIZER} PROPERTIES
         LABELS sanitize

@@ -1,4 +1,4 @@
-#include "Processor/PhraseEngine.h"
+#include "Processor/Engine/PhraseEngine.h"
 
 #include <benchmark/benchmark.h>
 

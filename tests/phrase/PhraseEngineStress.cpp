@@ -2,7 +2,7 @@
 // the audio and message threads do. Built with ThreadSanitizer, which reports any data race; the checks below
 // catch a lost regeneration and a slot that mixes two configurations.
 
-#include "Processor/PhraseEngine.h"
+#include "Processor/Engine/PhraseEngine.h"
 
 #include "PhraseFingerprint.h"
 

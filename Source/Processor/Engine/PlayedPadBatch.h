@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Processor/Engine/PhraseEngine.h"
+
+#include <array>
+#include <cstdint>
+
+// One entry read from the played-pad ring: the pad as the audio thread wrote it (-1 marks a playback reset) and
+// its sequence, the 1-based count of the entry among all ever written (never 0 for a real entry).
+struct PlayedPadEntry
+{
+    int pad = -1;
+    std::uint32_t sequence = 0;
+};
+
+constexpr int playedPadBatchSize = 16;
+using PlayedPadBatch = std::array<PlayedPadEntry, playedPadBatchSize>;
+
+// Takes up to one batch of the pending entries, oldest first, and moves the ring's read counter past them; the
+// caller must be the ring's only reader. A reader more than a ring's length behind skips to the newest entries, the
+// older ones being overwritten already. Returns how many entries were taken, 0 when none was pending.
+int readPlayedPadBatch (PlayedPadRing& ring, PlayedPadBatch& batch) noexcept;
