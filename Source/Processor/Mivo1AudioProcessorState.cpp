@@ -235,9 +235,7 @@ bool Mivo1AudioProcessor::applyStateFromBinary (const void* data, int sizeInByte
     }
 
     // Blocks that follow at once, as in an offline render of a saved project, play the restored phrase.
-    const auto phrase = getPhraseSettings();
-    engine.publishPhraseFor (phrase.division, phrase.density, phrase.leap, phrase.rhythm, phrase.seed, phrase.allowed,
-                             phrase.feel);
+    engine.publishPhraseFor (getPhraseSettings());
 
     ++stateRestoreCount;
     stateChanged = true;

@@ -1,5 +1,6 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
+#include "ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST (ProcessorThreads, BlocksRenderWhileTheMessageThreadChangesTheState)
         if (round % 40 == 0)
             processor.forceLoadFactoryPreset (round % 25);
 
-        processor.handleAsyncUpdate();
+        ProcessorTestAccess::runDeferredWork (processor);
         processor.getActiveRoots (roots);
         (void) processor.getOutputPeakLevel();
         (void) processor.isAnyNoteHeld();
@@ -165,13 +166,13 @@ TEST (ProcessorThreads, HostThreadRestoresWhileTheMessageThreadChangesTheState)
         if (round % 10 == 0)
             processor.forceLoadFactoryPreset (round % 25);
 
-        processor.handleAsyncUpdate();
+        ProcessorTestAccess::runDeferredWork (processor);
         std::this_thread::yield();
     }
 
     host.join();
     audio.join();
-    processor.handleAsyncUpdate();
+    ProcessorTestAccess::runDeferredWork (processor);
     EXPECT_GT (processor.getStateRestoreCount(), 0);
     EXPECT_GT (blocks.load(), 0);
 }

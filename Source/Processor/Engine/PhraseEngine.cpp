@@ -27,23 +27,22 @@ std::uint64_t hashedThousandths (float value) noexcept
     return (std::uint64_t) (std::int64_t) truncated;
 }
 
-PhraseConfig makeConfig (int division, float density, float leap, float rhythm, int seed, PadMask allowed,
-                         int feel) noexcept
+// The settings clamped as the engine keeps them, with the hash of the settings as they were given.
+PhraseConfig inRange (const PhraseConfig& settings) noexcept
 {
-    PhraseConfig made;
-    made.division = std::clamp (division, 0, 3);
-    made.feel = std::clamp (feel, 0, 2);
-    made.density = finiteUnitOr (density, PhraseConfig().density);
-    made.leap = finiteUnitOr (leap, PhraseConfig().leap);
-    made.rhythm = finiteUnitOr (rhythm, PhraseConfig().rhythm);
-    made.seed = seed;
-    made.allowed = allowed;
+    auto hash = hashSeed3 (settings.seed, settings.allowed,
+                           (std::int32_t) ((std::int64_t) settings.feel + 3 * (std::int64_t) settings.division));
+    hash = mixCombine (hash, hashedThousandths (settings.density));
+    hash = mixCombine (hash, hashedThousandths (settings.leap));
 
-    auto hash = hashSeed3 (seed, allowed, (std::int32_t) ((std::int64_t) feel + 3 * (std::int64_t) division));
-    hash = mixCombine (hash, hashedThousandths (density));
-    hash = mixCombine (hash, hashedThousandths (leap));
-    made.configHash = mixCombine (hash, hashedThousandths (rhythm));
-    return made;
+    auto kept = settings;
+    kept.division = std::clamp (settings.division, 0, 3);
+    kept.feel = std::clamp (settings.feel, 0, 2);
+    kept.density = finiteUnitOr (settings.density, PhraseConfig().density);
+    kept.leap = finiteUnitOr (settings.leap, PhraseConfig().leap);
+    kept.rhythm = finiteUnitOr (settings.rhythm, PhraseConfig().rhythm);
+    kept.configHash = mixCombine (hash, hashedThousandths (settings.rhythm));
+    return kept;
 }
 
 bool isUsablePosition (double quarters) noexcept
@@ -109,11 +108,10 @@ void PhraseEngine::prepare (double newSampleRate) noexcept
     }
 }
 
-void PhraseEngine::configure (int division, float density, float leap, float rhythm, int seed, PadMask allowed,
-                              int feel) noexcept
+void PhraseEngine::configure (const PhraseConfig& settings) noexcept
 {
     awaitingConfiguration = false;
-    const auto next = makeConfig (division, density, leap, rhythm, seed, allowed, feel);
+    const auto next = inRange (settings);
 
     if (configured && next.configHash == config.configHash.load())
         return;
@@ -185,10 +183,9 @@ bool PhraseEngine::applyPendingRegeneration()
     return pendingRegenerations.compare_exchange_strong (expected, 0);
 }
 
-void PhraseEngine::publishPhraseFor (int division, float density, float leap, float rhythm, int seed, PadMask allowed,
-                                     int feel)
+void PhraseEngine::publishPhraseFor (const PhraseConfig& settings)
 {
-    auto next = makeConfig (division, density, leap, rhythm, seed, allowed, feel);
+    auto next = inRange (settings);
     next.ticksPerBar = config.ticksPerBar.load();
     awaitingConfiguration = true;
 

@@ -2,6 +2,7 @@
 #include "Processor/Engine/PhraseGenerator.h"
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
+#include "ProcessorTestAccess.h"
 
 #include "ParameterValues.h"
 
@@ -142,7 +143,7 @@ TEST (AudioBlock, AllocatesNothingWithEightKeysAndChangingSettings)
     processor.setAboveGridMask (PadMasks::allPads);
     setRealValue (processor, ParameterIds::division, 3.0f);
     setRealValue (processor, ParameterIds::density, 1.0f);
-    processor.handleAsyncUpdate();
+    ProcessorTestAccess::runDeferredWork (processor);
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -175,7 +176,7 @@ TEST (AudioBlock, AllocatesNothingWithEightKeysAndChangingSettings)
             setRealValue (processor, ParameterIds::oscillator, (float) (block / 25 % 4));
             setRealValue (processor, ParameterIds::rhythm, (float) (block % 3) / 2.0f);
             processor.setScaleIndex (block / 25 % 8);
-            processor.handleAsyncUpdate();
+            ProcessorTestAccess::runDeferredWork (processor);
         }
     }
 
@@ -188,7 +189,7 @@ TEST (AudioBlock, IsSilentWhileAStateIsRestoredAndStartsCleanAfterIt)
     Mivo1AudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     setRealValue (processor, ParameterIds::density, 1.0f);
-    processor.handleAsyncUpdate();
+    ProcessorTestAccess::runDeferredWork (processor);
 
     juce::MemoryBlock state;
     processor.getStateInformation (state);
@@ -250,7 +251,7 @@ TEST (AudioBlock, BlocksRightAfterARestorePlayWhatTheSavedProcessorPlays)
         processor.forceLoadFactoryPreset (preset);
         setRealValue (processor, ParameterIds::density, 1.0f);
         processor.processBlock (silent, none);
-        processor.handleAsyncUpdate();
+        ProcessorTestAccess::runDeferredWork (processor);
     };
 
     const auto playKey = [] (Mivo1AudioProcessor& processor)
@@ -284,7 +285,7 @@ TEST (AudioBlock, BlocksRightAfterARestorePlayWhatTheSavedProcessorPlays)
     setRealValue (target, ParameterIds::leap, 0.9f);
     target.processBlock (silent, none);
     target.setStateInformation (state.getData(), (int) state.getSize());
-    target.handleAsyncUpdate();
+    ProcessorTestAccess::runDeferredWork (target);
 
     const auto expected = playKey (source);
     const auto played = playKey (target);
@@ -322,7 +323,7 @@ struct CaptureFixture
         juce::AudioBuffer<float> silent (2, 512);
         juce::MidiBuffer none;
         processor.processBlock (silent, none);
-        processor.handleAsyncUpdate();
+        ProcessorTestAccess::runDeferredWork (processor);
     }
 
     // A seed whose phrase plays different pads at ticks 0 and 8, so the test can tell which one a root took.
@@ -360,7 +361,7 @@ struct CaptureFixture
 
     int noteOfRoot (int root) const
     {
-        const auto& bank = processor.getVoiceBank();
+        const auto& bank = ProcessorTestAccess::voices (processor);
 
         for (int i = 0; i < 8; ++i)
             if (bank.getVoiceRoot (i) == root)
