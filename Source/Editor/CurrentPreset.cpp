@@ -1,5 +1,6 @@
 #include "Editor/CurrentPreset.h"
 
+#include "Controls/EmbeddedModal.h"
 #include "Controls/MiniPresetBrowser.h"
 #include "Editor/EditHistory.h"
 #include "Processor/FactoryPresets.h"
@@ -167,9 +168,119 @@ void CurrentPreset::selectFactoryPreset (int index)
     takeFactoryPreset();
     markStateSaved();
     history.pushUndoSnapshot (true);
+    finishLoad();
+}
+
+void CurrentPreset::finishLoad()
+{
     views.browser.scrollToCurrentPreset();
     updatePresetLabel();
     call (onPresetLoaded);
+}
+
+void CurrentPreset::loadUserPreset (const juce::String& id)
+{
+    const auto presets = scanUserPresets();
+    const auto entry = std::find_if (presets.begin(), presets.end(), [&] (const auto& e) { return e.id == id; });
+
+    if (entry == presets.end())
+        return;
+
+    history.beginOneStepChange();
+    juce::String name, fileId;
+
+    if (! loadUserPresetFile (processor, entry->file, name, fileId))
+    {
+        history.pushUndoSnapshot (false);
+        return;
+    }
+
+    takeUserPreset (fileId, name);
+    markStateSaved();
+    history.pushUndoSnapshot (true);
+    finishLoad();
+}
+
+void CurrentPreset::confirmDiscardEdits (std::function<void()> action)
+{
+    if (! action)
+        return;
+
+    if (! isPresetDirty())
+    {
+        action();
+        return;
+    }
+
+    if (views.modal.isVisible())
+        return;
+
+    DialogPageSpec page;
+    page.title = "Unsaved Preset Edits";
+    page.message = "This preset has unsaved edits.\nDiscard them and continue?";
+    page.buttons.add ({ "Cancel", 0, true, false });
+    page.buttons.add ({ "Discard", 1, false, true });
+    page.defaultButtonId = 0;
+    page.cancelButtonId = 0;
+    page.escapeCancels = true;
+    page.returnAccepts = true;
+
+    views.modal.showPage (page,
+                          [weak = juce::WeakReference<CurrentPreset> (this), action] (int id, const auto&)
+                          {
+                              if (weak != nullptr && id == 1)
+                                  action();
+                          });
+}
+
+void CurrentPreset::loadFactoryPresetWithConfirm (int index)
+{
+    const auto target = juce::jlimit (0, numFactoryPresets - 1, index);
+
+    if (! identity.isUserPreset && target == history.getCurrentFactoryIndex() && ! isPresetDirty())
+        return;
+
+    confirmDiscardEdits ([this, target] { selectFactoryPreset (target); });
+}
+
+void CurrentPreset::loadUserPresetWithConfirm (const juce::String& id)
+{
+    if (identity.isUserPreset && identity.userPresetId == id && ! isPresetDirty())
+        return;
+
+    confirmDiscardEdits ([this, id] { loadUserPreset (id); });
+}
+
+void CurrentPreset::initPreset()
+{
+    if (! identity.isUserPreset && history.getCurrentFactoryIndex() == 0 && ! isPresetDirty())
+        return;
+
+    confirmDiscardEdits ([this] { selectFactoryPreset (0); });
+}
+
+void CurrentPreset::stepPreset (int step)
+{
+    const auto presets = scanUserPresets();
+    const auto total = numFactoryPresets + (int) presets.size();
+    auto position = juce::jlimit (0, numFactoryPresets - 1, history.getCurrentFactoryIndex());
+
+    if (identity.isUserPreset)
+    {
+        const auto entry = std::find_if (presets.begin(), presets.end(),
+                                         [this] (const auto& e) { return e.id == identity.userPresetId; });
+
+        // A user preset no longer on disk steps from the factory index its state holds.
+        if (entry != presets.end())
+            position = numFactoryPresets + (int) std::distance (presets.begin(), entry);
+    }
+
+    const auto next = (position + (step <= 0 ? -1 : 1) + total) % total;
+
+    if (next < numFactoryPresets)
+        loadFactoryPresetWithConfirm (next);
+    else
+        loadUserPresetWithConfirm (presets[(size_t) (next - numFactoryPresets)].id);
 }
 
 void CurrentPreset::updatePresetLabel()

@@ -8,12 +8,13 @@
 #include <functional>
 
 class EditHistory;
+class EmbeddedModal;
 class MiniPresetBrowser;
 class Mivo1AudioProcessor;
 
 // Which preset is current in the editor (a factory preset by the "preset" parameter, or a user preset by id and
-// name), the state it was loaded or saved with, the preset label with its edited mark, and the preset browser
-// with its row of buttons. Message thread only.
+// name), the state it was loaded or saved with, loading and stepping with a warning before unsaved edits are lost,
+// the preset label with its edited mark, and the preset browser with its row of buttons. Message thread only.
 class CurrentPreset
 {
 public:
@@ -28,6 +29,7 @@ public:
         juce::Button& saveAsButton;
         juce::Button& renameButton;
         juce::Button& deleteButton;
+        EmbeddedModal& modal;
     };
 
     CurrentPreset (Mivo1AudioProcessor& processor, PresetIdentity& identity, EditHistory& history, Views views);
@@ -59,6 +61,17 @@ public:
 
     // Loads a factory preset, even the current one, as one undo step.
     void selectFactoryPreset (int index);
+    // Loads the user preset with this id from its file as one undo step; nothing when it is no longer listed.
+    void loadUserPreset (const juce::String& id);
+    // Runs the action at once when the preset has no unsaved edits, else after the user chose to discard them.
+    void confirmDiscardEdits (std::function<void()> action);
+    // Loads a preset unless it is the current one without edits.
+    void loadFactoryPresetWithConfirm (int index);
+    void loadUserPresetWithConfirm (const juce::String& id);
+    // One step through the ring of the factory presets, then the user presets by name.
+    void stepPreset (int step);
+    // The "Init" button: back to the Default preset, unless it is current without edits.
+    void initPreset();
 
     void updatePresetLabel();
     void updatePresetRowButtons();
@@ -71,6 +84,7 @@ public:
 private:
     void takeUserPreset (const juce::String& id, const juce::String& name);
     void takeFactoryPreset();
+    void finishLoad();
     void updateBrowserMarks (int factoryIndex, bool dirty);
     static void call (const std::function<void()>& hook);
 
@@ -85,5 +99,6 @@ private:
     juce::String shownUserPresetId;
     bool shownDirty = false;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CurrentPreset)
     JUCE_DECLARE_NON_COPYABLE (CurrentPreset)
 };

@@ -64,7 +64,7 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse)
     , history (processorToUse, presetIdentity)
     , currentPreset (processorToUse, presetIdentity, history,
                      { presetLabel, presetBrowser, browserButton, closeBrowserButton, savePresetButton,
-                       savePresetAsButton, renamePresetButton, deletePresetButton })
+                       savePresetAsButton, renamePresetButton, deletePresetButton, modal })
     , padMapActions (processorToUse, gridPanel, modal, scaleButton, aboveBelowToggle,
                      { [this] { history.beginOneStepChange(); },
                        [this] (bool record) { history.pushUndoSnapshot (record); }, [this] { history.noteUserEdit(); },
@@ -265,8 +265,8 @@ void EditorComponent::configureIconButton (juce::TextButton& button, const juce:
     addChildComponent (button);
 }
 
-// Preset stepping, loading and the preset files are wired where their actions land; until then the previous,
-// next, Init, save, save-as, rename and delete buttons and the browser's rows do nothing.
+// Saving, renaming and deleting presets are wired where their actions land; until then the save, save-as, rename
+// and delete buttons do nothing.
 void EditorComponent::wireControls()
 {
     header.onMenuClicked = [this] { infoDialogs.showInfoPage(); };
@@ -277,6 +277,9 @@ void EditorComponent::wireControls()
     };
     updateCheck.getVersionText = [this] { return header.getVersionText(); };
     updateCheck.updateHeaderUpdateIndicator = [this] { updateHeaderUpdateIndicator(); };
+
+    prevPresetButton.onClick = [this] { currentPreset.stepPreset (-1); };
+    nextPresetButton.onClick = [this] { currentPreset.stepPreset (1); };
 
     for (auto* slider : { &densitySlider, &leapSlider, &rhythmSlider, &cutoffSlider, &decaySlider, &volumeSlider })
         slider->onUserEdit = [this] { noteUserEdit(); };
@@ -292,12 +295,16 @@ void EditorComponent::wireControls()
     browserButton.onClick = [this] { currentPreset.setPresetBrowserOpen (! currentPreset.isBrowserOpen()); };
     closeBrowserButton.onClick = [this] { currentPreset.setPresetBrowserOpen (false); };
 
+    presetBrowser.onFactoryPresetChosen = [this] (int index) { currentPreset.loadFactoryPresetWithConfirm (index); };
+    presetBrowser.onUserPresetChosen = [this] (const juce::String& id)
+    { currentPreset.loadUserPresetWithConfirm (id); };
     presetBrowser.onCloseRequested = [this] { currentPreset.setPresetBrowserOpen (false); };
     presetBrowser.isFavourite = [this] (const juce::String& id) { return currentPreset.isFavouritePreset (id); };
     presetBrowser.setFavourite = [this] (const juce::String& id, bool favourite)
     { return currentPreset.setFavourite (id, favourite); };
     currentPreset.refreshPresetList();
 
+    initButton.onClick = [this] { currentPreset.initPreset(); };
     undoButton.onClick = [this] { history.undo(); };
     redoButton.onClick = [this] { history.redo(); };
 

@@ -1,5 +1,6 @@
 #include "Editor/CurrentPreset.h"
 #include "AppDataTestFolder.h"
+#include "Controls/EmbeddedModal.h"
 #include "Controls/MiniPresetBrowser.h"
 #include "Editor/EditHistory.h"
 #include "Processor/FactoryPresets.h"
@@ -26,7 +27,10 @@ struct CurrentPresetTest : AppDataTest
         preset = std::make_unique<CurrentPreset> (*processor, identity, *history,
                                                   CurrentPreset::Views{ label, browser, browserButton, closeButton,
                                                                         saveButton, saveAsButton, renameButton,
-                                                                        deleteButton });
+                                                                        deleteButton, modal });
+        editorArea.setSize (480, 270);
+        editorArea.addChildComponent (modal);
+        modal.setBounds (editorArea.getLocalBounds());
         preset->onLayoutChanged = [this] { ++layouts; };
         history->onEditStateChanged = [this] { preset->updatePresetLabel(); };
         preset->refreshSavedBaseline();
@@ -56,6 +60,8 @@ struct CurrentPresetTest : AppDataTest
     juce::Label label;
     MiniPresetBrowser browser;
     juce::TextButton browserButton, closeButton, saveButton, saveAsButton, renameButton, deleteButton;
+    juce::Component editorArea;
+    EmbeddedModal modal;
     std::unique_ptr<Mivo1AudioProcessor> processor;
     std::unique_ptr<EditHistory> history;
     std::unique_ptr<CurrentPreset> preset;
@@ -240,4 +246,128 @@ TEST_F (CurrentPresetTest, FavouritesNeverIncludeTheDefaultPresetAndCompareTrimm
                            Case{ "Factory.Ember", false }, Case{ "factory.default", false }, Case{ "DEFAULT", false },
                            Case{ "", false }, Case{ "factory.drift", false } })
         EXPECT_EQ (preset->isFavouritePreset (c.id), c.favourite) << "'" << c.id << "'";
+}
+
+TEST_F (CurrentPresetTest, StepsRunThroughTheFactoryPresetsThenTheUserPresetsByNameAndWrap)
+{
+    // Saved in this order; listed A, b, c.
+    saveUserPreset ("user.c", "c");
+    saveUserPreset ("user.a", "A");
+    saveUserPreset ("user.b", "b");
+    processor->forceLoadFactoryPreset (0);
+    history->forgetAll();
+
+    const auto where = [this]
+    { return preset->isUserPreset() ? preset->getUserPresetName() : juce::String (history->getCurrentFactoryIndex()); };
+
+    struct Case
+    {
+        int step;
+        const char* after;
+    };
+
+    preset->stepPreset (-1);
+    EXPECT_EQ (where(), "c") << "back from Default to the last user preset";
+
+    for (const auto& c : { Case{ 1, "0" }, Case{ 1, "1" }, Case{ -1, "0" } })
+    {
+        preset->stepPreset (c.step);
+        EXPECT_EQ (where(), c.after);
+    }
+
+    preset->selectFactoryPreset (24);
+    for (const auto& c : { Case{ 1, "A" }, Case{ 1, "b" }, Case{ -1, "A" }, Case{ -1, "24" } })
+    {
+        preset->stepPreset (c.step);
+        EXPECT_EQ (where(), c.after);
+    }
+
+    // The current user preset's file removed outside the plug-in: the step starts from the factory index it holds.
+    preset->stepPreset (1);
+    ASSERT_EQ (where(), "A");
+    const auto storedIndex = history->getCurrentFactoryIndex();
+    for (const auto& entry : scanUserPresets())
+        entry.file.deleteFile();
+
+    preset->stepPreset (1);
+    EXPECT_EQ (where(), juce::String ((storedIndex + 1) % numFactoryPresets)) << "the ring of 25 alone";
+    preset->selectFactoryPreset (0);
+    preset->stepPreset (-1);
+    EXPECT_EQ (where(), "24");
+}
+
+TEST_F (CurrentPresetTest, UnsavedEditsAreDiscardedOnlyWhenTheUserSaysSo)
+{
+    int runs = 0;
+    preset->confirmDiscardEdits ([&] { ++runs; });
+    EXPECT_EQ (runs, 1) << "nothing to lose: at once";
+    EXPECT_FALSE (modal.isVisible());
+
+    setRealValue (*processor, ParameterIds::density, 0.9f);
+
+    for (const auto& key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey) })
+    {
+        preset->confirmDiscardEdits ([&] { ++runs; });
+        ASSERT_TRUE (modal.isVisible());
+        EXPECT_EQ (modal.getPage().title, "Unsaved Preset Edits");
+        EXPECT_EQ (modal.getPage().message, "This preset has unsaved edits.\nDiscard them and continue?");
+        EXPECT_TRUE (modal.keyPressed (key));
+        EXPECT_FALSE (modal.isVisible());
+        EXPECT_EQ (runs, 1) << "Return and Escape keep the edits";
+    }
+
+    preset->confirmDiscardEdits ([&] { ++runs; });
+    preset->confirmDiscardEdits ([&] { runs += 100; });
+    modal.closeWithResult (1);
+    EXPECT_EQ (runs, 2) << "Discard runs the first action; the one asked for under its page was dropped";
+}
+
+TEST_F (CurrentPresetTest, ChoosingTheCurrentPresetAgainDoesNothingUnlessItHasEdits)
+{
+    processor->forceLoadFactoryPreset (3);
+    preset->setBaselineFromFactoryPreset();
+    history->forgetAll();
+
+    preset->loadFactoryPresetWithConfirm (3);
+    preset->initPreset();
+    EXPECT_EQ (history->getCurrentFactoryIndex(), 0) << "Init on an unchanged preset loads Default at once";
+    preset->initPreset();
+    preset->loadFactoryPresetWithConfirm (0);
+    EXPECT_EQ (history->getUndoStack().size(), 1u) << "unchanged Default: Init and choosing it again do nothing";
+    EXPECT_FALSE (modal.isVisible());
+
+    setRealValue (*processor, ParameterIds::leap, 0.7f);
+    preset->loadFactoryPresetWithConfirm (0);
+    ASSERT_TRUE (modal.isVisible());
+    modal.closeWithResult (1);
+    EXPECT_FALSE (preset->isPresetDirty()) << "Discard reloads it";
+    EXPECT_NEAR (ParameterValues::realValue (*processor, ParameterIds::leap), 0.0f, 1e-6);
+}
+
+TEST_F (CurrentPresetTest, LoadingAUserPresetIsOneStepAndAFileThatCannotBeReadChangesNothing)
+{
+    setRealValue (*processor, ParameterIds::rhythm, 0.4f);
+    saveUserPreset ("user.f", "Fog");
+    const auto broken = saveUserPreset ("user.g", "Gone Bad");
+    processor->forceLoadFactoryPreset (2);
+    history->forgetAll();
+
+    preset->loadUserPreset ("user.nobody");
+    EXPECT_FALSE (history->canUndo());
+
+    preset->loadUserPreset ("user.f");
+    EXPECT_TRUE (preset->isUserPreset());
+    EXPECT_EQ (label.getText(), "Fog");
+    EXPECT_NEAR (ParameterValues::realValue (*processor, ParameterIds::rhythm), 0.4f, 1e-6);
+    EXPECT_EQ (history->getUndoStack().size(), 1u);
+    EXPECT_EQ (browser.currentUserPresetId, "user.f");
+
+    preset->loadUserPresetWithConfirm ("user.f");
+    EXPECT_EQ (history->getUndoStack().size(), 1u) << "the current one, unchanged";
+
+    ASSERT_TRUE (broken.replaceWithText ("<Mivo1Preset"));
+    preset->loadUserPreset ("user.g");
+    EXPECT_EQ (history->getUndoStack().size(), 1u);
+    EXPECT_FALSE (history->isTrackingSuppressed());
+    EXPECT_EQ (preset->getUserPresetId(), "user.f");
 }

@@ -1,4 +1,5 @@
 #include "Editor/EditorComponent.h"
+#include "AppDataTestFolder.h"
 #include "Controls/ButtonStyle.h"
 #include "Controls/ThemePalette.h"
 #include "Editor/EditorLayout.h"
@@ -27,7 +28,8 @@ struct TestEditor : EditorComponent
     bool onScreen = true;
 };
 
-struct EditorTest : ::testing::Test
+// Each test starts with an empty application-data folder: no user presets, favourites or settings.
+struct EditorTest : AppDataTest
 {
     EditorTest() { processor.prepareToPlay (48000.0, 512); }
 
@@ -603,10 +605,21 @@ TEST_F (EditorTest, EveryWiredControlReachesItsAction)
         EXPECT_FALSE (e.modal.isVisible());
     };
 
+    e.nextPresetButton.onClick();
+    EXPECT_EQ (processor.getCurrentProgram(), 1);
+    e.prevPresetButton.onClick();
+    e.prevPresetButton.onClick();
+    EXPECT_EQ (processor.getCurrentProgram(), 24);
+    e.presetBrowser.onFactoryPresetChosen (5);
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    e.initButton.onClick();
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (history.getUndoStack().size(), 5u) << "each load is one step";
+
     e.randomizeButton.onClick();
     e.newSeedButton.onClick();
     e.clearMapButton.onClick();
-    EXPECT_EQ (history.getUndoStack().size(), 3u) << "each pad-map action is one step";
+    EXPECT_EQ (history.getUndoStack().size(), 8u) << "each pad-map action is one step";
     EXPECT_EQ (processor.getAboveGridMask(), PadMasks::rootPad);
 
     e.aboveBelowToggle.onClick();
