@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HostSupport.h"
+#include "CommandLine.h"
 
-int runInfo (const Arguments& args);
-int runState (const Arguments& args);
-int runRender (const Arguments& args);
-int runValidate (const Arguments& args);
+extern const CommandSpec infoCommand;
+extern const CommandSpec stateCommand;
+extern const CommandSpec renderCommand;
+extern const CommandSpec validateCommand;
