@@ -34,7 +34,7 @@ juce::String CommandSpec::usage() const
         text << "        " << left.paddedRight (' ', 26) << " " << option.help << "\n";
     }
 
-    return text;
+    return text + details;
 }
 
 Arguments::Arguments (const juce::StringArray& words, const CommandSpec& command)

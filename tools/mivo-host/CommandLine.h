@@ -33,6 +33,7 @@ struct CommandSpec
     juce::String summary;
     std::vector<OptionSpec> options;
     int (*run) (const Arguments&);
+    juce::String details = {};
 
     juce::String usage() const;
 };

@@ -6,3 +6,6 @@ extern const CommandSpec infoCommand;
 extern const CommandSpec stateCommand;
 extern const CommandSpec renderCommand;
 extern const CommandSpec validateCommand;
+extern const CommandSpec editorCommand;
+extern const CommandSpec dropTargetCommand;
+extern const CommandSpec dragSourceCommand;

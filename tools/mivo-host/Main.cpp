@@ -5,7 +5,8 @@
 
 namespace
 {
-const CommandSpec* const commands[] = { &infoCommand, &stateCommand, &renderCommand, &validateCommand };
+const CommandSpec* const commands[] = { &infoCommand,   &stateCommand,      &renderCommand,    &validateCommand,
+                                        &editorCommand, &dropTargetCommand, &dragSourceCommand };
 
 const char* const notes =
     "A TIME is beats at the tempo (2), seconds (2.5s) or samples (1000smp). Commands print JSON on stdout;\n"

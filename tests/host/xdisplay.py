@@ -1,0 +1,81 @@
+"""A private X display for tests that open real windows: Xvfb with a window manager, each stopped by its process id.
+
+JUCE 7 windows do not survive on an X server without a window manager, so matchbox runs on it (without title bars:
+with them, matchbox drops a dialog window whose embedded child takes the keyboard focus).
+"""
+
+import contextlib
+import os
+import select
+import subprocess
+import time
+
+SCREEN = (1280, 800)
+
+
+def _read_display_number(pipe, timeout):
+    """Xvfb writes the display number it chose once it accepts connections."""
+    text = b""
+    deadline = time.monotonic() + timeout
+    while not text.endswith(b"\n"):
+        ready, _, _ = select.select([pipe], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            raise RuntimeError("Xvfb did not start")
+        chunk = os.read(pipe, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb stopped before it chose a display")
+        text += chunk
+    return int(text)
+
+
+def _wait_until(check, what, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while not check():
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"{what} did not answer within {timeout} s")
+        time.sleep(0.05)
+
+
+def _stop(process):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+@contextlib.contextmanager
+def x_display():
+    """Yields the name of a fresh display (":N") with a window manager running on it."""
+    read_end, write_end = os.pipe()
+    xvfb = wm = None
+    try:
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        write_end = None
+        display = f":{_read_display_number(read_end, timeout=20)}"
+        env = dict(os.environ, DISPLAY=display)
+
+        wm = subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def wm_answers():
+            if wm.poll() is not None:
+                raise RuntimeError("matchbox-window-manager stopped")
+            probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                                   text=True)
+            return "window id" in probe.stdout
+
+        _wait_until(wm_answers, "matchbox-window-manager")
+        yield display
+    finally:
+        _stop(wm)
+        _stop(xvfb)
+        os.close(read_end)
+        if write_end is not None:
+            os.close(write_end)
