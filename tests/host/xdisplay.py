@@ -7,8 +7,11 @@ with them, matchbox drops a dialog window whose embedded child takes the keyboar
 import contextlib
 import os
 import select
+import struct
 import subprocess
 import time
+
+from hostlib import HostTestCase
 
 SCREEN = (1280, 800)
 
@@ -79,3 +82,35 @@ def x_display():
         os.close(read_end)
         if write_end is not None:
             os.close(write_end)
+
+
+def png_size(path):
+    """(width, height) from a PNG file's header."""
+    with open(path, "rb") as f:
+        header = f.read(24)
+    assert header[:8] == b"\x89PNG\r\n\x1a\n", path
+    return struct.unpack(">II", header[16:24])
+
+
+def colour_count(path):
+    """How many different colours an image has: a painted window has many, a blank or black one few."""
+    return int(subprocess.run(["identify", "-format", "%k", path], capture_output=True, text=True,
+                              check=True).stdout)
+
+
+def differing_pixels(first, second):
+    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"], capture_output=True, text=True)
+    assert result.returncode in (0, 1), result.stderr
+    return float(result.stderr.split()[0])
+
+
+class WindowTestCase(HostTestCase):
+    """Gives the tests of a class one display of their own, with a window manager."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = cls.enterClassContext(x_display())
+
+    def setUp(self):
+        super().setUp()
+        os.environ["DISPLAY"] = self.display

@@ -8,7 +8,7 @@ using Kind = EditorAction::Kind;
 
 juce::StringArray moveTo (juce::Point<int> point)
 {
-    return { "xdotool", "mousemove", "--sync", juce::String (point.x), juce::String (point.y) };
+    return { "xdotool", "mousemove", juce::String (point.x), juce::String (point.y) };
 }
 
 juce::StringArray moveThen (juce::Point<int> point, const juce::StringArray& then)
@@ -33,7 +33,7 @@ juce::StringArray dragBetween (juce::Point<int> from, juce::Point<int> to, const
     for (int i = 1; i <= steps; ++i)
     {
         const auto point = from + (to - from) * i / steps;
-        words.addArray ({ "mousemove", "--sync", juce::String (point.x), juce::String (point.y), "sleep", "0.02" });
+        words.addArray ({ "mousemove", juce::String (point.x), juce::String (point.y), "sleep", "0.02" });
     }
 
     words.addArray ({ "mouseup", button });
