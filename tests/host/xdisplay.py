@@ -50,38 +50,60 @@ def _stop(process):
         process.wait()
 
 
+def _start_xvfb():
+    """Starts Xvfb on the first free display from :100 on; returns the process and the display's name.
+
+    Low numbers stay clear: JUCE connects to :0 when DISPLAY is not set, and a host test without a window that
+    found this server there would break when it stops.
+    """
+    for number in range(100, 200):
+        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        try:
+            return xvfb, f":{_read_display_number(read_end, timeout=20)}"
+        except RuntimeError:
+            _stop(xvfb)  # another server took the number first
+        finally:
+            os.close(read_end)
+    raise RuntimeError("no free X display from :100 to :199")
+
+
+def _start_window_manager(display):
+    env = dict(os.environ, DISPLAY=display)
+    wm = subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+
+    def answers():
+        if wm.poll() is not None:
+            raise RuntimeError("matchbox-window-manager stopped")
+        probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True, text=True)
+        return "window id" in probe.stdout
+
+    try:
+        _wait_until(answers, "matchbox-window-manager")
+    except Exception:
+        _stop(wm)
+        raise
+    return wm
+
+
 @contextlib.contextmanager
 def x_display():
     """Yields the name of a fresh display (":N") with a window manager running on it."""
-    read_end, write_end = os.pipe()
-    xvfb = wm = None
+    xvfb, display = _start_xvfb()
+    wm = None
     try:
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        write_end = None
-        display = f":{_read_display_number(read_end, timeout=20)}"
-        env = dict(os.environ, DISPLAY=display)
-
-        wm = subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], env=env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-        def wm_answers():
-            if wm.poll() is not None:
-                raise RuntimeError("matchbox-window-manager stopped")
-            probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
-                                   text=True)
-            return "window id" in probe.stdout
-
-        _wait_until(wm_answers, "matchbox-window-manager")
+        wm = _start_window_manager(display)
         yield display
     finally:
         _stop(wm)
         _stop(xvfb)
-        os.close(read_end)
-        if write_end is not None:
-            os.close(write_end)
 
 
 def png_size(path):

@@ -115,7 +115,12 @@ public:
         return name;
     }
 
-    juce::String restOfLine() const { return line.trimStart().fromFirstOccurrenceOf (" ", false, false); }
+    // Everything after the verb, as written.
+    juce::String takeRestOfLine()
+    {
+        next = words.size();
+        return line.trimStart().substring (words[0].length()).trimStart();
+    }
 
     void end() const
     {
@@ -123,6 +128,7 @@ public:
             fail ("unexpected " + words[next]);
     }
 
+private:
     const juce::String line;
     juce::StringArray words;
     int next = 0;
@@ -169,8 +175,7 @@ void readKeys (ActionReader& reader, EditorAction& action, bool several)
 
 void readText (ActionReader& reader, EditorAction& action)
 {
-    action.text = reader.restOfLine();
-    reader.next = reader.words.size();
+    action.text = reader.takeRestOfLine();
 
     if (action.text.isEmpty())
         reader.fail ("needs a text");

@@ -59,21 +59,28 @@ juce::var describeParameters (juce::AudioPluginInstance& plugin)
     return juce::var (parameters);
 }
 
+// How often and how long the editor opens, and what is kept of it.
 struct SessionPlan
 {
     int opens = 1;
     double seconds = 1.0;
     juce::File screenshot;
     std::optional<juce::Point<int>> topLeft;
+
+    SessionPlan (const Arguments& args, const Timeline& timeline)
+        : opens (args.getInt ("opens", 1, 1, 1000))
+        , seconds ((double) timeline.toSamples (args.get ("length", "1s"), "--length") / timeline.sampleRate)
+        , screenshot (outputFile (args, "screenshot"))
+        , topLeft (parseWindowPosition (args))
+    {
+    }
 };
 
-// Opens the editor, runs the script and keeps it open for the planned time, as often as planned; returns where
-// the editor was on the screen the first time.
-juce::var runSessions (juce::AudioPluginInstance& plugin, ActionRunner& runner, const SessionPlan& plan,
-                       juce::DynamicObject& report)
+// Opens the editor, runs the script and keeps the editor open for the planned time, as often as planned. The
+// report gets where the editor was on the screen the first time and the last screenshot.
+void runSessions (juce::AudioPluginInstance& plugin, ActionRunner& runner, const SessionPlan& plan,
+                  juce::DynamicObject& report)
 {
-    juce::var area;
-
     for (int i = 0; i < plan.opens; ++i)
     {
         const auto opened = juce::Time::getMillisecondCounterHiRes();
@@ -81,7 +88,7 @@ juce::var runSessions (juce::AudioPluginInstance& plugin, ActionRunner& runner, 
         window.waitUntilShowing();
 
         if (i == 0)
-            area = window.describe();
+            report.setProperty ("editor", window.describe());
 
         runner.runAll (window);
         runMessageLoopFor (plan.seconds - (juce::Time::getMillisecondCounterHiRes() - opened) / 1000.0);
@@ -95,18 +102,19 @@ juce::var runSessions (juce::AudioPluginInstance& plugin, ActionRunner& runner, 
 
     // What the closed editor left for the message thread.
     runMessageLoopFor (0.1);
-    return area;
+}
+
+void describeWhatTheHostSees (juce::AudioPluginInstance& plugin, juce::DynamicObject& report)
+{
+    report.setProperty ("program", plugin.getCurrentProgram());
+    report.setProperty ("programName", plugin.getProgramName (plugin.getCurrentProgram()));
+    report.setProperty ("parameters", describeParameters (plugin));
 }
 
 int runEditor (const Arguments& args)
 {
     const auto settings = PlaybackSettings::fromArguments (args);
-    SessionPlan plan;
-    plan.seconds =
-        (double) settings.timeline.toSamples (args.get ("length", "1s"), "--length") / settings.timeline.sampleRate;
-    plan.opens = args.getInt ("opens", 1, 1, 1000);
-    plan.screenshot = outputFile (args, "screenshot");
-    plan.topLeft = parseWindowPosition (args);
+    const SessionPlan plan (args, settings.timeline);
     auto actions = readActions (args);
     requireDisplay ("editor");
 
@@ -116,10 +124,9 @@ int runEditor (const Arguments& args)
     letPluginSettle();
     ActionRunner runner (*plugin, std::move (actions), shotsFolder (args));
 
-    auto* report = new juce::DynamicObject();
-    juce::var result (report);
+    juce::DynamicObject::Ptr report (new juce::DynamicObject());
     audio.start();
-    report->setProperty ("editor", runSessions (*plugin, runner, plan, *report));
+    runSessions (*plugin, runner, plan, *report);
     audio.stop();
 
     if (args.has ("state-out"))
@@ -127,11 +134,9 @@ int runEditor (const Arguments& args)
 
     report->setProperty ("opens", plan.opens);
     report->setProperty ("blocks", audio.getBlockCount());
-    report->setProperty ("program", plugin->getCurrentProgram());
-    report->setProperty ("programName", plugin->getProgramName (plugin->getCurrentProgram()));
-    report->setProperty ("parameters", describeParameters (*plugin));
     report->setProperty ("shots", runner.getShots());
-    printJson (result);
+    describeWhatTheHostSees (*plugin, *report);
+    printJson (juce::var (report.get()));
     return 0;
 }
 
