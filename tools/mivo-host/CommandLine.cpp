@@ -13,6 +13,25 @@ juce::String rangeRule (const juce::String& what, const char* kind, double low, 
     return what + " must be " + kind + " from " + formatLimit (low) + " to " + formatLimit (high);
 }
 
+// The words of a text in lines of at most the given width, each line indented.
+juce::String wrap (const juce::String& text, const juce::String& indent, int width)
+{
+    juce::String wrapped, line;
+
+    for (const auto& word : juce::StringArray::fromTokens (text, " ", ""))
+    {
+        if (line.isNotEmpty() && line.length() + 1 + word.length() > width)
+        {
+            wrapped << indent << line << "\n";
+            line.clear();
+        }
+
+        line << (line.isEmpty() ? "" : " ") << word;
+    }
+
+    return wrapped + indent + line + "\n";
+}
+
 juce::String helpHint (const CommandSpec& command)
 {
     return " (mivo-host " + command.name + " --help lists what it takes)";
@@ -26,7 +45,7 @@ juce::String CommandSpec::usage() const
     for (const auto& word : positionals)
         text << " " << word;
 
-    text << " [options]\n      " << summary << "\n";
+    text << " [options]\n" << wrap (summary, "      ", 104);
 
     for (const auto& option : options)
     {

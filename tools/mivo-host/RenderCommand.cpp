@@ -171,7 +171,7 @@ std::vector<OptionSpec> renderOptions()
     std::vector<OptionSpec> options{
         { "out", "FILE.wav", "where the 24-bit WAV goes (required)" },
         { "length", "TIME", "how much to render, more than 0 (8 beats)" },
-        { "channels", "N", "output channels the host asks for (2)" },
+        { "channels", "N", "output channels the host asks for, 1 to 64 (2)" },
     };
 
     options.insert (options.end(), PlaybackSettings::options().begin(), PlaybackSettings::options().end());
