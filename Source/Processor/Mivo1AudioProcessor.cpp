@@ -194,6 +194,13 @@ void Mivo1AudioProcessor::notifyHostStateChanged()
         updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
+void Mivo1AudioProcessor::notifyHostProgramChanged()
+{
+    // The wrapper's program parameter follows the "preset" parameter only when told; it ignores an unchanged one.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
 template <typename Value>
 void Mivo1AudioProcessor::exchangeAndNotify (std::atomic<Value>& target, Value value)
 {
@@ -411,6 +418,7 @@ void Mivo1AudioProcessor::loadFactoryPreset (int index, PresetLoad when)
 
     loadingPreset = false;
     clearUserPresetIdentity();
+    notifyHostProgramChanged();
 
     const auto current = currentPresetIndex.load();
 
@@ -443,6 +451,7 @@ void Mivo1AudioProcessor::applyUserPreset (const UserPresetData& preset)
     pendingProgramIndex = index;
     programChangePending = false;
     loadingPreset = previous;
+    notifyHostProgramChanged();
 }
 
 //==============================================================================
