@@ -37,7 +37,7 @@ void setPointingHand (juce::Component& component)
 }
 }
 
-EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse)
+EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress)
     : juce::AudioProcessorEditor (processorToUse)
     , processor (processorToUse)
     , divisionStrip (processorToUse.getParameterTree(), ParameterIds::division, OptionStripKind::division, "Division",
@@ -57,6 +57,7 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse)
     , volumeSlider (processorToUse.getParameterTree(), ParameterIds::volume, "Volume", "Output level.")
     , gridPanel (processorToUse)
     , hoverController (hoverPanel, *this)
+    , updateCheck (std::move (manifestAddress))
     , infoDialogs (modal, hoverController, header.getVersionText(),
                    [this] {
                        return InfoUpdateState{ updateCheck.isUpdateAvailable(), updateCheck.getDownloadUrl() };

@@ -35,7 +35,8 @@ public:
     static constexpr int editorHeight = 270;
     static constexpr int tickIntervalMs = 1000;
 
-    explicit EditorComponent (Mivo1AudioProcessor& processorToUse);
+    // Only tests name another manifest address than the maker's.
+    explicit EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress = makerManifestUrl());
     ~EditorComponent() override;
 
     void mouseDown (const juce::MouseEvent& event) override;

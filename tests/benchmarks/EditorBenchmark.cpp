@@ -1,6 +1,7 @@
 #include "Editor/EditorComponent.h"
 #include "Processor/ParameterLayout.h"
 
+#include "EditorTestSupport.h"
 #include "ProcessorTestAccess.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +52,7 @@ struct PlayingEditor
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     Mivo1AudioProcessor processor;
-    EditorComponent editor{ processor };
+    EditorComponent editor{ processor, unreachableManifestUrl() };
     juce::AudioBuffer<float> buffer{ 2, blockSize };
     juce::MidiBuffer midi;
     juce::Image image{ juce::Image::ARGB, EditorComponent::editorWidth, EditorComponent::editorHeight, true,
@@ -107,7 +108,8 @@ void processBlockWithEditor (benchmark::State& state)
             const juce::ScopedJuceInitialiser_GUI juceInitialiser;
             processor = std::make_unique<Mivo1AudioProcessor>();
             playDensest (*processor, midi);
-            auto editor = editorOpen ? std::make_unique<EditorComponent> (*processor) : nullptr;
+            auto editor =
+                editorOpen ? std::make_unique<EditorComponent> (*processor, unreachableManifestUrl()) : nullptr;
             juce::Image image (juce::Image::ARGB, EditorComponent::editorWidth, EditorComponent::editorHeight, true,
                                juce::SoftwareImageType());
             ready = true;

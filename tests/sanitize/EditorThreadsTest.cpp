@@ -1,6 +1,8 @@
 #include "Editor/EditorComponent.h"
 #include "Processor/ParameterLayout.h"
 
+#include "EditorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,7 +14,7 @@ TEST (EditorThreads, AutomationOnTheAudioThreadWhileTheEditorRefreshes)
 {
     Mivo1AudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
-    EditorComponent editor (processor);
+    EditorComponent editor (processor, unreachableManifestUrl());
     std::atomic<bool> done{ false };
 
     std::thread audio (

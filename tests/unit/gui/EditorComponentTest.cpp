@@ -6,11 +6,11 @@
 #include "Processor/FactoryPresets.h"
 #include "Processor/ParameterLayout.h"
 
-#include "ProcessorTestAccess.h"
-
 #include "ControlTestSupport.h"
+#include "EditorTestSupport.h"
 #include "LookTestImages.h"
 #include "ParameterValues.h"
+#include "ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ struct EditorTest : AppDataTest
 
     std::unique_ptr<TestEditor> makeEditor()
     {
-        auto made = std::make_unique<TestEditor> (processor);
+        auto made = std::make_unique<TestEditor> (processor, unreachableManifestUrl());
         made->getHistory().isMouseButtonDown = [this] { return mouseHeld; };
         return made;
     }

@@ -1,6 +1,8 @@
 #include "Editor/EditorComponent.h"
 #include "Processor/ParameterLayout.h"
 
+#include "EditorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -71,7 +73,7 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhilePlayingLeavesNothingBeh
 
     const auto openAndClose = [&]
     {
-        auto editor = std::make_unique<EditorComponent> (processor);
+        auto editor = std::make_unique<EditorComponent> (processor, unreachableManifestUrl());
         runMessageLoop (3);
         editor->densitySlider.onUserEdit();
         editor.reset();
@@ -85,7 +87,7 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhilePlayingLeavesNothingBeh
     const auto withoutEditor = heapInUse();
     size_t oneEditor;
     {
-        EditorComponent editor (processor);
+        EditorComponent editor (processor, unreachableManifestUrl());
         oneEditor = heapInUse() - withoutEditor;
     }
 
