@@ -60,9 +60,7 @@ public:
 
     EditHistory& getHistory() noexcept { return history; }
     CurrentPreset& getCurrentPreset() noexcept { return currentPreset; }
-    PadMapActions& getPadMapActions() noexcept { return padMapActions; }
     InfoDialogs& getInfoDialogs() noexcept { return infoDialogs; }
-    UpdateCheck& getUpdateCheck() noexcept { return updateCheck; }
 
 protected:
     // Whether the editor is on screen; the tick does nothing otherwise. Tests without a display replace it.
