@@ -4,6 +4,7 @@
 #include "Controls/MonoFont.h"
 #include "Controls/TextBounds.h"
 #include "Controls/ThemePalette.h"
+#include "Resources/Version.h"
 
 namespace
 {
@@ -66,11 +67,11 @@ juce::String PluginHeader::readVersionText()
     {
         const auto text = juce::String::fromUTF8 (data, size).trim();
 
-        if (text.isNotEmpty() && text.startsWith ("1.0.60"))
+        if (text.isNotEmpty() && text.startsWith (MivoVersion::number))
             return text;
     }
 
-    return juce::String ("1.0.60") + " Beta";
+    return MivoVersion::text;
 }
 
 juce::Rectangle<float> PluginHeader::measureText (const juce::Font& font, const juce::String& text) const
