@@ -8,8 +8,6 @@
 
 namespace
 {
-const juce::Colour badgeRed{ 0xffd32f2f };
-
 constexpr int maxLogoSearchFolders = 12;
 
 juce::Image findLogoBesideThePlugin()
@@ -401,7 +399,8 @@ void PluginHeader::paint (juce::Graphics& g)
     {
         if (const auto badge = getBadgeBounds(); ! badge.isEmpty())
         {
-            g.setColour (enabled ? badgeRed : badgeRed.withAlpha (static_cast<juce::uint8> (0x59)));
+            const auto& red = ControlColours::updateBadge;
+            g.setColour (enabled ? red : red.withAlpha (static_cast<juce::uint8> (0x59)));
             g.fillEllipse (badge);
         }
     }
