@@ -1,7 +1,7 @@
 # Everything the build says about its version comes from the project version and MIVO_RELEASE_STAGE in
-# CMakeLists.txt: hosts see the bare number (cmake/MivoPlugin.cmake); users see the version text ("1.0.60 Beta"),
-# generated here as the embedded resource version_txt and, for the code, as constants in Resources/Version.h.
-# npm needs its own copy in package.json; a test fails when it differs (tests/cmake/Version.cmake).
+# CMakeLists.txt: hosts see the bare number (cmake/MivoPlugin.cmake); users see the version text (the number, then
+# the stage), generated here as the embedded resource version_txt and, for the code, as constants in
+# Resources/Version.h. npm needs its own copy in package.json; a test fails when it differs (tests/cmake/Version.cmake).
 
 string(STRIP "${PROJECT_VERSION} ${MIVO_RELEASE_STAGE}" MIVO_VERSION_TEXT)
 
