@@ -2,6 +2,7 @@
 
 #include "Editor/EditorSettings.h"
 #include "Editor/TooltipSettingControl.h"
+#include "Editor/UpdateCheck.h"
 
 namespace
 {
@@ -38,17 +39,6 @@ int tabForKind (InfoPageKind kind, bool withUpdateTab)
     }
 
     return 0;
-}
-
-// The one gate for a download link: HTTPS on the maker's web site, bare or with "www." in front.
-bool isMakerSiteLink (const juce::URL& url)
-{
-    if (url.isEmpty() || ! url.getScheme().equalsIgnoreCase ("https"))
-        return false;
-
-    const auto host = url.getDomain().trim().toLowerCase();
-    const auto site = juce::String (MIVO_WEB_HOST).toLowerCase();
-    return host == site || host == "www." + site;
 }
 
 // The browser is started through a shell, which acts on '$', '`', '\' and '"' even inside the quotes it gets.
@@ -218,7 +208,8 @@ void InfoDialogs::openDownloadLink()
 {
     const auto link = getUpdateState().downloadUrl;
 
-    if (link.isEmpty() || ! isMakerSiteLink (juce::URL (link)))
+    // The update check keeps only such links; checked again where the browser is started.
+    if (link.isEmpty() || ! isMakerSiteUrl (juce::URL (link)))
         return;
 
     openUrl (juce::URL (encodeForLaunch (link)));

@@ -2,6 +2,7 @@
 
 #include "Processor/Favourites.h"
 #include "Processor/ParameterLayout.h"
+#include "Processor/UserPresets.h"
 
 namespace
 {
@@ -11,11 +12,25 @@ bool isMessageThreadOrNone()
            juce::MessageManager::existsAndIsCurrentThread();
 }
 
-constexpr const char* rawParameterIds[] = { ParameterIds::division, ParameterIds::divisionModifier,
-                                            ParameterIds::density,  ParameterIds::leap,
-                                            ParameterIds::rhythm,   ParameterIds::oscillator,
-                                            ParameterIds::cutoff,   ParameterIds::decay,
-                                            ParameterIds::volume };
+// The phrase of the parameters' defaults, published before the first block configures the engine.
+PhraseConfig defaultParameterPhrase (const juce::AudioProcessorValueTreeState& parameters)
+{
+    const auto defaultOf = [&parameters] (const char* id)
+    {
+        const auto* parameter = parameters.getParameter (id);
+        return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getDefaultValue()) : 0.0f;
+    };
+
+    PhraseConfig phrase;
+    phrase.division = (int) defaultOf (ParameterIds::division);
+    phrase.feel = (int) defaultOf (ParameterIds::divisionModifier);
+    phrase.density = defaultOf (ParameterIds::density);
+    phrase.leap = defaultOf (ParameterIds::leap);
+    phrase.rhythm = defaultOf (ParameterIds::rhythm);
+    phrase.seed = (int) defaultOf (ParameterIds::seed);
+    phrase.allowed = PadMasks::rootPad;
+    return phrase;
+}
 }
 
 Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
@@ -29,18 +44,18 @@ Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
     seedParameter = dynamic_cast<juce::AudioParameterInt*> (parameters.getParameter (ParameterIds::seed));
 
     if (seedParameter != nullptr)
-        seed = seedParameter->get();
+        seed = seedFromParameterValue (seedParameter->get());
 
     aboveMask = PadMasks::rootPad;
     currentPresetIndex = -1;
     loadFavourites (favouriteIds);
-    loadFactoryPreset (0, true, false);
+    loadFactoryPreset (0, PresetLoad::unlessCurrentPreset);
 
     parameters.addParameterListener (ParameterIds::preset, this);
     parameters.addParameterListener (ParameterIds::seed, this);
 
     // A phrase must exist before the first block.
-    engine.configure (2, 0.5f, 0.0f, 0.0f, 1, PadMasks::rootPad, 0);
+    engine.configure (defaultParameterPhrase (parameters));
     engine.applyPendingRegeneration();
 
     startTimer (25);
@@ -100,13 +115,24 @@ void Mivo1AudioProcessor::timerCallback()
 void Mivo1AudioProcessor::handleAsyncUpdate()
 {
     juce::MemoryBlock stateToRestore;
+    juce::uint64 requestNumber;
     {
         const SpinLock::ScopedLock lock (pendingStateLock);
         stateToRestore.swapWith (pendingState);
+        requestNumber = stateRequestNumber;
     }
 
     if (! stateToRestore.isEmpty())
-        restoreStateFromBinary (stateToRestore.getData(), (int) stateToRestore.getSize());
+    {
+        const auto applied = applyStateFromBinary (stateToRestore.getData(), (int) stateToRestore.getSize());
+
+        // The host thread that waits for this restore goes on first: a host that handles our notification on
+        // that very thread would otherwise wait for us in turn.
+        settleStateRequestsUpTo (requestNumber);
+
+        if (applied)
+            updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    }
 
     for (int pass = 0; pass < 4; ++pass)
     {
@@ -119,7 +145,7 @@ void Mivo1AudioProcessor::handleAsyncUpdate()
             target = getPresetParameterIndex();
 
         if (! loadingPreset.load() && target != currentPresetIndex.load())
-            loadFactoryPreset (target, true, false);
+            loadFactoryPreset (target, PresetLoad::unlessCurrentPreset);
     }
 
     if (engine.getPendingRegenerations() != 0)
@@ -133,7 +159,7 @@ void Mivo1AudioProcessor::parameterChanged (const juce::String& parameterID, flo
         if (seedSetInternally.load())
             return;
 
-        const auto value = (int) juce::jlimit (1.0, (double) maxSeed, std::nearbyint ((double) newValue));
+        const auto value = seedFromParameterValue (newValue);
         const auto current = seed.load();
         // Large seeds do not survive the parameter's float; a change within its precision is no change.
         const auto tolerance = current <= 16777216 ? 0 : juce::jmax (1, current / 8388608);
@@ -238,7 +264,7 @@ void Mivo1AudioProcessor::setSeed (int value)
     seed = value;
     seedSetInternally = true;
 
-    if (seedParameter != nullptr && seedParameter->get() != value)
+    if (seedParameter != nullptr && seedFromParameterValue (seedParameter->get()) != value)
         seedParameter->setValueNotifyingHost (seedParameter->getNormalisableRange().convertTo0to1 ((float) value));
 
     seedSetInternally = false;
@@ -305,7 +331,7 @@ void Mivo1AudioProcessor::setCurrentProgram (int index)
         return;
     }
 
-    loadFactoryPreset (index, false, false);
+    loadFactoryPreset (index, PresetLoad::unlessCurrentProgram);
 }
 
 void Mivo1AudioProcessor::setParameterValue (const juce::String& parameterId, float value)
@@ -333,7 +359,7 @@ void Mivo1AudioProcessor::setParameterValue (const juce::String& parameterId, fl
     }
 }
 
-void Mivo1AudioProcessor::loadFactoryPreset (int index, bool compareWithCurrent, bool force)
+void Mivo1AudioProcessor::loadFactoryPreset (int index, PresetLoad when)
 {
     auto target = clampPresetIndex (index);
 
@@ -344,8 +370,8 @@ void Mivo1AudioProcessor::loadFactoryPreset (int index, bool compareWithCurrent,
         return;
     }
 
-    if (! force && ((compareWithCurrent && target == currentPresetIndex.load()) ||
-                    (! compareWithCurrent && target == getCurrentProgram())))
+    if ((when == PresetLoad::unlessCurrentPreset && target == currentPresetIndex.load()) ||
+        (when == PresetLoad::unlessCurrentProgram && target == getCurrentProgram()))
     {
         loadingPreset = false;
         return;
@@ -394,24 +420,23 @@ void Mivo1AudioProcessor::loadFactoryPreset (int index, bool compareWithCurrent,
 
 void Mivo1AudioProcessor::forceLoadFactoryPreset (int index)
 {
-    loadFactoryPreset (clampPresetIndex (index), false, true);
+    loadFactoryPreset (clampPresetIndex (index), PresetLoad::always);
 }
 
-void Mivo1AudioProcessor::applyUserPreset (const std::array<float, 10>& values, int presetIndex, PadMask above,
-                                           int scale, int seedValue, PadMask below, int direction)
+void Mivo1AudioProcessor::applyUserPreset (const UserPresetData& preset)
 {
     const auto previous = loadingPreset.exchange (true);
 
     for (int i = 0; i < ParameterIds::numPresetParameters; ++i)
-        setParameterValue (ParameterIds::presetParameters[i], values[(size_t) i]);
+        setParameterValue (ParameterIds::presetParameters[i], preset.values[(size_t) i]);
 
-    setParameterValue (ParameterIds::preset, (float) clampPresetIndex (presetIndex));
+    setParameterValue (ParameterIds::preset, (float) clampPresetIndex (preset.presetIndex));
 
-    exchangeAndNotify (aboveMask, PadMasks::toStoredForm (above));
-    exchangeAndNotify (belowMask, PadMasks::toStoredForm (below));
-    exchangeAndNotify (gridDirection, direction != 0 ? 1 : 0);
-    exchangeAndNotify (scaleIndex, juce::jlimit (0, numScales - 1, scale));
-    setSeed (seedValue);
+    exchangeAndNotify (aboveMask, PadMasks::toStoredForm (preset.above));
+    exchangeAndNotify (belowMask, PadMasks::toStoredForm (preset.below));
+    exchangeAndNotify (gridDirection, preset.belowDirection != 0 ? 1 : 0);
+    exchangeAndNotify (scaleIndex, juce::jlimit (0, numScales - 1, preset.scale));
+    setSeed (preset.seed);
 
     const auto index = getPresetParameterIndex();
     currentPresetIndex = index;

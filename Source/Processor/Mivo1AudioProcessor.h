@@ -4,20 +4,26 @@
 #include "Processor/Engine/OutputStage.h"
 #include "Processor/Engine/PadMask.h"
 #include "Processor/Engine/PhraseEngine.h"
+#include "Processor/Engine/PlaybackView.h"
 #include "Processor/Engine/SynthVoiceBank.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/Favourites.h"
+#include "Processor/ParameterLayout.h"
 #include "Processor/SpinLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+struct UserPresetData;
 
 class Mivo1AudioProcessor : public juce::AudioProcessor,
-                            public juce::Timer,
-                            public juce::AsyncUpdater,
-                            public juce::AudioProcessorValueTreeState::Listener
+                            private juce::Timer,
+                            private juce::AsyncUpdater,
+                            private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     // Makes the editor; the processor itself knows no GUI code. Without one the host gets JUCE's generic editor.
@@ -52,10 +58,6 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    void timerCallback() override;
-    void handleAsyncUpdate() override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
     //==============================================================================
     // Pad maps, direction, scale, seed and the identity of the user preset the state came from.
     void setAboveGridMask (PadMask mask);
@@ -77,11 +79,17 @@ public:
     void clearUserPresetIdentity();
 
     // Factory presets and user presets.
+    enum class PresetLoad
+    {
+        unlessCurrentPreset,  // nothing when it is the preset last applied
+        unlessCurrentProgram, // nothing when the "preset" parameter already names it
+        always
+    };
+
     void setParameterValue (const juce::String& parameterId, float value);
-    void loadFactoryPreset (int index, bool compareWithCurrent, bool force);
+    void loadFactoryPreset (int index, PresetLoad when);
     void forceLoadFactoryPreset (int index);
-    void applyUserPreset (const std::array<float, 10>& values, int presetIndex, PadMask above, int scale, int seedValue,
-                          PadMask below, int direction);
+    void applyUserPreset (const UserPresetData& preset);
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
 
     // Saved state.
@@ -90,13 +98,15 @@ public:
 
     // Favourite preset ids (message thread).
     const juce::StringArray& getFavouriteIds() const noexcept { return favouriteIds; }
-    juce::StringArray& getFavouriteIds() noexcept { return favouriteIds; }
     bool setPresetFavourite (const juce::String& id, bool favourite)
     {
         return ::setPresetFavourite (favouriteIds, id, favourite);
     }
+    // Reads the favourites file again, for changes made outside this instance.
+    void reloadFavourites() { loadFavourites (favouriteIds); }
 
     // What the audio thread publishes for the editor.
+    PlaybackView& getPlaybackView() noexcept { return playbackView; }
     int getActiveRoots (int* roots) const noexcept;
     bool isAnyNoteHeld() const noexcept { return anyNoteHeld.load(); }
     float getOutputPeakLevel() const noexcept { return outputPeakLevel.load(); }
@@ -109,20 +119,44 @@ public:
     bool exportPhraseMidi (const juce::File& file);
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
-    PhraseEngine& getPhraseEngine() noexcept { return engine; }
-    const SynthVoiceBank& getVoiceBank() const noexcept { return voices; }
-    double getPreparedSampleRate() const noexcept { return sampleRate; }
-    int getPreparedBlockSize() const noexcept { return maxBlockSize; }
 
 private:
+    // Tests reach the deferred work and the engine through this (tests/unit/support/ProcessorTestAccess.h).
+    friend struct ProcessorTestAccess;
+
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
     // Tells the host that state outside the parameters changed; only from the message thread.
     void notifyHostStateChanged();
     // Stores a value by exchange and tells the host when it changed.
     template <typename Value>
     void exchangeAndNotify (std::atomic<Value>& target, Value value);
     int getPresetParameterIndex() const;
+    bool applyStateFromBinary (const void* data, int sizeInBytes);
+    void waitForStateRestore (juce::uint64 requestNumber);
+    void settleStateRequestsUpTo (juce::uint64 requestNumber);
+    // The phrase settings of the parameters, pad maps, direction and scale, with the audio block's fallbacks.
+    PhraseConfig getPhraseSettings() const noexcept;
     void updateActiveRoots();
     void publishActiveRoots();
+
+    // The steps of the audio block, in the order it takes them.
+    struct BlockTransport;
+    struct BlockKeys;
+    void resetHeldNotesWhenAsked();
+    BlockTransport readTransport();
+    void watchForStuckNotes (const BlockTransport& transport, const juce::MidiBuffer& midi, int numSamples);
+    BlockKeys scanBlockKeys (const juce::MidiBuffer& midi, int numSamples) const;
+    void followTransport (const BlockTransport& transport, const BlockKeys& keys);
+    void applyVoiceSettings();
+    void resetPlaybackWhenAsked();
+    void requestRetrigger (const BlockTransport& transport, const BlockKeys& keys);
+    void configureEngine();
+    void renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const BlockKeys& keys,
+                       const EngineEvent* events, int numEvents);
+    void runOutputStage (juce::AudioBuffer<float>& buffer);
 
     EditorFactory editorFactory = nullptr;
     juce::UndoManager undoManager;
@@ -130,6 +164,7 @@ private:
     SynthVoiceBank voices;
     PhraseEngine engine;
 
+    // The parameters the audio block reads every block, by their raw values.
     enum RawParameter
     {
         rawDivision,
@@ -143,6 +178,12 @@ private:
         rawVolume,
         numRawParameters
     };
+    static constexpr const char* rawParameterIds[] = { ParameterIds::division, ParameterIds::divisionModifier,
+                                                       ParameterIds::density,  ParameterIds::leap,
+                                                       ParameterIds::rhythm,   ParameterIds::oscillator,
+                                                       ParameterIds::cutoff,   ParameterIds::decay,
+                                                       ParameterIds::volume };
+    static_assert (std::size (rawParameterIds) == numRawParameters, "one id for every raw parameter");
     std::array<std::atomic<float>*, numRawParameters> rawParameterValues{};
     juce::AudioParameterInt* seedParameter = nullptr;
 
@@ -155,6 +196,8 @@ private:
     std::atomic<bool> resyncRequested{ false };
     std::atomic<bool> anyNoteHeld{ false };
     ActiveRootSet activeRootSet;
+    PlayedPadReader playedPadReader;
+    PlaybackView playbackView{ engine, activeRootSet, playedPadReader };
     std::atomic<float> outputPeakLevel{ 0.0f };
     std::atomic<int> stateRestoreCount{ 0 };
     mutable SpinLock userPresetLock;
@@ -168,6 +211,10 @@ private:
     std::atomic<bool> heldNoteResetRequested{ false };
     SpinLock pendingStateLock;
     juce::MemoryBlock pendingState;
+    juce::uint64 stateRequestNumber = 0; // the newest request handed to the message thread, under pendingStateLock
+    std::mutex settledStateLock;
+    std::condition_variable stateSettled;
+    juce::uint64 settledStateRequest = 0; // the newest request restored or superseded, under settledStateLock
     HeldNoteTracker heldNotes;
     int activeRoots[maxActiveRoots]{};
     int activeRootCount = 0;

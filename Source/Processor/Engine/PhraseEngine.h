@@ -21,8 +21,9 @@ struct EngineEvent
     float velocity = 1.0f;
 };
 
-// The pads the audio thread played, for the pad grid. One writer (the audio thread) and one reader, which owns
-// readCount. An entry is stored before writeCount moves past it, so a reader that loads writeCount first sees it.
+// The pads the audio thread played, for the pad grid. One writer (the audio thread) and one reader with its own
+// read position (PlayedPadReader). An entry is stored before writeCount moves past it, so a reader that loads
+// writeCount first sees it.
 class PlayedPadRing
 {
 public:
@@ -36,13 +37,9 @@ public:
     // Entry n of all that were written; -1 marks a playback reset, which the reader skips.
     int getEntry (std::uint32_t n) const noexcept { return entries[n % size].load (std::memory_order_relaxed); }
 
-    std::uint32_t getReadCount() const noexcept { return readCount; }
-    void setReadCount (std::uint32_t count) noexcept { readCount = count; }
-
 private:
     std::array<std::atomic<std::int32_t>, size> entries;
     std::atomic<std::uint32_t> writeCount{ 0 };
-    std::uint32_t readCount = 0;
 };
 
 // Holds the phrase configuration and three phrase slots, and turns the playing phrase into the note events of
@@ -58,12 +55,17 @@ public:
     // Host preparation: sets the sample rate; the first call also resets playback.
     void prepare (double newSampleRate) noexcept;
 
-    // Audio thread, every block. Only counts a pending regeneration when something changed.
-    void configure (int division, float density, float leap, float rhythm, int seed, PadMask allowed,
-                    int feel) noexcept;
+    // Audio thread, every block: takes the settings of the phrase (division, feel, density, leap, rhythm, seed,
+    // allowed pads; the hash and the bar length are the engine's own). Only counts a pending regeneration when
+    // something changed.
+    void configure (const PhraseConfig& settings) noexcept;
 
     // Message thread: generates into the free slot and publishes it; true when the counter could be cleared.
     bool applyPendingRegeneration();
+
+    // Message thread: generates and publishes the phrase of these settings at once, so that the blocks after a
+    // state restore play it before any regeneration could run. Regeneration waits until configure has been called.
+    void publishPhraseFor (const PhraseConfig& settings);
 
     // Audio thread: forgets the position and asks for a fresh phrase.
     void resetPlayback() noexcept;
@@ -82,6 +84,7 @@ public:
                               int denominator, bool below) const;
 
     PlayedPadRing& getPlayedPads() noexcept { return playedPads; }
+    const PlayedPadRing& getPlayedPads() const noexcept { return playedPads; }
     bool isPublishedNonEmpty() const noexcept { return publishedNonEmpty.load(); }
 
     // A consistent copy of the configuration; false when the audio thread was writing it.
@@ -92,10 +95,12 @@ private:
     // while a write is in progress, so a snapshot never mixes two configurations.
     struct SharedConfig
     {
-        std::atomic<std::int32_t> division{ 2 }, feel{ 0 }, seed{ 1 }, ticksPerBar{ 192 };
-        std::atomic<float> density{ 0.45f }, leap{ 0.35f }, rhythm{ 0.3f };
-        std::atomic<PadMask> allowed{ PadMasks::rootPad };
-        std::atomic<std::uint64_t> configHash{ 0 };
+        std::atomic<std::int32_t> division{ PhraseConfig{}.division }, feel{ PhraseConfig{}.feel },
+            seed{ PhraseConfig{}.seed }, ticksPerBar{ PhraseConfig{}.ticksPerBar };
+        std::atomic<float> density{ PhraseConfig{}.density }, leap{ PhraseConfig{}.leap },
+            rhythm{ PhraseConfig{}.rhythm };
+        std::atomic<PadMask> allowed{ PhraseConfig{}.allowed };
+        std::atomic<std::uint64_t> configHash{ PhraseConfig{}.configHash };
         std::atomic<std::uint32_t> sequence{ 0 };
     };
 
@@ -117,6 +122,7 @@ private:
         std::int64_t front() const noexcept { return ticks[(std::size_t) head]; }
     };
 
+    int findFreeSlot() const noexcept;
     void publishSlot (int index) noexcept;
     void setTicksPerBar (int ticksPerBar) noexcept;
     int adoptPublishedSlot() noexcept;
@@ -131,6 +137,7 @@ private:
     std::atomic<std::uint64_t> slotWord{ 0 };
     SharedConfig config;
     std::atomic<std::uint64_t> pendingRegenerations{ 0 };
+    std::atomic<bool> awaitingConfiguration{ false };
     bool configured = false;
     double lastBlockStart = 0.0;
     double freeRunPosition = 0.0;

@@ -1,9 +1,9 @@
 #include "Processor/Engine/PlayedPadBatch.h"
 
-int readPlayedPadBatch (PlayedPadRing& ring, PlayedPadBatch& batch) noexcept
+int PlayedPadReader::read (const PlayedPadRing& ring, PlayedPadBatch& batch) noexcept
 {
     const auto written = ring.getWriteCount();
-    auto next = ring.getReadCount();
+    auto next = readCount;
 
     if (written - next > (std::uint32_t) PlayedPadRing::size)
         next = written - (std::uint32_t) PlayedPadRing::size;
@@ -13,6 +13,6 @@ int readPlayedPadBatch (PlayedPadRing& ring, PlayedPadBatch& batch) noexcept
     for (; next != written && taken < playedPadBatchSize; ++next, ++taken)
         batch[(size_t) taken] = { ring.getEntry (next), next + 1 };
 
-    ring.setReadCount (next);
+    readCount = next;
     return taken;
 }

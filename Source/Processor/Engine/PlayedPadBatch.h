@@ -16,7 +16,21 @@ struct PlayedPadEntry
 constexpr int playedPadBatchSize = 16;
 using PlayedPadBatch = std::array<PlayedPadEntry, playedPadBatchSize>;
 
-// Takes up to one batch of the pending entries, oldest first, and moves the ring's read counter past them; the
-// caller must be the ring's only reader. A reader more than a ring's length behind skips to the newest entries, the
-// older ones being overwritten already. Returns how many entries were taken, 0 when none was pending.
-int readPlayedPadBatch (PlayedPadRing& ring, PlayedPadBatch& batch) noexcept;
+// The one reader of a played-pad ring and its place in it, which lives as long as the ring (an editor opened
+// again goes on where the last one stopped).
+class PlayedPadReader
+{
+public:
+    // Takes up to one batch of the pending entries, oldest first, and moves past them. A reader more than a
+    // ring's length behind skips to the newest entries, the older ones being overwritten already. Returns how
+    // many entries were taken, 0 when none was pending.
+    int read (const PlayedPadRing& ring, PlayedPadBatch& batch) noexcept;
+
+    // Skips every entry written so far.
+    void catchUp (const PlayedPadRing& ring) noexcept { readCount = ring.getWriteCount(); }
+
+    std::uint32_t getReadCount() const noexcept { return readCount; }
+
+private:
+    std::uint32_t readCount = 0;
+};

@@ -1,3 +1,4 @@
+#include "../../phrase/PhraseSettings.h"
 #include "AllocationCounter.h"
 
 #include "Processor/Engine/PhraseEngine.h"
@@ -28,7 +29,7 @@ protected:
     void makePhrase (int division, float density, PadMask allowed, int feel = 0)
     {
         engine->prepare (sampleRate);
-        engine->configure (division, density, 0.35f, 0.0f, 7, allowed, feel);
+        engine->configure (phraseSettings (division, density, 0.35f, 0.0f, 7, allowed, feel));
         ASSERT_TRUE (engine->applyPendingRegeneration());
     }
 
@@ -67,9 +68,9 @@ const std::vector<int> sixteenthsOfAQuarter{ 0, 128, 256, 384 };
 
 TEST_F (PhraseEngineTest, ConfigureCountsARegenerationOnlyWhenSomethingChanged)
 {
-    engine->configure (2, 0.5f, 0.0f, 0.0f, 1, 1, 0);
+    engine->configure (phraseSettings (2, 0.5f, 0.0f, 0.0f, 1, 1, 0));
     EXPECT_EQ (engine->getPendingRegenerations(), 1u);
-    engine->configure (2, 0.5f, 0.0f, 0.0f, 1, 1, 0);
+    engine->configure (phraseSettings (2, 0.5f, 0.0f, 0.0f, 1, 1, 0));
     EXPECT_EQ (engine->getPendingRegenerations(), 1u);
 
     EXPECT_TRUE (engine->applyPendingRegeneration());
@@ -77,13 +78,13 @@ TEST_F (PhraseEngineTest, ConfigureCountsARegenerationOnlyWhenSomethingChanged)
     EXPECT_FALSE (engine->applyPendingRegeneration());
 
     // The hash sees thousandths: a change below that is no change.
-    engine->configure (2, 0.5004f, 0.0f, 0.0f, 1, 1, 0);
+    engine->configure (phraseSettings (2, 0.5004f, 0.0f, 0.0f, 1, 1, 0));
     EXPECT_EQ (engine->getPendingRegenerations(), 0u);
-    engine->configure (2, 0.6f, 0.0f, 0.0f, 1, 1, 0);
+    engine->configure (phraseSettings (2, 0.6f, 0.0f, 0.0f, 1, 1, 0));
     EXPECT_EQ (engine->getPendingRegenerations(), 1u);
 
     // Raw values are hashed; the stored ones are clamped.
-    engine->configure (9, 7.0f, -1.0f, 2.0f, 1, 1, 5);
+    engine->configure (phraseSettings (9, 7.0f, -1.0f, 2.0f, 1, 1, 5));
     PhraseConfig config;
     ASSERT_TRUE (engine->snapshotConfig (config));
     EXPECT_EQ (config.division, 3);
@@ -238,6 +239,22 @@ TEST_F (PhraseEngineTest, TimeSignatureSetsTheBarAndAsksForOnePhrase)
     EXPECT_EQ (expectedPhrase()->stepCount, 336);
 }
 
+TEST_F (PhraseEngineTest, PhrasePublishedAheadPlaysAndNoOlderConfigurationReplacesIt)
+{
+    makePhrase (sixteenth, 1.0f, PadMasks::rootPad);
+    engine->resetPlayback(); // a regeneration of the audio thread's own, older settings is still asked for
+
+    engine->publishPhraseFor (phraseSettings (half, 1.0f, 0.35f, 0.0f, 7, PadMasks::rootPad, 0));
+    EXPECT_FALSE (engine->applyPendingRegeneration());
+    EXPECT_EQ (offsets (render (0.0)), std::vector<int>{ 0 });
+
+    // Once the audio thread has taken the new settings, regeneration goes on as before.
+    engine->configure (phraseSettings (half, 1.0f, 0.35f, 0.0f, 7, PadMasks::rootPad, 0));
+    EXPECT_TRUE (engine->applyPendingRegeneration());
+    EXPECT_EQ (offsets (render (2.0)), std::vector<int>{ 0 });
+    EXPECT_EQ (offsets (render (3.0)), std::vector<int>{});
+}
+
 TEST_F (PhraseEngineTest, EmptyPhrasePlaysNothing)
 {
     makePhrase (sixteenth, 0.0f, PadMasks::allPads);
@@ -286,7 +303,7 @@ TEST_F (PhraseEngineTest, AudioThreadCallsDoNotAllocate)
     makePhrase (sixteenth, 1.0f, PadMasks::allPads);
 
     const ScopedAllocationCounter allocations;
-    engine->configure (3, 1.0f, 0.35f, 0.0f, 7, PadMasks::allPads, 0);
+    engine->configure (phraseSettings (3, 1.0f, 0.35f, 0.0f, 7, PadMasks::allPads, 0));
     engine->requestRetrigger (17);
     render (0.0);
     render (1.0, quarterBlock, 400.0, true, true);

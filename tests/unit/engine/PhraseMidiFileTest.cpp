@@ -1,3 +1,4 @@
+#include "../../phrase/PhraseSettings.h"
 #include "Processor/Engine/PhraseEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -21,7 +22,7 @@ class PhraseMidiFileTest : public ::testing::Test
 protected:
     void configure (int division, float density, PadMask allowed, float rhythm = 0.0f, int feel = 0)
     {
-        engine->configure (division, density, 0.35f, rhythm, 1, allowed, feel);
+        engine->configure (phraseSettings (division, density, 0.35f, rhythm, 1, allowed, feel));
     }
 
     bool write (int root = 60, float velocity = 0.5f, double bpm = 120.0, int numerator = 4, int denominator = 4,

@@ -8,12 +8,12 @@
 namespace
 {
 // Every batch the reader takes until nothing is pending.
-std::vector<std::vector<PlayedPadEntry>> drainAll (PlayedPadRing& ring)
+std::vector<std::vector<PlayedPadEntry>> drainAll (const PlayedPadRing& ring, PlayedPadReader& reader)
 {
     std::vector<std::vector<PlayedPadEntry>> batches;
     PlayedPadBatch batch;
 
-    for (auto taken = readPlayedPadBatch (ring, batch); taken > 0; taken = readPlayedPadBatch (ring, batch))
+    for (auto taken = reader.read (ring, batch); taken > 0; taken = reader.read (ring, batch))
         batches.emplace_back (batch.begin(), batch.begin() + taken);
 
     return batches;
@@ -29,11 +29,12 @@ void pushPads (PlayedPadRing& ring, int count, int firstPad = 0)
 TEST (PlayedPadBatch, PendingEntriesComeInBatchesOfSixteenWithTheirSequences)
 {
     PlayedPadRing ring;
+    PlayedPadReader reader;
     pushPads (ring, 3);
-    drainAll (ring);
+    drainAll (ring, reader);
     pushPads (ring, 20, 10);
 
-    const auto batches = drainAll (ring);
+    const auto batches = drainAll (ring, reader);
 
     ASSERT_EQ (batches.size(), 2u);
     EXPECT_EQ (batches[0].size(), 16u);
@@ -49,7 +50,7 @@ TEST (PlayedPadBatch, PendingEntriesComeInBatchesOfSixteenWithTheirSequences)
             EXPECT_EQ (entry.pad, pad++);
         }
 
-    EXPECT_EQ (ring.getReadCount(), ring.getWriteCount());
+    EXPECT_EQ (reader.getReadCount(), ring.getWriteCount());
 }
 
 TEST (PlayedPadBatch, AReaderFarBehindReadsOnlyTheNewestSixtyFour)
@@ -64,12 +65,13 @@ TEST (PlayedPadBatch, AReaderFarBehindReadsOnlyTheNewestSixtyFour)
     for (const auto& c : { Case{ 64, 1, 64 }, Case{ 65, 2, 64 }, Case{ 100, 37, 64 }, Case{ 1000, 937, 64 } })
     {
         PlayedPadRing ring;
+        PlayedPadReader reader;
         pushPads (ring, c.pending);
 
         int count = 0;
         std::uint32_t expectedSequence = c.firstSequence;
 
-        for (const auto& batch : drainAll (ring))
+        for (const auto& batch : drainAll (ring, reader))
             for (const auto& entry : batch)
             {
                 EXPECT_EQ (entry.sequence, expectedSequence) << c.pending;
@@ -79,7 +81,7 @@ TEST (PlayedPadBatch, AReaderFarBehindReadsOnlyTheNewestSixtyFour)
             }
 
         EXPECT_EQ (count, c.expectedCount) << c.pending;
-        EXPECT_EQ (ring.getReadCount(), (std::uint32_t) c.pending);
+        EXPECT_EQ (reader.getReadCount(), (std::uint32_t) c.pending);
     }
 }
 
@@ -89,11 +91,12 @@ TEST (PlayedPadBatch, PassesResetMarkersOnAndAllocatesNothing)
     ring.push (5);
     ring.push (-1);
     ring.push (7);
+    PlayedPadReader reader;
     PlayedPadBatch batch;
 
     const ScopedAllocationCounter allocations;
-    const auto taken = readPlayedPadBatch (ring, batch);
-    const auto takenAfter = readPlayedPadBatch (ring, batch);
+    const auto taken = reader.read (ring, batch);
+    const auto takenAfter = reader.read (ring, batch);
     EXPECT_EQ (allocations.getCount(), 0u);
 
     ASSERT_EQ (taken, 3);

@@ -1,6 +1,7 @@
 #include "Controls/GridPanel.h"
 #include "AllocationCounter.h"
 #include "Controls/ThemePalette.h"
+#include "ProcessorTestAccess.h"
 
 #include "LookTestImages.h"
 
@@ -107,11 +108,10 @@ struct GridPanelTest : ::testing::Test
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
         processor.processBlock (buffer, midi);
         ASSERT_TRUE (processor.isAnyNoteHeld());
-        auto& ring = processor.getPhraseEngine().getPlayedPads();
-        ring.setReadCount (ring.getWriteCount());
+        ProcessorTestAccess::playedPadReader (processor).catchUp (ring());
     }
 
-    PlayedPadRing& ring() { return processor.getPhraseEngine().getPlayedPads(); }
+    PlayedPadRing& ring() { return ProcessorTestAccess::playedPads (processor); }
 };
 
 juce::Colour accentAt (float alpha)
@@ -374,7 +374,7 @@ TEST_F (GridPanelTest, TickDrainsEveryPendingEntryIntoHistoryAndTrail)
     panel.timerCallback();
 
     EXPECT_TRUE (panel.isPlaying());
-    EXPECT_EQ (ring().getReadCount(), ring().getWriteCount());
+    EXPECT_EQ (ProcessorTestAccess::playedPadReader (processor).getReadCount(), ring().getWriteCount());
     EXPECT_EQ (panel.getCurrentPad(), 20);
     EXPECT_EQ (panel.getTrail(), (std::array<int, 4>{ 19, 18, 17, 16 }));
 
@@ -396,7 +396,7 @@ TEST_F (GridPanelTest, TickFarBehindCatchesUpToTheNewestEntries)
 
     panel.timerCallback();
 
-    EXPECT_EQ (ring().getReadCount(), ring().getWriteCount());
+    EXPECT_EQ (ProcessorTestAccess::playedPadReader (processor).getReadCount(), ring().getWriteCount());
     EXPECT_EQ (panel.getCurrentPad(), 99 % 49);
     EXPECT_EQ (panel.getHitHistory()[0].sequence, ring().getWriteCount());
     EXPECT_EQ (panel.getHitHistory()[11].sequence, ring().getWriteCount() - 11);
@@ -426,7 +426,7 @@ TEST_F (GridPanelTest, DrainAndRecordAllocateNothing)
     const ScopedAllocationCounter allocations;
     panel.timerCallback();
     EXPECT_EQ (allocations.getCount(), 0u);
-    EXPECT_EQ (ring().getReadCount(), ring().getWriteCount());
+    EXPECT_EQ (ProcessorTestAccess::playedPadReader (processor).getReadCount(), ring().getWriteCount());
 }
 
 TEST_F (GridPanelTest, IdleTicksLeaveTheRingAndStopThePlayAnimation)
@@ -443,7 +443,8 @@ TEST_F (GridPanelTest, IdleTicksLeaveTheRingAndStopThePlayAnimation)
     EXPECT_EQ (panel.getCurrentPad(), -1);
     EXPECT_EQ (panel.getTrail(), (std::array<int, 4>{ -1, -1, -1, -1 }));
     EXPECT_EQ (panel.getHitHistory()[0].pad, -1);
-    EXPECT_EQ (ring().getReadCount(), 0u) << "entries wait for a tick that plays";
+    EXPECT_EQ (ProcessorTestAccess::playedPadReader (processor).getReadCount(), 0u)
+        << "entries wait for a tick that plays";
 
     // The editor's refresh cannot stop a panel whose processor still plays.
     holdKey();

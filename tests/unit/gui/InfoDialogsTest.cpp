@@ -361,6 +361,7 @@ TEST_F (InfoDialogsTest, OnlyHttpsLinksOnTheMakersSiteReachTheBrowser)
         { "https://" + site + ".elsewhere.example/d", {} },
         { "https://shop." + site + "/d", {} },
         { "https://user@" + site + "/d", {} },
+        { "https://" + site + ":x@elsewhere.example/d", {} },
         { "ftp://" + site + "/d", {} },
         { "/downloads/Mivo1.zip", {} },
         { "", {} },

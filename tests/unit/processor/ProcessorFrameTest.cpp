@@ -1,5 +1,7 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
+#include "Processor/UserPresets.h"
+#include "ProcessorTestAccess.h"
 
 #include "ParameterValues.h"
 
@@ -114,8 +116,8 @@ TEST (ProcessorFrame, IdentityAndLifecycleFallbacks)
     for (const auto& c : cases)
     {
         processor.prepareToPlay (c.rate, c.block);
-        EXPECT_DOUBLE_EQ (processor.getPreparedSampleRate(), c.expectedRate) << c.rate;
-        EXPECT_EQ (processor.getPreparedBlockSize(), c.expectedBlock) << c.block;
+        EXPECT_DOUBLE_EQ (ProcessorTestAccess::preparedSampleRate (processor), c.expectedRate) << c.rate;
+        EXPECT_EQ (ProcessorTestAccess::preparedBlockSize (processor), c.expectedBlock) << c.block;
     }
 }
 
@@ -150,12 +152,50 @@ TEST (SeedParameter, FollowsTheParameterWithinItsPrecision)
 
     // Above 2^24 the parameter cannot hold every seed; a change within its precision keeps the exact seed.
     processor.setSeed (20000000);
-    processor.parameterChanged ("seed", 20000002.0f);
+    ProcessorTestAccess::parameterChanged (processor, "seed", 20000002.0f);
     EXPECT_EQ (processor.getSeed(), 20000000);
-    processor.parameterChanged ("seed", 20000006.0f);
+    ProcessorTestAccess::parameterChanged (processor, "seed", 20000006.0f);
     EXPECT_EQ (processor.getSeed(), 20000006);
-    processor.parameterChanged ("seed", 5.0e9f);
+    ProcessorTestAccess::parameterChanged (processor, "seed", 5.0e9f);
     EXPECT_EQ (processor.getSeed(), 999999999);
+}
+
+TEST (SeedParameter, SeedTextAndStateKeepToTheSeedsRangeAtEveryNormalisedValue)
+{
+    // The float of the parameter holds 1000000000 at the top of the range.
+    struct Case
+    {
+        float normalised;
+        int seed;
+    };
+
+    const Case cases[] = {
+        { 0.0f, 1 },         { 0.25f, 250000000 },       { 0.5f, 500000000 },
+        { 0.9f, 900000000 }, { 0.99999994f, 999999936 }, { 1.0f, 999999999 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Mivo1AudioProcessor processor;
+        auto& parameter = parameterOf (processor, "seed");
+        parameter.setValueNotifyingHost (c.normalised);
+
+        EXPECT_EQ (processor.getSeed(), c.seed) << c.normalised;
+        EXPECT_EQ (parameter.getCurrentValueAsText(), juce::String (c.seed)) << c.normalised;
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getIntAttribute ("seed"), c.seed) << c.normalised;
+
+        const auto* entry = xml->getChildByAttribute ("id", "seed");
+        ASSERT_NE (entry, nullptr);
+        EXPECT_EQ (entry->getDoubleAttribute ("value"), (double) c.seed) << c.normalised;
+    }
+
+    EXPECT_EQ (seedValueToText (1000000000), "999999999");
+    EXPECT_EQ (seedValueToText (0), "1");
 }
 
 TEST (PadMapSetters, StoreClampAndNotifyOnlyRealChanges)
@@ -291,7 +331,7 @@ TEST (FactoryPresetLoading, CurrentPresetIsNotReloadedUnlessForced)
     processor.setUserPresetIdentity ("u", "User");
     processor.setScaleIndex (0);
 
-    processor.loadFactoryPreset (4, true, false);
+    processor.loadFactoryPreset (4, Mivo1AudioProcessor::PresetLoad::unlessCurrentPreset);
     juce::String id, name;
     EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
     EXPECT_EQ (processor.getScaleIndex(), 0);
@@ -378,8 +418,15 @@ TEST (UserPresets, ApplyingOneKeepsTheIdentityAndSetsEverything)
 {
     Mivo1AudioProcessor processor;
     processor.setUserPresetIdentity ("u-1", "Mine");
-    const std::array<float, 10> values{ 3, 1, 0.25f, 0.5f, 0.75f, 2, 0.1f, 1.5f, 0.3f, 4242 };
-    processor.applyUserPreset (values, 17, 0x7, 4, 4242, 0x9, 1);
+    UserPresetData preset;
+    preset.values = { 3, 1, 0.25f, 0.5f, 0.75f, 2, 0.1f, 1.5f, 0.3f, 4242 };
+    preset.presetIndex = 17;
+    preset.above = 0x7;
+    preset.scale = 4;
+    preset.seed = 4242;
+    preset.below = 0x9;
+    preset.belowDirection = 1;
+    processor.applyUserPreset (preset);
 
     EXPECT_EQ (processor.getCurrentPresetIndex(), 17);
     EXPECT_EQ (processor.getCurrentProgram(), 17);
