@@ -194,9 +194,10 @@ void Mivo1AudioProcessor::notifyHostStateChanged()
         updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
+// The host keeps its own copy of the current program; without this it would still show the previous preset
+// after one was chosen through the "preset" parameter or the editor.
 void Mivo1AudioProcessor::notifyHostProgramChanged()
 {
-    // The wrapper's program parameter follows the "preset" parameter only when told; it ignores an unchanged one.
     if (juce::MessageManager::existsAndIsCurrentThread())
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }

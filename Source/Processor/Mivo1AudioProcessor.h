@@ -130,7 +130,6 @@ private:
 
     // Tells the host that state outside the parameters changed; only from the message thread.
     void notifyHostStateChanged();
-    // Tells the host that a preset was loaded, so its program follows; only from the message thread.
     void notifyHostProgramChanged();
     // Stores a value by exchange and tells the host when it changed.
     template <typename Value>
