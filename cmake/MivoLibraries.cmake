@@ -28,11 +28,17 @@ set(MIVO_SOURCE "${PROJECT_SOURCE_DIR}/Source")
 mivo_add_layer(MivoPlatform MivoJuceCoreHeaders "${MIVO_SOURCE}/Platform/*.cpp" "${MIVO_SOURCE}/Platform/*.h")
 
 mivo_add_layer(MivoEngine MivoJuceCoreHeaders "${MIVO_SOURCE}/Processor/Engine/*.cpp" "${MIVO_SOURCE}/Processor/Engine/*.h")
-# The phrase must come out bit for bit the same in every build: a fused multiply-add rounds differently.
+# The phrase and the sound must come out bit for bit the same in every build: a fused multiply-add rounds
+# differently. The voices rendered side by side in SIMD lanes match the voice rendered alone only so.
 set(MIVO_EXACT_FLOAT_SOURCES
     "${MIVO_SOURCE}/Processor/Engine/PhraseGenerator.cpp"
     "${MIVO_SOURCE}/Processor/Engine/PhraseEngine.cpp"
-    "${MIVO_SOURCE}/Processor/Engine/PhraseMidiFile.cpp")
+    "${MIVO_SOURCE}/Processor/Engine/PhraseMidiFile.cpp"
+    "${MIVO_SOURCE}/Processor/Engine/Wavetables.cpp"
+    "${MIVO_SOURCE}/Processor/Engine/SynthVoice.cpp"
+    "${MIVO_SOURCE}/Processor/Engine/SynthVoiceLanes.cpp"
+    "${MIVO_SOURCE}/Processor/Engine/SynthVoiceBank.cpp"
+    "${MIVO_SOURCE}/Processor/Engine/OutputStage.cpp")
 set_source_files_properties(${MIVO_EXACT_FLOAT_SOURCES} PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 
 mivo_add_layer(MivoProcessor MivoJuceGuiHeaders "${MIVO_SOURCE}/Processor/*.cpp" "${MIVO_SOURCE}/Processor/*.h")

@@ -8,6 +8,8 @@
 
 using LinearSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
+class SynthVoiceLanes;
+
 // A plucked envelope: a linear attack from wherever the level is, an exponential decay to silence (there is
 // no sustain) and a short linear release.
 class VoiceEnvelope
@@ -28,6 +30,9 @@ public:
     float getLevel() const noexcept { return level; }
 
 private:
+    // Renders the envelope of several voices side by side.
+    friend class SynthVoiceLanes;
+
     double sampleRate = 44100.0;
     int attackLength = 220, attackPosition = 0;
     int releaseLength = 441, releasePosition = 0;
@@ -64,6 +69,8 @@ public:
     float getTargetCutoff() const noexcept { return cutoff.getTargetValue(); }
 
 private:
+    friend class SynthVoiceLanes;
+
     static float topCutoffFor (double rate) noexcept;
     float clampCutoff (float value) const noexcept;
     float cutoffForParameter (float parameter) const noexcept;
@@ -123,6 +130,8 @@ public:
     ShapeState getShapeState() const noexcept { return { shapeFrom, shape, crossfadeRemaining, queuedShape }; }
 
 private:
+    friend class SynthVoiceLanes;
+
     void updateLevelLimits() noexcept;
     void setRampLengths (double rate) noexcept;
     double nextPhaseStep() noexcept;

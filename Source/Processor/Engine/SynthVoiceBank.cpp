@@ -1,5 +1,7 @@
 #include "Processor/Engine/SynthVoiceBank.h"
 
+#include "Processor/Engine/SynthVoiceLanes.h"
+
 #include <cmath>
 
 namespace
@@ -179,8 +181,14 @@ void SynthVoiceBank::render (juce::AudioBuffer<float>& buffer, int startSample, 
         for (int i = 0; i < chunk; ++i)
             gainBuffer[(size_t) i] = mixGain.getNextValue();
 
+        std::array<SynthVoice*, numVoices> rendering;
+        int numRendering = 0;
+
         for (auto& slot : slots)
             if (slot.voice.isActive() || slot.root >= 0)
-                slot.voice.render (buffer, startSample + offset, chunk, gainBuffer.data());
+                rendering[(size_t) numRendering++] = &slot.voice;
+
+        SynthVoiceLanes::render (rendering.data(), numRendering, buffer, startSample + offset, chunk,
+                                 gainBuffer.data());
     }
 }

@@ -1,0 +1,672 @@
+#include "Processor/Engine/SynthVoiceLanes.h"
+
+#include "Processor/Engine/CutoffScale.h"
+
+#include <cstdint>
+
+namespace
+{
+using Float4 = float __attribute__ ((vector_size (16)));
+using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+using Double2 = double __attribute__ ((vector_size (16)));
+
+template <typename Result, typename Operand, typename Operation>
+Result eachGroup (const Operand& a, const Operand& b, Operation operation) noexcept
+{
+    Result result;
+
+    for (size_t g = 0; g < std::size (result.v); ++g)
+        result.v[g] = operation (a.v[g], b.v[g]);
+
+    return result;
+}
+
+// Which lanes a condition holds in: -1 there, 0 elsewhere, four lanes to a register.
+template <int groups>
+struct LaneMask
+{
+    Int4 v[(size_t) groups];
+
+    static LaneMask fromBits (unsigned bits) noexcept
+    {
+        LaneMask mask;
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto b = (std::int32_t) ((bits >> (4 * g)) & 15u);
+            mask.v[g] = (Int4{ b, b, b, b } & Int4{ 1, 2, 4, 8 }) != 0;
+        }
+
+        return mask;
+    }
+
+    // Bit k is set where lane k holds.
+    unsigned bits() const noexcept
+    {
+        unsigned result = 0;
+
+        for (int g = 0; g < groups; ++g)
+            result |= (unsigned) __builtin_ia32_movmskps ((Float4) v[g]) << (4 * g);
+
+        return result;
+    }
+
+    friend LaneMask operator& (LaneMask a, LaneMask b) noexcept
+    {
+        return eachGroup<LaneMask> (a, b, [] (Int4 x, Int4 y) { return x & y; });
+    }
+
+    friend LaneMask operator| (LaneMask a, LaneMask b) noexcept
+    {
+        return eachGroup<LaneMask> (a, b, [] (Int4 x, Int4 y) { return x | y; });
+    }
+
+    friend LaneMask andNot (LaneMask a, LaneMask b) noexcept
+    {
+        return eachGroup<LaneMask> (a, b, [] (Int4 x, Int4 y) { return x & ~y; });
+    }
+};
+
+// One float per lane, four lanes to a register. The arithmetic is the plain single-precision arithmetic of each
+// lane; a float stands for the same value in every lane.
+template <int groups>
+struct LaneFloats
+{
+    using Mask = LaneMask<groups>;
+
+    Float4 v[(size_t) groups];
+
+    LaneFloats() = default;
+
+    LaneFloats (float x) noexcept
+    {
+        for (auto& group : v)
+            group = Float4{ x, x, x, x };
+    }
+
+    float operator[] (int lane) const noexcept { return v[lane / 4][lane % 4]; }
+    void set (int lane, float x) noexcept { v[lane / 4][lane % 4] = x; }
+
+    friend LaneFloats operator+ (LaneFloats a, LaneFloats b) noexcept
+    {
+        return eachGroup<LaneFloats> (a, b, [] (Float4 x, Float4 y) { return x + y; });
+    }
+
+    friend LaneFloats operator- (LaneFloats a, LaneFloats b) noexcept
+    {
+        return eachGroup<LaneFloats> (a, b, [] (Float4 x, Float4 y) { return x - y; });
+    }
+
+    friend LaneFloats operator* (LaneFloats a, LaneFloats b) noexcept
+    {
+        return eachGroup<LaneFloats> (a, b, [] (Float4 x, Float4 y) { return x * y; });
+    }
+
+    friend LaneFloats operator/ (LaneFloats a, LaneFloats b) noexcept
+    {
+        return eachGroup<LaneFloats> (a, b, [] (Float4 x, Float4 y) { return x / y; });
+    }
+
+    friend Mask operator<(LaneFloats a, LaneFloats b) noexcept
+    {
+        return eachGroup<Mask> (a, b, [] (Float4 x, Float4 y) { return x < y; });
+    }
+
+    friend Mask operator> (LaneFloats a, LaneFloats b) noexcept
+    {
+        return eachGroup<Mask> (a, b, [] (Float4 x, Float4 y) { return x > y; });
+    }
+
+    friend Mask operator>= (LaneFloats a, LaneFloats b) noexcept
+    {
+        return eachGroup<Mask> (a, b, [] (Float4 x, Float4 y) { return x >= y; });
+    }
+
+    friend Mask operator== (LaneFloats a, LaneFloats b) noexcept
+    {
+        return eachGroup<Mask> (a, b, [] (Float4 x, Float4 y) { return x == y; });
+    }
+
+    friend Mask operator!= (LaneFloats a, LaneFloats b) noexcept
+    {
+        return eachGroup<Mask> (a, b, [] (Float4 x, Float4 y) { return x != y; });
+    }
+
+    // a where the mask holds, else b.
+    friend LaneFloats select (Mask mask, LaneFloats a, LaneFloats b) noexcept
+    {
+        LaneFloats result;
+
+        for (int g = 0; g < groups; ++g)
+            result.v[g] = (Float4) (((Int4) a.v[g] & mask.v[g]) | ((Int4) b.v[g] & ~mask.v[g]));
+
+        return result;
+    }
+
+    // The lanes where the mask holds, 0 in the others.
+    friend LaneFloats keep (Mask mask, LaneFloats a) noexcept
+    {
+        LaneFloats result;
+
+        for (int g = 0; g < groups; ++g)
+            result.v[g] = (Float4) ((Int4) a.v[g] & mask.v[g]);
+
+        return result;
+    }
+
+    friend LaneFloats absolute (LaneFloats a) noexcept
+    {
+        LaneFloats result;
+
+        for (int g = 0; g < groups; ++g)
+            result.v[g] = (Float4) ((Int4) a.v[g] & 0x7fffffff);
+
+        return result;
+    }
+
+    friend Mask isFinite (LaneFloats a) noexcept
+    {
+        Mask result;
+
+        for (int g = 0; g < groups; ++g)
+            result.v[g] = ((Int4) a.v[g] & 0x7f800000) != 0x7f800000;
+
+        return result;
+    }
+};
+
+// Calls the function with the index of every set bit, lowest first.
+template <typename Function>
+void forEachLane (unsigned bits, Function function) noexcept
+{
+    for (; bits != 0; bits &= bits - 1)
+        function (__builtin_ctz (bits));
+}
+}
+
+//==============================================================================
+// The state of one render of up to 4 × groups voices, one voice per lane. Lanes beyond the voices given repeat the
+// first voice and are never written back. A voice that is not sounding keeps its state as it is: its lane runs on
+// with a silent input, and its result is thrown away.
+template <int groups>
+class SynthVoiceLanes::Lanes
+{
+public:
+    static constexpr int numLanes = 4 * groups;
+
+    Lanes (SynthVoice* const* voices, int numVoices) noexcept;
+
+#if JUCE_GCC || JUCE_CLANG
+    // Everything per sample is inlined, so the lanes stay in registers; the rare events are calls.
+    [[gnu::flatten]]
+#endif
+    void
+    render (float* const* channels, int numChannels, int begin, int end, int startSample, const float* gain) noexcept;
+
+    // Writes the lanes still sounding back into their voices.
+    void store() noexcept;
+
+private:
+    using Floats = LaneFloats<groups>;
+    using Mask = LaneMask<groups>;
+
+    void loadTables (int lane) noexcept;
+    void loadFilter (int lane) noexcept;
+    void storeLane (int lane, bool active) noexcept;
+    void setStep (int lane, double step) noexcept
+    {
+        phaseStep[lane / 2][lane % 2] = step;
+    }
+
+    unsigned advanceEnvelope() noexcept;
+    void advancePhase() noexcept;
+    Floats readTables (const float* const* tables) const noexcept;
+    Floats oscillator (unsigned& crossfadesEnded) noexcept;
+    Floats filter (Floats x, unsigned& failed) noexcept;
+    void mix (float* const* channels, int numChannels, int index, Floats sample) noexcept;
+    static void addInOrder (float& out, const Floats& contributions, int count) noexcept;
+
+    [[gnu::noinline]] void recalculateCoefficients (unsigned lanes) noexcept;
+    [[gnu::noinline]] void resetFilters (unsigned lanes, Floats& low) noexcept;
+    [[gnu::noinline]] void finishSample (unsigned crossfadesEnded, unsigned stopped) noexcept;
+
+    SynthVoice* voice[(size_t) numLanes];
+    int numVoices;
+    unsigned sounding = 0;
+    Mask soundingMask;
+    // The lanes whose ramp runs in this render; the others hold their target.
+    unsigned frequencyRamps = 0, cutoffRamps = 0, levelRamps = 0, velocityRamps = 0, panLeftRamps = 0,
+             panRightRamps = 0;
+    unsigned crossfading = 0;
+
+    Floats phase;
+    Double2 phaseStep[(size_t) (2 * groups)];
+    const float* fromTable[(size_t) numLanes];
+    const float* toTable[(size_t) numLanes];
+    Floats crossfadeRemaining;
+
+    Floats envelopeLevel, attackPosition, attackLength, attackStartLevel, releasePosition, releaseLength,
+        releaseStartLevel, decayCoefficient;
+    Mask releasing;
+
+    Floats cutoff, filterEnvelope, filterEnvelopeCoefficient, smoothedCutoff, coefficientCutoff, recalcCounter, g, h,
+        s1, s2, smoothingCoefficient, topCutoff;
+
+    Floats level, velocity, panLeft, panRight;
+    Mask panActive;
+};
+
+template <int groups>
+SynthVoiceLanes::Lanes<groups>::Lanes (SynthVoice* const* voices, int count) noexcept
+    : numVoices (count)
+{
+    unsigned releasingLanes = 0, pannedLanes = 0;
+
+    for (int k = 0; k < numLanes; ++k)
+    {
+        auto& v = *(voice[k] = voices[k < numVoices ? k : 0]);
+        const auto bit = 1u << k;
+        const auto rendering = k < numVoices;
+        const auto active = rendering && v.isActive();
+
+        if (rendering)
+        {
+            levelRamps |= v.level.isSmoothing() ? bit : 0;
+            velocityRamps |= v.velocity.isSmoothing() ? bit : 0;
+            panLeftRamps |= v.panLeft.isSmoothing() ? bit : 0;
+            panRightRamps |= v.panRight.isSmoothing() ? bit : 0;
+        }
+
+        if (active)
+        {
+            sounding |= bit;
+            frequencyRamps |= v.frequency.isSmoothing() ? bit : 0;
+            cutoffRamps |= v.filter.cutoff.isSmoothing() ? bit : 0;
+            crossfading |= v.crossfadeRemaining > 0 ? bit : 0;
+        }
+
+        // A steady pitch has one phase step, and its table level is chosen with it.
+        setStep (k, active && ! v.frequency.isSmoothing() ? v.nextPhaseStep() : 0.0);
+        loadTables (k);
+        phase.set (k, v.phase);
+        crossfadeRemaining.set (k, (float) v.crossfadeRemaining);
+
+        const auto& e = v.envelope;
+        envelopeLevel.set (k, e.level);
+        attackLength.set (k, (float) e.attackLength);
+        // A silent lane stays in the decay, at level 0.
+        attackPosition.set (k, (float) (active ? e.attackPosition : e.attackLength));
+        attackStartLevel.set (k, e.attackStartLevel);
+        releasePosition.set (k, (float) e.releasePosition);
+        releaseLength.set (k, (float) e.releaseLength);
+        releaseStartLevel.set (k, e.releaseStartLevel);
+        decayCoefficient.set (k, e.decayCoefficient);
+        releasingLanes |= active && e.releasing ? bit : 0;
+
+        loadFilter (k);
+        filterEnvelopeCoefficient.set (k, v.filter.envelopeCoefficient);
+        smoothingCoefficient.set (k, v.filter.smoothingCoefficient);
+        topCutoff.set (k, v.filter.topCutoff);
+
+        level.set (k, v.level.getTargetValue());
+        velocity.set (k, v.velocity.getTargetValue());
+        panLeft.set (k, v.panLeft.getTargetValue());
+        panRight.set (k, v.panRight.getTargetValue());
+        pannedLanes |= v.panActive ? bit : 0;
+    }
+
+    soundingMask = Mask::fromBits (sounding);
+    releasing = Mask::fromBits (releasingLanes);
+    panActive = Mask::fromBits (pannedLanes);
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::loadTables (int lane) noexcept
+{
+    const auto& v = *voice[lane];
+    const auto levelIndex = juce::jlimit (0, Wavetables::numLevels - 1, v.tableLevel);
+    const auto tableOf = [&] (int shape)
+    { return v.tables->getTable (juce::jlimit (0, Wavetables::numShapes - 1, shape), levelIndex).data(); };
+
+    fromTable[lane] = tableOf (v.shapeFrom);
+    toTable[lane] = tableOf (v.shape);
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::loadFilter (int lane) noexcept
+{
+    const auto& f = voice[lane]->filter;
+    const auto active = ((sounding >> lane) & 1u) != 0;
+
+    cutoff.set (lane, f.cutoff.getTargetValue());
+    filterEnvelope.set (lane, f.envelopeLevel);
+    smoothedCutoff.set (lane, f.smoothedCutoff);
+    coefficientCutoff.set (lane, f.coefficientCutoff);
+    recalcCounter.set (lane, (float) f.recalcCounter);
+    g.set (lane, f.g);
+    h.set (lane, f.h);
+    // A silent lane filters silence from silence, so its state never runs into denormals.
+    s1.set (lane, active ? f.s1 : 0.0f);
+    s2.set (lane, active ? f.s2 : 0.0f);
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::storeLane (int lane, bool active) noexcept
+{
+    auto& v = *voice[lane];
+    v.phase = phase[lane];
+    v.crossfadeRemaining = (int) crossfadeRemaining[lane];
+
+    auto& e = v.envelope;
+    e.level = envelopeLevel[lane];
+    e.attackPosition = (int) attackPosition[lane];
+    e.releasePosition = (int) releasePosition[lane];
+    e.releasing = ((releasing.bits() >> lane) & 1u) != 0;
+    e.active = active;
+
+    auto& f = v.filter;
+    f.envelopeLevel = filterEnvelope[lane];
+    f.smoothedCutoff = smoothedCutoff[lane];
+    f.coefficientCutoff = coefficientCutoff[lane];
+    f.recalcCounter = (int) recalcCounter[lane];
+    f.g = g[lane];
+    f.h = h[lane];
+    f.s1 = s1[lane];
+    f.s2 = s2[lane];
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::store() noexcept
+{
+    forEachLane (sounding, [this] (int k) { storeLane (k, true); });
+}
+
+//==============================================================================
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::render (float* const* channels, int numChannels, int begin, int end,
+                                             int startSample, const float* gain) noexcept
+{
+    for (int i = begin; i < end; ++i)
+    {
+        const auto stopped = advanceEnvelope();
+        advancePhase();
+        unsigned crossfadesEnded = 0, failed = 0;
+        const auto w = oscillator (crossfadesEnded);
+        const auto x = keep (soundingMask, envelopeLevel * w);
+        auto low = filter (x, failed);
+
+        if (failed != 0)
+            resetFilters (failed, low);
+
+        // A silent voice still advances its level, velocity and pan ramps.
+        forEachLane (levelRamps, [this] (int k) { level.set (k, voice[k]->level.getNextValue()); });
+        forEachLane (velocityRamps, [this] (int k) { velocity.set (k, voice[k]->velocity.getNextValue()); });
+        const auto y = keep (soundingMask, low);
+        mix (channels, numChannels, i, velocity * (y * gain[i - startSample] * level));
+
+        if ((crossfadesEnded | stopped) != 0)
+            finishSample (crossfadesEnded, stopped);
+    }
+}
+
+// Returns the lanes whose voice stops on this sample.
+template <int groups>
+unsigned SynthVoiceLanes::Lanes<groups>::advanceEnvelope() noexcept
+{
+    auto next = envelopeLevel * decayCoefficient;
+    auto stop = next < 0.001f;
+    const auto attacking = andNot (attackPosition < attackLength, releasing);
+
+    if (((releasing | attacking) & soundingMask).bits() != 0)
+    {
+        const auto releaseNext = releasePosition + 1.0f;
+        const auto releaseFraction = releaseNext / releaseLength;
+        const auto released = (1.0f - select (releaseFraction < 1.0f, releaseFraction, 1.0f)) * releaseStartLevel;
+        const auto attackNext = attackPosition + 1.0f;
+        const auto attacked = attackNext / attackLength * (1.0f - attackStartLevel) + attackStartLevel;
+        const auto releaseEnds = releasing & (releaseNext >= releaseLength);
+
+        next = select (releasing, released, select (attacking, attacked, next));
+        stop = releaseEnds | andNot (stop, releasing | attacking);
+        releasePosition = select (releasing, releaseNext, releasePosition);
+        attackPosition = select (attacking, attackNext, attackPosition);
+        releasing = andNot (releasing, releaseEnds);
+    }
+
+    envelopeLevel = select (stop, 0.0f, next);
+    return (stop & soundingMask).bits();
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::advancePhase() noexcept
+{
+    forEachLane (frequencyRamps & sounding,
+                 [this] (int k)
+                 {
+                     setStep (k, voice[k]->nextPhaseStep());
+                     loadTables (k);
+                 });
+
+    // The phase steps in double precision, as in the voice.
+    for (int gi = 0; gi < groups; ++gi)
+    {
+        const auto p = phase.v[gi];
+        const auto low = Double2{ (double) p[0], (double) p[1] } + phaseStep[2 * gi];
+        const auto high = Double2{ (double) p[2], (double) p[3] } + phaseStep[2 * gi + 1];
+        const auto next = Float4{ (float) low[0], (float) low[1], (float) high[0], (float) high[1] };
+        phase.v[gi] = next >= 1.0f ? next - 1.0f : next;
+    }
+}
+
+template <int groups>
+LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::readTables (const float* const* tables) const noexcept
+{
+    constexpr int mask = Wavetables::tableSize - 1;
+    Floats result;
+
+    for (int gi = 0; gi < groups; ++gi)
+    {
+        const auto x = phase.v[gi] * (float) Wavetables::tableSize;
+        const auto index = __builtin_convertvector(x, Int4);
+        const auto fraction = x - __builtin_convertvector(index, Float4);
+        const auto first = index & mask;
+        const auto second = (index + 1) & mask;
+        const auto* const* t = tables + 4 * gi;
+        const auto a = Float4{ t[0][first[0]], t[1][first[1]], t[2][first[2]], t[3][first[3]] };
+        const auto b = Float4{ t[0][second[0]], t[1][second[1]], t[2][second[2]], t[3][second[3]] };
+        result.v[gi] = a + (b - a) * fraction;
+    }
+
+    return result;
+}
+
+template <int groups>
+LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::oscillator (unsigned& crossfadesEnded) noexcept
+{
+    auto w = readTables (fromTable);
+
+    if (const auto fading = crossfading & sounding; fading != 0)
+    {
+        const auto fadeMask = Mask::fromBits (fading);
+        crossfadeRemaining = select (fadeMask, crossfadeRemaining - 1.0f, crossfadeRemaining);
+        const auto b = readTables (toTable);
+        const auto blend = 1.0f - crossfadeRemaining / (float) SynthVoice::crossfadeLength;
+        w = select (fadeMask, w + (b - w) * blend, w);
+        crossfadesEnded = (fadeMask & (crossfadeRemaining == 0.0f)).bits();
+    }
+
+    return w;
+}
+
+template <int groups>
+LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::filter (Floats x, unsigned& failed) noexcept
+{
+    forEachLane (cutoffRamps & sounding, [this] (int k) { cutoff.set (k, voice[k]->filter.cutoff.getNextValue()); });
+
+    const auto decayed = filterEnvelope * filterEnvelopeCoefficient;
+    filterEnvelope = select (filterEnvelope > 0.0f, select (decayed < 1.0e-4f, 0.0f, decayed), filterEnvelope);
+
+    const auto opened = (filterEnvelope * 3.0f + 1.0f) * cutoff;
+    const auto fc =
+        select (opened < CutoffScale::lowestHz, CutoffScale::lowestHz, select (opened < topCutoff, opened, topCutoff));
+    smoothedCutoff = smoothedCutoff + (fc - smoothedCutoff) * smoothingCoefficient;
+    smoothedCutoff = select (absolute (fc - smoothedCutoff) < 0.001f, fc, smoothedCutoff);
+
+    const auto differs = smoothedCutoff != coefficientCutoff;
+    recalcCounter = select (differs, recalcCounter + 1.0f, recalcCounter);
+
+    if (const auto due = (differs & (recalcCounter >= 16.0f)).bits() & sounding; due != 0)
+        recalculateCoefficients (due);
+
+    constexpr auto damping = VoiceFilter::damping;
+    const auto t = (x - (g + damping) * s1 - s2) * h * g;
+    const auto band = t + s1;
+    s1 = band + t;
+    const auto u = band * g;
+    const auto low = u + s2;
+    s2 = low + u;
+
+    failed = ((isFinite (x) & isFinite (smoothedCutoff) & isFinite (low)).bits() ^ ((1u << numLanes) - 1)) & sounding;
+    return low;
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::mix (float* const* channels, int numChannels, int index, Floats sample) noexcept
+{
+    if (numChannels < 1)
+        return;
+
+    forEachLane (panLeftRamps, [this] (int k) { panLeft.set (k, voice[k]->panLeft.getNextValue()); });
+    forEachLane (panRightRamps, [this] (int k) { panRight.set (k, voice[k]->panRight.getNextValue()); });
+
+    if (numChannels == 1)
+    {
+        addInOrder (channels[0][index], sample, numVoices);
+        return;
+    }
+
+    addInOrder (channels[0][index], select (panActive, panLeft * sample, sample), numVoices);
+    addInOrder (channels[1][index], select (panActive, panRight * sample, sample), numVoices);
+
+    if (numChannels > 2)
+    {
+        const auto centre = select (panActive, (panRight + panLeft) * 0.5f * sample, sample);
+
+        for (int c = 2; c < numChannels; ++c)
+            addInOrder (channels[c][index], centre, numVoices);
+    }
+}
+
+// Adds the lanes one after another, so the sum rounds as the voices' own renders did.
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::addInOrder (float& out, const Floats& contributions, int count) noexcept
+{
+    auto sum = out;
+
+    for (int k = 0; k < count; ++k)
+        sum += contributions[k];
+
+    out = sum;
+}
+
+//==============================================================================
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::recalculateCoefficients (unsigned lanes) noexcept
+{
+    forEachLane (lanes,
+                 [this] (int k)
+                 {
+                     auto& f = voice[k]->filter;
+                     f.coefficientCutoff = smoothedCutoff[k];
+                     f.computeCoefficients();
+                     recalcCounter.set (k, 0.0f);
+                     coefficientCutoff.set (k, f.coefficientCutoff);
+                     g.set (k, f.g);
+                     h.set (k, f.h);
+                 });
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::resetFilters (unsigned lanes, Floats& low) noexcept
+{
+    forEachLane (lanes,
+                 [&] (int k)
+                 {
+                     voice[k]->filter.reset();
+                     loadFilter (k);
+                     low.set (k, 0.0f);
+                 });
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::finishSample (unsigned crossfadesEnded, unsigned stopped) noexcept
+{
+    forEachLane (crossfadesEnded,
+                 [this] (int k)
+                 {
+                     auto& v = *voice[k];
+                     v.shapeFrom = v.shape;
+
+                     if (v.queuedShape >= 0 && v.queuedShape != v.shape)
+                     {
+                         v.shape = v.queuedShape;
+                         crossfadeRemaining.set (k, (float) SynthVoice::crossfadeLength);
+                     }
+                     else
+                     {
+                         crossfading &= ~(1u << k);
+                     }
+
+                     v.queuedShape = -1;
+                     loadTables (k);
+                 });
+
+    forEachLane (stopped,
+                 [this] (int k)
+                 {
+                     storeLane (k, false);
+                     s1.set (k, 0.0f);
+                     s2.set (k, 0.0f);
+                 });
+
+    sounding &= ~stopped;
+    soundingMask = Mask::fromBits (sounding);
+}
+
+//==============================================================================
+void SynthVoiceLanes::render (SynthVoice* const* voices, int numVoices, juce::AudioBuffer<float>& buffer,
+                              int startSample, int numSamples, const float* gain) noexcept
+{
+    if (numSamples <= 0 || numVoices <= 0)
+        return;
+
+    // A voice on its own gains nothing from the lanes.
+    if (numVoices == 1)
+    {
+        voices[0]->render (buffer, startSample, numSamples, gain);
+        return;
+    }
+
+    jassert (numVoices <= maxVoices);
+    numVoices = juce::jmin (numVoices, maxVoices);
+    buffer.setNotClear();
+    const auto begin = juce::jmax (startSample, 0);
+    const auto end = (int) juce::jmin ((juce::int64) startSample + numSamples, (juce::int64) buffer.getNumSamples());
+
+    if (begin >= end)
+        return;
+
+    if (numVoices <= 4)
+        renderInLanes<1> (voices, numVoices, buffer, begin, end, startSample, gain);
+    else
+        renderInLanes<2> (voices, numVoices, buffer, begin, end, startSample, gain);
+}
+
+template <int groups>
+void SynthVoiceLanes::renderInLanes (SynthVoice* const* voices, int numVoices, juce::AudioBuffer<float>& buffer,
+                                     int begin, int end, int startSample, const float* gain) noexcept
+{
+    Lanes<groups> lanes (voices, numVoices);
+    lanes.render (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), begin, end, startSample, gain);
+    lanes.store();
+}
