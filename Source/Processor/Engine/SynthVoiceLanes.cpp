@@ -3,11 +3,13 @@
 #include "Processor/Engine/CutoffScale.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
 using Float4 = float __attribute__ ((vector_size (16)));
 using Int4 = std::int32_t __attribute__ ((vector_size (16)));
+using Float2 = float __attribute__ ((vector_size (8)));
 using Double2 = double __attribute__ ((vector_size (16)));
 
 template <typename Result, typename Operand, typename Operation>
@@ -154,6 +156,29 @@ struct LaneFloats
         return result;
     }
 
+    // The lanes where the mask does not hold, 0 in the others.
+    friend LaneFloats keepUnless (Mask mask, LaneFloats a) noexcept
+    {
+        LaneFloats result;
+
+        for (int g = 0; g < groups; ++g)
+            result.v[g] = (Float4) ((Int4) a.v[g] & ~mask.v[g]);
+
+        return result;
+    }
+
+    // b < a ? b : a, as juce::jmin (a, b).
+    friend LaneFloats minimum (LaneFloats a, LaneFloats b) noexcept
+    {
+        return eachGroup<LaneFloats> (a, b, [] (Float4 x, Float4 y) { return y < x ? y : x; });
+    }
+
+    // a > b ? a : b.
+    friend LaneFloats maximum (LaneFloats a, LaneFloats b) noexcept
+    {
+        return eachGroup<LaneFloats> (a, b, [] (Float4 x, Float4 y) { return x > y ? x : y; });
+    }
+
     friend LaneFloats absolute (LaneFloats a) noexcept
     {
         LaneFloats result;
@@ -164,14 +189,9 @@ struct LaneFloats
         return result;
     }
 
-    friend Mask isFinite (LaneFloats a) noexcept
+    friend Mask isNaN (LaneFloats a) noexcept
     {
-        Mask result;
-
-        for (int g = 0; g < groups; ++g)
-            result.v[g] = ((Int4) a.v[g] & 0x7f800000) != 0x7f800000;
-
-        return result;
+        return eachGroup<Mask> (a, a, [] (Float4 x, Float4 y) { return x != y; });
     }
 };
 
@@ -196,12 +216,8 @@ public:
 
     Lanes (SynthVoice* const* voices, int numVoices) noexcept;
 
-#if JUCE_GCC || JUCE_CLANG
-    // Everything per sample is inlined, so the lanes stay in registers; the rare events are calls.
-    [[gnu::flatten]]
-#endif
-    void
-    render (float* const* channels, int numChannels, int begin, int end, int startSample, const float* gain) noexcept;
+    void render (float* const* channels, int numChannels, int begin, int end, int startSample,
+                 const float* gain) noexcept;
 
     // Writes the lanes still sounding back into their voices.
     void store() noexcept;
@@ -213,17 +229,16 @@ private:
     void loadTables (int lane) noexcept;
     void loadFilter (int lane) noexcept;
     void storeLane (int lane, bool active) noexcept;
-    void setStep (int lane, double step) noexcept
-    {
-        phaseStep[lane / 2][lane % 2] = step;
-    }
+    void setStep (int lane, double step) noexcept { phaseStep[lane / 2][lane % 2] = step; }
 
     unsigned advanceEnvelope() noexcept;
     void advancePhase() noexcept;
     Floats readTables (const float* const* tables) const noexcept;
     Floats oscillator (unsigned& crossfadesEnded) noexcept;
     Floats filter (Floats x, unsigned& failed) noexcept;
-    void mix (float* const* channels, int numChannels, int index, Floats sample) noexcept;
+    Floats renderSample (float gain) noexcept;
+    void mixSample (float* const* channels, int numChannels, int index, Floats sample) noexcept;
+    void mixSteadyStereo (float* const* channels, int start, const Floats* samples, int count) const noexcept;
     static void addInOrder (float& out, const Floats& contributions, int count) noexcept;
 
     [[gnu::noinline]] void recalculateCoefficients (unsigned lanes) noexcept;
@@ -254,13 +269,14 @@ private:
 
     Floats level, velocity, panLeft, panRight;
     Mask panActive;
+    unsigned pannedLanes = 0;
 };
 
 template <int groups>
 SynthVoiceLanes::Lanes<groups>::Lanes (SynthVoice* const* voices, int count) noexcept
     : numVoices (count)
 {
-    unsigned releasingLanes = 0, pannedLanes = 0;
+    unsigned releasingLanes = 0;
 
     for (int k = 0; k < numLanes; ++k)
     {
@@ -312,7 +328,7 @@ SynthVoiceLanes::Lanes<groups>::Lanes (SynthVoice* const* voices, int count) noe
         velocity.set (k, v.velocity.getTargetValue());
         panLeft.set (k, v.panLeft.getTargetValue());
         panRight.set (k, v.panRight.getTargetValue());
-        pannedLanes |= v.panActive ? bit : 0;
+        pannedLanes |= rendering && v.panActive ? bit : 0;
     }
 
     soundingMask = Mask::fromBits (sounding);
@@ -326,7 +342,7 @@ void SynthVoiceLanes::Lanes<groups>::loadTables (int lane) noexcept
     const auto& v = *voice[lane];
     const auto levelIndex = juce::jlimit (0, Wavetables::numLevels - 1, v.tableLevel);
     const auto tableOf = [&] (int shape)
-    { return v.tables->getTable (juce::jlimit (0, Wavetables::numShapes - 1, shape), levelIndex).data(); };
+    { return v.tables->getSegments (juce::jlimit (0, Wavetables::numShapes - 1, shape), levelIndex).data(); };
 
     fromTable[lane] = tableOf (v.shapeFrom);
     toTable[lane] = tableOf (v.shape);
@@ -383,30 +399,61 @@ void SynthVoiceLanes::Lanes<groups>::store() noexcept
 
 //==============================================================================
 template <int groups>
+#if JUCE_GCC || JUCE_CLANG
+// Everything per sample is inlined into the loop; the rare events stay calls.
+[[gnu::flatten]]
+#endif
 void SynthVoiceLanes::Lanes<groups>::render (float* const* channels, int numChannels, int begin, int end,
-                                             int startSample, const float* gain) noexcept
+                                              int startSample, const float* gain) noexcept
 {
-    for (int i = begin; i < end; ++i)
+    constexpr int runLength = 32;
+    Floats run[(size_t) runLength] = {};
+
+    for (int runStart = begin; runStart < end; runStart += runLength)
     {
-        const auto stopped = advanceEnvelope();
-        advancePhase();
-        unsigned crossfadesEnded = 0, failed = 0;
-        const auto w = oscillator (crossfadesEnded);
-        const auto x = keep (soundingMask, envelopeLevel * w);
-        auto low = filter (x, failed);
+        const auto count = juce::jmin (runLength, end - runStart);
+        // Steady pan gains on two channels, the common case: the run is mixed in a pass of its own.
+        const auto steadyStereo =
+            numChannels == 2 && (panLeftRamps | panRightRamps) == 0 && pannedLanes == (1u << numVoices) - 1;
 
-        if (failed != 0)
-            resetFilters (failed, low);
+        for (int j = 0; j < count; ++j)
+        {
+            const auto i = runStart + j;
+            const auto sample = renderSample (gain[i - startSample]);
 
-        // A silent voice still advances its level, velocity and pan ramps.
-        forEachLane (levelRamps, [this] (int k) { level.set (k, voice[k]->level.getNextValue()); });
-        forEachLane (velocityRamps, [this] (int k) { velocity.set (k, voice[k]->velocity.getNextValue()); });
-        const auto y = keep (soundingMask, low);
-        mix (channels, numChannels, i, velocity * (y * gain[i - startSample] * level));
+            if (steadyStereo)
+                run[j] = sample;
+            else
+                mixSample (channels, numChannels, i, sample);
+        }
 
-        if ((crossfadesEnded | stopped) != 0)
-            finishSample (crossfadesEnded, stopped);
+        if (steadyStereo)
+            mixSteadyStereo (channels, runStart, run, count);
     }
+}
+
+template <int groups>
+LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::renderSample (float gain) noexcept
+{
+    const auto stopped = advanceEnvelope();
+    advancePhase();
+    unsigned crossfadesEnded = 0, failed = 0;
+    const auto w = oscillator (crossfadesEnded);
+    const auto x = keep (soundingMask, envelopeLevel * w);
+    auto low = filter (x, failed);
+
+    if (failed != 0)
+        resetFilters (failed, low);
+
+    // A silent voice still advances its level, velocity and pan ramps.
+    forEachLane (levelRamps, [this] (int k) { level.set (k, voice[k]->level.getNextValue()); });
+    forEachLane (velocityRamps, [this] (int k) { velocity.set (k, voice[k]->velocity.getNextValue()); });
+    const auto y = keep (soundingMask, low);
+
+    if ((crossfadesEnded | stopped) != 0)
+        finishSample (crossfadesEnded, stopped);
+
+    return velocity * (y * gain * level);
 }
 
 // Returns the lanes whose voice stops on this sample.
@@ -433,7 +480,7 @@ unsigned SynthVoiceLanes::Lanes<groups>::advanceEnvelope() noexcept
         releasing = andNot (releasing, releaseEnds);
     }
 
-    envelopeLevel = select (stop, 0.0f, next);
+    envelopeLevel = keepUnless (stop, next);
     return (stop & soundingMask).bits();
 }
 
@@ -454,14 +501,13 @@ void SynthVoiceLanes::Lanes<groups>::advancePhase() noexcept
         const auto low = Double2{ (double) p[0], (double) p[1] } + phaseStep[2 * gi];
         const auto high = Double2{ (double) p[2], (double) p[3] } + phaseStep[2 * gi + 1];
         const auto next = Float4{ (float) low[0], (float) low[1], (float) high[0], (float) high[1] };
-        phase.v[gi] = next >= 1.0f ? next - 1.0f : next;
+        phase.v[gi] = next - (Float4) ((Int4) Float4{ 1.0f, 1.0f, 1.0f, 1.0f } & (next >= 1.0f));
     }
 }
 
 template <int groups>
-LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::readTables (const float* const* tables) const noexcept
+LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::readTables (const float* const* segments) const noexcept
 {
-    constexpr int mask = Wavetables::tableSize - 1;
     Floats result;
 
     for (int gi = 0; gi < groups; ++gi)
@@ -469,12 +515,22 @@ LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::readTables (const float* cons
         const auto x = phase.v[gi] * (float) Wavetables::tableSize;
         const auto index = __builtin_convertvector(x, Int4);
         const auto fraction = x - __builtin_convertvector(index, Float4);
-        const auto first = index & mask;
-        const auto second = (index + 1) & mask;
-        const auto* const* t = tables + 4 * gi;
-        const auto a = Float4{ t[0][first[0]], t[1][first[1]], t[2][first[2]], t[3][first[3]] };
-        const auto b = Float4{ t[0][second[0]], t[1][second[1]], t[2][second[2]], t[3][second[3]] };
-        result.v[gi] = a + (b - a) * fraction;
+        std::int32_t at[4];
+        std::memcpy (at, &index, sizeof (at));
+        const auto* const* lane = segments + 4 * gi;
+
+        const auto segment = [&] (int j)
+        {
+            Float2 pair;
+            std::memcpy (&pair, lane[j] + 2 * (at[j] & (Wavetables::tableSize - 1)), sizeof (pair));
+            return pair;
+        };
+
+        const auto low = __builtin_shufflevector (segment (0), segment (1), 0, 1, 2, 3);
+        const auto high = __builtin_shufflevector (segment (2), segment (3), 0, 1, 2, 3);
+        const auto start = __builtin_shufflevector (low, high, 0, 2, 4, 6);
+        const auto rise = __builtin_shufflevector (low, high, 1, 3, 5, 7);
+        result.v[gi] = start + rise * fraction;
     }
 
     return result;
@@ -503,17 +559,17 @@ LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::filter (Floats x, unsigned& f
 {
     forEachLane (cutoffRamps & sounding, [this] (int k) { cutoff.set (k, voice[k]->filter.cutoff.getNextValue()); });
 
+    // The envelope never falls below 0, so a level of 0 stays 0 without the voice's test for it.
     const auto decayed = filterEnvelope * filterEnvelopeCoefficient;
-    filterEnvelope = select (filterEnvelope > 0.0f, select (decayed < 1.0e-4f, 0.0f, decayed), filterEnvelope);
+    filterEnvelope = keepUnless (decayed < 1.0e-4f, decayed);
 
-    const auto opened = (filterEnvelope * 3.0f + 1.0f) * cutoff;
-    const auto fc =
-        select (opened < CutoffScale::lowestHz, CutoffScale::lowestHz, select (opened < topCutoff, opened, topCutoff));
+    // The voice's clamp: 180 below 180, else at most the top; with a top of at least 180 it is a max of a min.
+    const auto fc = maximum (minimum (topCutoff, (filterEnvelope * 3.0f + 1.0f) * cutoff), CutoffScale::lowestHz);
     smoothedCutoff = smoothedCutoff + (fc - smoothedCutoff) * smoothingCoefficient;
     smoothedCutoff = select (absolute (fc - smoothedCutoff) < 0.001f, fc, smoothedCutoff);
 
     const auto differs = smoothedCutoff != coefficientCutoff;
-    recalcCounter = select (differs, recalcCounter + 1.0f, recalcCounter);
+    recalcCounter = recalcCounter + keep (differs, Floats (1.0f));
 
     if (const auto due = (differs & (recalcCounter >= 16.0f)).bits() & sounding; due != 0)
         recalculateCoefficients (due);
@@ -526,12 +582,14 @@ LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::filter (Floats x, unsigned& f
     const auto low = u + s2;
     s2 = low + u;
 
-    failed = ((isFinite (x) & isFinite (smoothedCutoff) & isFinite (low)).bits() ^ ((1u << numLanes) - 1)) & sounding;
+    // Each difference is 0 for a finite value and NaN for any other.
+    failed = isNaN ((x - x) + (smoothedCutoff - smoothedCutoff) + (low - low)).bits() & sounding;
     return low;
 }
 
 template <int groups>
-void SynthVoiceLanes::Lanes<groups>::mix (float* const* channels, int numChannels, int index, Floats sample) noexcept
+void SynthVoiceLanes::Lanes<groups>::mixSample (float* const* channels, int numChannels, int index,
+                                                Floats sample) noexcept
 {
     if (numChannels < 1)
         return;
@@ -557,6 +615,53 @@ void SynthVoiceLanes::Lanes<groups>::mix (float* const* channels, int numChannel
     }
 }
 
+// Turns the run around to one row of samples per lane, then adds the rows to four samples at a time, lane after
+// lane, so every sample still takes the voices in order.
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::mixSteadyStereo (float* const* channels, int start, const Floats* samples,
+                                                      int count) const noexcept
+{
+    constexpr int runLength = 32;
+    Float4 rows[(size_t) numLanes][(size_t) runLength / 4];
+
+    for (int j = 0; j < count; j += 4)
+    {
+        for (int gi = 0; gi < groups; ++gi)
+        {
+            const auto s01 = __builtin_shufflevector (samples[j].v[gi], samples[j + 1].v[gi], 0, 4, 1, 5);
+            const auto s23 = __builtin_shufflevector (samples[j + 2].v[gi], samples[j + 3].v[gi], 0, 4, 1, 5);
+            const auto t01 = __builtin_shufflevector (samples[j].v[gi], samples[j + 1].v[gi], 2, 6, 3, 7);
+            const auto t23 = __builtin_shufflevector (samples[j + 2].v[gi], samples[j + 3].v[gi], 2, 6, 3, 7);
+            rows[4 * gi][j / 4] = __builtin_shufflevector (s01, s23, 0, 1, 4, 5);
+            rows[4 * gi + 1][j / 4] = __builtin_shufflevector (s01, s23, 2, 3, 6, 7);
+            rows[4 * gi + 2][j / 4] = __builtin_shufflevector (t01, t23, 0, 1, 4, 5);
+            rows[4 * gi + 3][j / 4] = __builtin_shufflevector (t01, t23, 2, 3, 6, 7);
+        }
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto& pan = c == 0 ? panLeft : panRight;
+        auto* out = channels[c] + start;
+        int j = 0;
+
+        for (; j + 4 <= count; j += 4)
+        {
+            Float4 sum;
+            std::memcpy (&sum, out + j, sizeof (sum));
+
+            for (int k = 0; k < numVoices; ++k)
+                sum += pan[k] * rows[k][j / 4];
+
+            std::memcpy (out + j, &sum, sizeof (sum));
+        }
+
+        for (; j < count; ++j)
+            for (int k = 0; k < numVoices; ++k)
+                out[j] += pan[k] * rows[k][j / 4][j % 4];
+    }
+}
+
 // Adds the lanes one after another, so the sum rounds as the voices' own renders did.
 template <int groups>
 void SynthVoiceLanes::Lanes<groups>::addInOrder (float& out, const Floats& contributions, int count) noexcept
@@ -573,12 +678,27 @@ void SynthVoiceLanes::Lanes<groups>::addInOrder (float& out, const Floats& contr
 template <int groups>
 void SynthVoiceLanes::Lanes<groups>::recalculateCoefficients (unsigned lanes) noexcept
 {
+    const VoiceFilter* previous = nullptr;
+
     forEachLane (lanes,
-                 [this] (int k)
+                 [&] (int k)
                  {
                      auto& f = voice[k]->filter;
                      f.coefficientCutoff = smoothedCutoff[k];
-                     f.computeCoefficients();
+
+                     // Voices whose notes started together follow the same cutoff: the tangent is the same too.
+                     if (previous != nullptr && previous->coefficientCutoff == f.coefficientCutoff &&
+                         previous->sampleRate == f.sampleRate)
+                     {
+                         f.g = previous->g;
+                         f.h = previous->h;
+                     }
+                     else
+                     {
+                         f.computeCoefficients();
+                     }
+
+                     previous = &f;
                      recalcCounter.set (k, 0.0f);
                      coefficientCutoff.set (k, f.coefficientCutoff);
                      g.set (k, f.g);

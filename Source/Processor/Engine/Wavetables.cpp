@@ -61,5 +61,17 @@ Wavetables::Wavetables()
                 for (auto& sample : table)
                     sample *= factor;
         }
+
+        for (int level = 0; level < numLevels; ++level)
+        {
+            const auto& table = levels[(size_t) level];
+            auto& segment = segments[(size_t) shape][(size_t) level];
+
+            for (size_t k = 0; k < (size_t) tableSize; ++k)
+            {
+                segment[2 * k] = table[k];
+                segment[2 * k + 1] = table[(k + 1) % (size_t) tableSize] - table[k];
+            }
+        }
     }
 }

@@ -14,6 +14,9 @@ public:
     static constexpr int maxHarmonics = 64;
 
     using Table = std::array<float, tableSize>;
+    // Each sample beside the rise to the next one (the last rises to the first): one read gives both ends of an
+    // interpolation, and the rise is the same float that subtracting the two samples gives.
+    using Segments = std::array<float, 2 * tableSize>;
 
     // Built on first use, safely from any thread, and read-only afterwards.
     static const Wavetables& get();
@@ -23,8 +26,14 @@ public:
         return tables[(std::size_t) shape][(std::size_t) level];
     }
 
+    const Segments& getSegments (int shape, int level) const noexcept
+    {
+        return segments[(std::size_t) shape][(std::size_t) level];
+    }
+
 private:
     Wavetables();
 
     std::array<std::array<Table, numLevels>, numShapes> tables;
+    std::array<std::array<Segments, numLevels>, numShapes> segments;
 };

@@ -197,15 +197,23 @@ TEST_P (SynthVoiceLanesMatch, EveryVoiceAndSampleAsTheVoicesRenderedAlone)
         if (random.nextInt (4) == 0)
             settings = varied (random, random.nextInt (3) == 0 ? c.settings : settings);
 
-        for (int n = random.nextInt (4); --n >= 0;)
+        const auto play = [&] (int v)
         {
-            const auto v = random.nextInt (numVoices);
             const auto note = random.nextInt (10) == 0 ? random.nextInt (160) - 16 : 24 + random.nextInt (84);
             const auto velocity = random.nextInt (20) == 0 ? notANumber : random.nextFloat() * 1.2f;
             const auto glide = random.nextBool();
             twins.apply (v, [&] (SynthVoice& voice) { voice.startNote (note, velocity, glide); });
             keyed[(size_t) v] = true;
-        }
+        };
+
+        // A phrase note starts on every keyed voice at once, so their filters run in step.
+        if (random.nextInt (4) == 0)
+            for (int v = 0; v < numVoices; ++v)
+                if (keyed[(size_t) v])
+                    play (v);
+
+        for (int n = random.nextInt (4); --n >= 0;)
+            play (random.nextInt (numVoices));
 
         if (random.nextInt (6) == 0)
         {
@@ -234,10 +242,16 @@ TEST_P (SynthVoiceLanesMatch, EveryVoiceAndSampleAsTheVoicesRenderedAlone)
             keyed[(size_t) v] = false;
         }
 
+        // A new rate for every voice, or for one alone, whose lane then runs at a rate of its own.
         if (random.nextInt (150) == 0)
         {
             const auto rate = random.nextBool() ? c.rate : 44100.0 * (1 + random.nextInt (4));
-            twins.applyToAll ([rate] (SynthVoice& v) { v.prepare (rate); });
+            const auto prepare = [rate] (SynthVoice& v) { v.prepare (rate); };
+
+            if (random.nextBool())
+                twins.applyToAll (prepare);
+            else
+                twins.apply (random.nextInt (numVoices), prepare);
         }
 
         twins.applyToAll ([&] (SynthVoice& v)
