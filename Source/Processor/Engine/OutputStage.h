@@ -15,12 +15,13 @@ public:
 private:
     static constexpr int maxChannels = 2;
 
-    static float coefficientFor (double rate) noexcept;
-
     struct ChannelState
     {
         float x1 = 0.0f, y1 = 0.0f;
     };
+
+    static float coefficientFor (double rate) noexcept;
+    float filterSample (ChannelState& s, float x) const noexcept;
 
     std::array<ChannelState, maxChannels> state{};
     int channelCount = maxChannels;
