@@ -189,6 +189,16 @@ struct LaneFloats
         return result;
     }
 
+    friend Mask isFinite (LaneFloats a) noexcept
+    {
+        Mask result;
+
+        for (int g = 0; g < groups; ++g)
+            result.v[g] = ((Int4) a.v[g] & 0x7f800000) != 0x7f800000;
+
+        return result;
+    }
+
     friend Mask isNaN (LaneFloats a) noexcept
     {
         return eachGroup<Mask> (a, a, [] (Float4 x, Float4 y) { return x != y; });
@@ -226,7 +236,7 @@ private:
     using Floats = LaneFloats<groups>;
     using Mask = LaneMask<groups>;
 
-    void loadTables (int lane) noexcept;
+    void loadTableLevel (int lane) noexcept;
     void loadFilter (int lane) noexcept;
     void storeLane (int lane, bool active) noexcept;
     void setStep (int lane, double step) noexcept { phaseStep[lane / 2][lane % 2] = step; }
@@ -241,6 +251,7 @@ private:
     void mixSteadyStereo (float* const* channels, int start, const Floats* samples, int count) const noexcept;
     static void addInOrder (float& out, const Floats& contributions, int count) noexcept;
 
+    [[gnu::noinline]] void chooseTableLevels (unsigned lanes, Floats increment) noexcept;
     [[gnu::noinline]] void recalculateCoefficients (unsigned lanes) noexcept;
     [[gnu::noinline]] void resetFilters (unsigned lanes, Floats& low) noexcept;
     [[gnu::noinline]] void finishSample (unsigned crossfadesEnded, unsigned stopped) noexcept;
@@ -254,8 +265,11 @@ private:
              panRightRamps = 0;
     unsigned crossfading = 0;
 
-    Floats phase;
-    Double2 phaseStep[(size_t) (2 * groups)];
+    Floats phase, frequency, detuneRatio, frequencyLimit;
+    Double2 phaseStep[(size_t) (2 * groups)], sampleRate[(size_t) (2 * groups)];
+    // The table level's range of phase increments: above the upper limit or at or below the lower one, it is
+    // chosen anew.
+    Floats upperLimit, lowerLimit;
     const float* fromTable[(size_t) numLanes];
     const float* toTable[(size_t) numLanes];
     Floats crossfadeRemaining;
@@ -303,7 +317,11 @@ SynthVoiceLanes::Lanes<groups>::Lanes (SynthVoice* const* voices, int count) noe
 
         // A steady pitch has one phase step, and its table level is chosen with it.
         setStep (k, active && ! v.frequency.isSmoothing() ? v.nextPhaseStep() : 0.0);
-        loadTables (k);
+        loadTableLevel (k);
+        frequency.set (k, v.frequency.getTargetValue());
+        detuneRatio.set (k, v.detuneRatio);
+        frequencyLimit.set (k, v.frequencyLimit);
+        sampleRate[k / 2][k % 2] = v.sampleRate;
         phase.set (k, v.phase);
         crossfadeRemaining.set (k, (float) v.crossfadeRemaining);
 
@@ -337,15 +355,19 @@ SynthVoiceLanes::Lanes<groups>::Lanes (SynthVoice* const* voices, int count) noe
 }
 
 template <int groups>
-void SynthVoiceLanes::Lanes<groups>::loadTables (int lane) noexcept
+void SynthVoiceLanes::Lanes<groups>::loadTableLevel (int lane) noexcept
 {
     const auto& v = *voice[lane];
-    const auto levelIndex = juce::jlimit (0, Wavetables::numLevels - 1, v.tableLevel);
+    const auto tableLevel = v.tableLevel;
+    const auto levelIndex = juce::jlimit (0, Wavetables::numLevels - 1, tableLevel);
     const auto tableOf = [&] (int shape)
     { return v.tables->getSegments (juce::jlimit (0, Wavetables::numShapes - 1, shape), levelIndex).data(); };
 
     fromTable[lane] = tableOf (v.shapeFrom);
     toTable[lane] = tableOf (v.shape);
+    // No level yet: any increment chooses one. The lowest level has no lower limit.
+    upperLimit.set (lane, tableLevel < 0 ? -1.0f : v.levelLimit[(size_t) tableLevel]);
+    lowerLimit.set (lane, tableLevel > 0 ? v.levelLimit[(size_t) tableLevel - 1] : -1.0f);
 }
 
 template <int groups>
@@ -487,12 +509,25 @@ unsigned SynthVoiceLanes::Lanes<groups>::advanceEnvelope() noexcept
 template <int groups>
 void SynthVoiceLanes::Lanes<groups>::advancePhase() noexcept
 {
-    forEachLane (frequencyRamps & sounding,
-                 [this] (int k)
-                 {
-                     setStep (k, voice[k]->nextPhaseStep());
-                     loadTables (k);
-                 });
+    // A gliding pitch steps as SynthVoice::nextPhaseStep does; a steady one keeps the step it was loaded with.
+    if (const auto ramps = frequencyRamps & sounding; ramps != 0)
+    {
+        forEachLane (ramps, [this] (int k) { frequency.set (k, voice[k]->frequency.getNextValue()); });
+        const auto f = frequency * detuneRatio;
+        const auto increment = keep (isFinite (f), minimum (absolute (f), frequencyLimit));
+
+        if (const auto reselect = ((increment > upperLimit) | (lowerLimit >= increment)).bits() & ramps; reselect != 0)
+            chooseTableLevels (reselect, increment);
+
+        for (int gi = 0; gi < groups; ++gi)
+        {
+            const auto inc = increment.v[gi];
+            const auto low = Double2{ (double) inc[0], (double) inc[1] } / sampleRate[2 * gi];
+            const auto high = Double2{ (double) inc[2], (double) inc[3] } / sampleRate[2 * gi + 1];
+            phaseStep[2 * gi] = low;
+            phaseStep[2 * gi + 1] = high;
+        }
+    }
 
     // The phase steps in double precision, as in the voice.
     for (int gi = 0; gi < groups; ++gi)
@@ -676,6 +711,18 @@ void SynthVoiceLanes::Lanes<groups>::addInOrder (float& out, const Floats& contr
 
 //==============================================================================
 template <int groups>
+void SynthVoiceLanes::Lanes<groups>::chooseTableLevels (unsigned lanes, Floats increment) noexcept
+{
+    forEachLane (lanes,
+                 [&] (int k)
+                 {
+                     auto& v = *voice[k];
+                     v.tableLevel = v.chooseTableLevel (increment[k]);
+                     loadTableLevel (k);
+                 });
+}
+
+template <int groups>
 void SynthVoiceLanes::Lanes<groups>::recalculateCoefficients (unsigned lanes) noexcept
 {
     const VoiceFilter* previous = nullptr;
@@ -738,7 +785,7 @@ void SynthVoiceLanes::Lanes<groups>::finishSample (unsigned crossfadesEnded, uns
                      }
 
                      v.queuedShape = -1;
-                     loadTables (k);
+                     loadTableLevel (k);
                  });
 
     forEachLane (stopped,
