@@ -241,11 +241,11 @@ private:
     void storeLane (int lane, bool active) noexcept;
     void setStep (int lane, double step) noexcept { phaseStep[lane / 2][lane % 2] = step; }
 
-    unsigned advanceEnvelope() noexcept;
+    Mask advanceEnvelope() noexcept;
     void advancePhase() noexcept;
-    Floats readTables (const float* const* tables) const noexcept;
+    Floats readTables (const Int4* offsets) const noexcept;
     Floats oscillator (unsigned& crossfadesEnded) noexcept;
-    Floats filter (Floats x, unsigned& failed) noexcept;
+    Floats filter (Floats x, Mask& failed) noexcept;
     Floats renderSample (float gain) noexcept;
     void mixSample (float* const* channels, int numChannels, int index, Floats sample) noexcept;
     void mixSteadyStereo (float* const* channels, int start, const Floats* samples, int count) const noexcept;
@@ -253,8 +253,7 @@ private:
 
     [[gnu::noinline]] void chooseTableLevels (unsigned lanes, Floats increment) noexcept;
     [[gnu::noinline]] void recalculateCoefficients (unsigned lanes) noexcept;
-    [[gnu::noinline]] void resetFilters (unsigned lanes, Floats& low) noexcept;
-    [[gnu::noinline]] void finishSample (unsigned crossfadesEnded, unsigned stopped) noexcept;
+    [[gnu::noinline]] void finishSample (unsigned crossfadesEnded, unsigned failed, unsigned stopped) noexcept;
 
     SynthVoice* voice[(size_t) numLanes];
     int numVoices;
@@ -264,14 +263,18 @@ private:
     unsigned frequencyRamps = 0, cutoffRamps = 0, levelRamps = 0, velocityRamps = 0, panLeftRamps = 0,
              panRightRamps = 0;
     unsigned crossfading = 0;
+    bool oneRate = true;
+    // Whether a lane may still be in its attack or release; once none is, none will be in this render.
+    bool shaping = true;
 
     Floats phase, frequency, detuneRatio, frequencyLimit;
     Double2 phaseStep[(size_t) (2 * groups)], sampleRate[(size_t) (2 * groups)];
     // The table level's range of phase increments: above the upper limit or at or below the lower one, it is
     // chosen anew.
     Floats upperLimit, lowerLimit;
-    const float* fromTable[(size_t) numLanes];
-    const float* toTable[(size_t) numLanes];
+    const float* segments = Wavetables::get().getSegments();
+    // Where the segments of each lane's shapes at its table level start.
+    Int4 fromTable[(size_t) groups], toTable[(size_t) groups];
     Floats crossfadeRemaining;
 
     Floats envelopeLevel, attackPosition, attackLength, attackStartLevel, releasePosition, releaseLength,
@@ -322,6 +325,7 @@ SynthVoiceLanes::Lanes<groups>::Lanes (SynthVoice* const* voices, int count) noe
         detuneRatio.set (k, v.detuneRatio);
         frequencyLimit.set (k, v.frequencyLimit);
         sampleRate[k / 2][k % 2] = v.sampleRate;
+        oneRate = oneRate && v.filter.sampleRate == voice[0]->filter.sampleRate;
         phase.set (k, v.phase);
         crossfadeRemaining.set (k, (float) v.crossfadeRemaining);
 
@@ -361,10 +365,10 @@ void SynthVoiceLanes::Lanes<groups>::loadTableLevel (int lane) noexcept
     const auto tableLevel = v.tableLevel;
     const auto levelIndex = juce::jlimit (0, Wavetables::numLevels - 1, tableLevel);
     const auto tableOf = [&] (int shape)
-    { return v.tables->getSegments (juce::jlimit (0, Wavetables::numShapes - 1, shape), levelIndex).data(); };
+    { return Wavetables::segmentOffset (juce::jlimit (0, Wavetables::numShapes - 1, shape), levelIndex); };
 
-    fromTable[lane] = tableOf (v.shapeFrom);
-    toTable[lane] = tableOf (v.shape);
+    fromTable[lane / 4][lane % 4] = tableOf (v.shapeFrom);
+    toTable[lane / 4][lane % 4] = tableOf (v.shape);
     // No level yet: any increment chooses one. The lowest level has no lower limit.
     upperLimit.set (lane, tableLevel < 0 ? -1.0f : v.levelLimit[(size_t) tableLevel]);
     lowerLimit.set (lane, tableLevel > 0 ? v.levelLimit[(size_t) tableLevel - 1] : -1.0f);
@@ -459,35 +463,35 @@ LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::renderSample (float gain) noe
 {
     const auto stopped = advanceEnvelope();
     advancePhase();
-    unsigned crossfadesEnded = 0, failed = 0;
+    unsigned crossfadesEnded = 0;
     const auto w = oscillator (crossfadesEnded);
     const auto x = keep (soundingMask, envelopeLevel * w);
-    auto low = filter (x, failed);
-
-    if (failed != 0)
-        resetFilters (failed, low);
+    Mask failed;
+    const auto low = filter (x, failed);
+    // A filter that failed gives 0 and starts again from its reset at the end of the sample.
+    const auto y = keepUnless (failed, keep (soundingMask, low));
 
     // A silent voice still advances its level, velocity and pan ramps.
     forEachLane (levelRamps, [this] (int k) { level.set (k, voice[k]->level.getNextValue()); });
     forEachLane (velocityRamps, [this] (int k) { velocity.set (k, voice[k]->velocity.getNextValue()); });
-    const auto y = keep (soundingMask, low);
 
-    if ((crossfadesEnded | stopped) != 0)
-        finishSample (crossfadesEnded, stopped);
+    if (((stopped | failed).bits() | crossfadesEnded) != 0)
+        finishSample (crossfadesEnded, failed.bits(), stopped.bits());
 
     return velocity * (y * gain * level);
 }
 
 // Returns the lanes whose voice stops on this sample.
 template <int groups>
-unsigned SynthVoiceLanes::Lanes<groups>::advanceEnvelope() noexcept
+LaneMask<groups> SynthVoiceLanes::Lanes<groups>::advanceEnvelope() noexcept
 {
     auto next = envelopeLevel * decayCoefficient;
     auto stop = next < 0.001f;
-    const auto attacking = andNot (attackPosition < attackLength, releasing);
 
-    if (((releasing | attacking) & soundingMask).bits() != 0)
+    if (shaping)
     {
+        const auto attacking = andNot (attackPosition < attackLength, releasing);
+        shaping = ((releasing | attacking) & soundingMask).bits() != 0;
         const auto releaseNext = releasePosition + 1.0f;
         const auto releaseFraction = releaseNext / releaseLength;
         const auto released = (1.0f - select (releaseFraction < 1.0f, releaseFraction, 1.0f)) * releaseStartLevel;
@@ -503,7 +507,7 @@ unsigned SynthVoiceLanes::Lanes<groups>::advanceEnvelope() noexcept
     }
 
     envelopeLevel = keepUnless (stop, next);
-    return (stop & soundingMask).bits();
+    return stop & soundingMask;
 }
 
 template <int groups>
@@ -541,7 +545,7 @@ void SynthVoiceLanes::Lanes<groups>::advancePhase() noexcept
 }
 
 template <int groups>
-LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::readTables (const float* const* segments) const noexcept
+LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::readTables (const Int4* offsets) const noexcept
 {
     Floats result;
 
@@ -550,14 +554,12 @@ LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::readTables (const float* cons
         const auto x = phase.v[gi] * (float) Wavetables::tableSize;
         const auto index = __builtin_convertvector(x, Int4);
         const auto fraction = x - __builtin_convertvector(index, Float4);
-        std::int32_t at[4];
-        std::memcpy (at, &index, sizeof (at));
-        const auto* const* lane = segments + 4 * gi;
+        const auto at = offsets[gi] + ((index & (Wavetables::tableSize - 1)) << 1);
 
         const auto segment = [&] (int j)
         {
             Float2 pair;
-            std::memcpy (&pair, lane[j] + 2 * (at[j] & (Wavetables::tableSize - 1)), sizeof (pair));
+            std::memcpy (&pair, segments + at[j], sizeof (pair));
             return pair;
         };
 
@@ -590,7 +592,7 @@ LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::oscillator (unsigned& crossfa
 }
 
 template <int groups>
-LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::filter (Floats x, unsigned& failed) noexcept
+LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::filter (Floats x, Mask& failed) noexcept
 {
     forEachLane (cutoffRamps & sounding, [this] (int k) { cutoff.set (k, voice[k]->filter.cutoff.getNextValue()); });
 
@@ -617,8 +619,10 @@ LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::filter (Floats x, unsigned& f
     const auto low = u + s2;
     s2 = low + u;
 
-    // Each difference is 0 for a finite value and NaN for any other.
-    failed = isNaN ((x - x) + (smoothedCutoff - smoothedCutoff) + (low - low)).bits() & sounding;
+    // The voice resets its filter on a non-finite input, cutoff or output. The input and the cutoff are finite by
+    // construction (a bounded envelope times a table value; a cutoff clamped to its range and smoothed from a
+    // finite value), so only the output is looked at here: its difference from itself is NaN when it is not finite.
+    failed = isNaN (low - low) & soundingMask;
     return low;
 }
 
@@ -677,6 +681,11 @@ void SynthVoiceLanes::Lanes<groups>::mixSteadyStereo (float* const* channels, in
     for (int c = 0; c < 2; ++c)
     {
         const auto& pan = c == 0 ? panLeft : panRight;
+        Float4 gains[(size_t) numLanes];
+
+        for (int k = 0; k < numLanes; ++k)
+            gains[k] = Float4{ pan[k], pan[k], pan[k], pan[k] };
+
         auto* out = channels[c] + start;
         int j = 0;
 
@@ -686,7 +695,7 @@ void SynthVoiceLanes::Lanes<groups>::mixSteadyStereo (float* const* channels, in
             std::memcpy (&sum, out + j, sizeof (sum));
 
             for (int k = 0; k < numVoices; ++k)
-                sum += pan[k] * rows[k][j / 4];
+                sum += gains[k] * rows[k][j / 4];
 
             std::memcpy (out + j, &sum, sizeof (sum));
         }
@@ -725,49 +734,34 @@ void SynthVoiceLanes::Lanes<groups>::chooseTableLevels (unsigned lanes, Floats i
 template <int groups>
 void SynthVoiceLanes::Lanes<groups>::recalculateCoefficients (unsigned lanes) noexcept
 {
-    const VoiceFilter* previous = nullptr;
+    while (lanes != 0)
+    {
+        const auto k = __builtin_ctz (lanes);
+        auto& f = voice[k]->filter;
+        f.coefficientCutoff = smoothedCutoff[k];
+        f.computeCoefficients();
 
-    forEachLane (lanes,
-                 [&] (int k)
-                 {
-                     auto& f = voice[k]->filter;
-                     f.coefficientCutoff = smoothedCutoff[k];
-
-                     // Voices whose notes started together follow the same cutoff: the tangent is the same too.
-                     if (previous != nullptr && previous->coefficientCutoff == f.coefficientCutoff &&
-                         previous->sampleRate == f.sampleRate)
-                     {
-                         f.g = previous->g;
-                         f.h = previous->h;
-                     }
-                     else
-                     {
-                         f.computeCoefficients();
-                     }
-
-                     previous = &f;
-                     recalcCounter.set (k, 0.0f);
-                     coefficientCutoff.set (k, f.coefficientCutoff);
-                     g.set (k, f.g);
-                     h.set (k, f.h);
-                 });
+        // Voices whose notes started together follow the same cutoff: at one rate, their coefficients are the same.
+        const auto same = (oneRate ? (smoothedCutoff == f.coefficientCutoff).bits() & lanes : 0u) | (1u << k);
+        const auto mask = Mask::fromBits (same);
+        coefficientCutoff = select (mask, smoothedCutoff, coefficientCutoff);
+        recalcCounter = keepUnless (mask, recalcCounter);
+        g = select (mask, f.g, g);
+        h = select (mask, f.h, h);
+        lanes &= ~same;
+    }
 }
 
 template <int groups>
-void SynthVoiceLanes::Lanes<groups>::resetFilters (unsigned lanes, Floats& low) noexcept
+void SynthVoiceLanes::Lanes<groups>::finishSample (unsigned crossfadesEnded, unsigned failed, unsigned stopped) noexcept
 {
-    forEachLane (lanes,
-                 [&] (int k)
+    forEachLane (failed,
+                 [this] (int k)
                  {
                      voice[k]->filter.reset();
                      loadFilter (k);
-                     low.set (k, 0.0f);
                  });
-}
 
-template <int groups>
-void SynthVoiceLanes::Lanes<groups>::finishSample (unsigned crossfadesEnded, unsigned stopped) noexcept
-{
     forEachLane (crossfadesEnded,
                  [this] (int k)
                  {

@@ -65,7 +65,7 @@ Wavetables::Wavetables()
         for (int level = 0; level < numLevels; ++level)
         {
             const auto& table = levels[(size_t) level];
-            auto& segment = segments[(size_t) shape][(size_t) level];
+            auto* segment = segments.data() + segmentOffset (shape, level);
 
             for (size_t k = 0; k < (size_t) tableSize; ++k)
             {

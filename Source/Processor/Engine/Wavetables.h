@@ -14,9 +14,6 @@ public:
     static constexpr int maxHarmonics = 64;
 
     using Table = std::array<float, tableSize>;
-    // Each sample beside the rise to the next one (the last rises to the first): one read gives both ends of an
-    // interpolation, and the rise is the same float that subtracting the two samples gives.
-    using Segments = std::array<float, 2 * tableSize>;
 
     // Built on first use, safely from any thread, and read-only afterwards.
     static const Wavetables& get();
@@ -26,14 +23,19 @@ public:
         return tables[(std::size_t) shape][(std::size_t) level];
     }
 
-    const Segments& getSegments (int shape, int level) const noexcept
+    // Every table again as segments, each sample beside the rise to the next one (the last rises to the first), so
+    // one read gives both ends of an interpolation; the rise is the same float that subtracting the two gives.
+    // The segments of a shape and level start at segmentOffset (shape, level).
+    const float* getSegments() const noexcept { return segments.data(); }
+
+    static constexpr int segmentOffset (int shape, int level) noexcept
     {
-        return segments[(std::size_t) shape][(std::size_t) level];
+        return (shape * numLevels + level) * 2 * tableSize;
     }
 
 private:
     Wavetables();
 
     std::array<std::array<Table, numLevels>, numShapes> tables;
-    std::array<std::array<Segments, numLevels>, numShapes> segments;
+    std::array<float, (std::size_t) (numShapes* numLevels * 2 * tableSize)> segments;
 };
