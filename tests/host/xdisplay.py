@@ -11,6 +11,8 @@ import struct
 import subprocess
 import time
 
+import numpy as np
+
 from hostlib import HostTestCase
 
 SCREEN = (1280, 800)
@@ -112,6 +114,13 @@ def png_size(path):
         header = f.read(24)
     assert header[:8] == b"\x89PNG\r\n\x1a\n", path
     return struct.unpack(">II", header[16:24])
+
+
+def pixels(path):
+    """The image as an array of rows of (red, green, blue)."""
+    width, height = png_size(path)
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    return np.frombuffer(raw, dtype=np.uint8).reshape(height, width, 3).astype(int)
 
 
 def colour_count(path):
