@@ -1,7 +1,7 @@
-"""The update badge and the Update page through the real editor.
+"""The update badge, the Update page and the maker's site through the real editor.
 
 The plug-in built for the tests (MIVO_LOOPBACK_BUNDLE) differs from the shipped one only in the maker's site host,
-a loopback name. This test serves it a manifest there over HTTPS, on port 443 of the network namespace the host
+a loopback name; the header's link shows which host each bundle names. This test serves it a manifest there over HTTPS, on port 443 of the network namespace the host
 tests run in (tests/host/offline.sh), with a certificate from an authority of the test's own: mivo-host runs in a
 mount namespace whose system certificate bundle is that authority, so the plug-in checks the certificate as
 always and nothing else trusts it. Links go to a stand-in for the browser: the plug-in opens them through
@@ -18,11 +18,12 @@ import unittest
 
 import numpy as np
 
-from hostlib import HOST, VERSION
+from hostlib import BUNDLE, HOST, VERSION
 from xdisplay import WindowTestCase, pixels
 
 LOOPBACK_BUNDLE = os.path.normpath(os.environ.get("MIVO_LOOPBACK_BUNDLE", ""))
 SITE = os.environ.get("MIVO_LOOPBACK_WEB_HOST", "")
+SHIPPED_SITE = os.environ.get("MIVO_WEB_HOST", "")
 SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "requests", "tls_manifest_server.py")
 SYSTEM_CERTIFICATES = "/etc/ssl/certs/ca-certificates.crt"
 
@@ -45,6 +46,8 @@ subjectAltName = DNS:{host}
 
 # Time enough for the editor's first check to come back from the loopback server.
 CHECK_WAIT = "wait 2"
+# On the site's name under the product name, in the editor, for either bundle's host.
+SITE_LINK = "66,51"
 # Shots follow each other closely, the six together over more than a second: the badge is lit for half a second,
 # then dark for as long.
 BLINK_SHOTS = 6
@@ -85,6 +88,7 @@ def https_server(folder):
     finally:
         server.kill()
         server.wait()
+        server.stdout.close()
 
 
 def badge_pixels(image):
@@ -122,7 +126,8 @@ class UpdateThroughTheEditor(WindowTestCase):
     def setUp(self):
         super().setUp()
         self.assertTrue(os.path.isdir(LOOPBACK_BUNDLE), "MIVO_LOOPBACK_BUNDLE must name the plug-in built for tests")
-        self.assertTrue(SITE and VERSION, "MIVO_LOOPBACK_WEB_HOST and MIVO_VERSION must be set")
+        self.assertTrue(SITE and SHIPPED_SITE and VERSION,
+                        "MIVO_LOOPBACK_WEB_HOST, MIVO_WEB_HOST and MIVO_VERSION must be set")
         self.addCleanup(self.serve, next_version(VERSION))
         os.mkdir(self.path("bin"))
         browser = self.path("bin/xdg-open")
@@ -130,14 +135,14 @@ class UpdateThroughTheEditor(WindowTestCase):
             f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.path("opened.txt")}"\n')
         os.chmod(browser, 0o755)
 
-    def editor(self, *actions):
-        """Runs the editor of the plug-in built for tests with these actions, trusting the test's authority."""
+    def editor(self, *actions, bundle=LOOPBACK_BUNDLE):
+        """Runs the editor with these actions, trusting the test's authority; by default the one built for tests."""
         trusting = ["unshare", "--mount", "--", "/bin/sh", "-c",
                     f'mount --bind "$1" {SYSTEM_CERTIFICATES} && shift && exec "$@"', "trusting",
                     os.path.join(self.site, "authority.pem")]
         script = [item for action in actions for item in ("--action", action)]
         env = dict(os.environ, PATH=self.path("bin") + os.pathsep + os.environ["PATH"])
-        result = subprocess.run([*trusting, HOST, "editor", LOOPBACK_BUNDLE, "--length", "0", "--shots",
+        result = subprocess.run([*trusting, HOST, "editor", bundle, "--length", "0", "--shots",
                                  self.path("shots"), *script], capture_output=True, text=True, timeout=240, env=env)
         self.assertEqual(result.returncode, 0, result.stderr)
         return {name: pixels(path) for name, path in json.loads(result.stdout)["shots"].items()}
@@ -172,6 +177,10 @@ class UpdateThroughTheEditor(WindowTestCase):
         with open(self.path("opened.txt")) as f:
             return f.read().splitlines()
 
+    def forget_opened(self):
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(self.path("opened.txt"))
+
     def assertDifferOnlyAtTheBadge(self, first, second):
         changed = np.argwhere(np.any(first != second, axis=2))
         y, x = (int(v) for v in self.find_badge().split(",")[::-1])
@@ -183,21 +192,29 @@ class UpdateThroughTheEditor(WindowTestCase):
         self.assertTrue(any(lit) and not all(lit), lit)
         self.assertDifferOnlyAtTheBadge(shots[lit.index(True)], shots[lit.index(False)])
 
+    def test_the_header_links_to_the_site_its_bundle_names(self):
+        for bundle, site in ((BUNDLE, SHIPPED_SITE), (LOOPBACK_BUNDLE, SITE)):
+            with self.subTest(site):
+                self.forget_opened()
+                self.editor(f"click {SITE_LINK}", "wait 0.5", bundle=bundle)
+                self.assertEqual(self.opened(wait=5), [f"https://{site}"])
+
     def test_no_badge_while_the_manifest_names_this_version(self):
         self.serve(VERSION)
         lit = [badge_pixels(shot).size for shot in self.blink_shots()]
         self.assertEqual(lit, [0] * BLINK_SHOTS)
 
     def test_the_badge_opens_the_update_page_and_escape_closes_it_without_the_browser(self):
-        shots = self.editor(CHECK_WAIT, "shot before", f"click {self.find_badge()}", "wait 0.3", "shot page",
-                            "key Escape", "move 4,266", "wait 0.5", "shot closed")
+        # The mouse rests where no control is whenever a shot is taken, or hover help would show.
+        away = ["move 4,266", "wait 0.5"]
+        shots = self.editor(CHECK_WAIT, *away, "shot before", f"click {self.find_badge()}", "wait 0.3", "shot page",
+                            "key Escape", *away, "shot closed")
 
         self.assertGreater(np.count_nonzero(np.any(shots["page"] != shots["before"], axis=2)), 480 * 270 // 2,
                            "no dialog covers the editor")
         button = bright_accent_box(shots["page"])
         self.assertIsNotNone(button, "the dialog shows no button")
         self.assertGreater(button[1], 135, "the button is not in the dialog's lower half")
-        # The mouse left the badge first, or its hover help would show.
         self.assertDifferOnlyAtTheBadge(shots["closed"], shots["before"])
         self.assertEqual(self.opened(wait=0.5), [])
 
@@ -207,8 +224,7 @@ class UpdateThroughTheEditor(WindowTestCase):
 
         for name, action in (("Download", f"click {download}"), ("Return", "key Return")):
             with self.subTest(name):
-                with contextlib.suppress(FileNotFoundError):
-                    os.remove(self.path("opened.txt"))
+                self.forget_opened()
                 self.open_update_page(action, "wait 0.5")
                 self.assertEqual(self.opened(wait=5), [f"https://{SITE}/downloads/Mivo1-linux.zip"])
 
