@@ -10,11 +10,13 @@ target_compile_definitions(mivo-host PRIVATE
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_DISPLAY_SPLASH_SCREEN=0)
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    ${MIVO_HOST_CODEC_CONFIG})
 
 target_link_libraries(mivo-host PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_formats
-    PkgConfig::MIVO_CODECS
+    ${MIVO_CODEC_LIBRARIES}
+    ${MIVO_IMAGE_LIBRARIES}
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
