@@ -2,6 +2,7 @@
 
 import json
 import os
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -22,6 +23,13 @@ def run_host(*args, check=True):
 
 def host_json(*args):
     return json.loads(run_host(*args).stdout)
+
+
+def plugin_xml(blob):
+    """The XML text of the plug-in's own state blob ("VC2!", 32-bit length, XML, zero byte)."""
+    magic, length = struct.unpack_from("<4sI", blob)
+    assert magic == b"VC2!", blob[:8]
+    return blob[8:8 + length].rstrip(b"\0").decode("utf-8")
 
 
 def read_wav(path):

@@ -36,6 +36,8 @@ int main (int argc, char** argv)
             return runRender (args);
         if (command == "validate")
             return runValidate (args);
+        if (command == "restore")
+            return runRestore (args);
 
         throw HostError ("unknown command " + command + "; " + usage);
     }
