@@ -38,7 +38,8 @@ mivo_add_layer(MivoEngine MivoJuceCoreHeaders "${MIVO_SOURCE}/Processor/Engine/*
 set(MIVO_EXACT_FLOAT_SOURCES
     "${MIVO_SOURCE}/Processor/Engine/PhraseGenerator.cpp"
     "${MIVO_SOURCE}/Processor/Engine/PhraseEngine.cpp"
-    "${MIVO_SOURCE}/Processor/Engine/PhraseMidiFile.cpp")
+    "${MIVO_SOURCE}/Processor/Engine/PhraseMidiFile.cpp"
+    "${MIVO_SOURCE}/Processor/Engine/PortableExp.cpp")
 set_source_files_properties(${MIVO_EXACT_FLOAT_SOURCES} PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 
 mivo_add_layer(MivoProcessor MivoJuceGuiHeaders "${MIVO_SOURCE}/Processor/*.cpp" "${MIVO_SOURCE}/Processor/*.h")
