@@ -4,6 +4,8 @@ juce_add_console_app(mivo-host PRODUCT_NAME "mivo-host")
 
 file(GLOB MIVO_HOST_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tools/mivo-host/*.cpp")
 target_sources(mivo-host PRIVATE ${MIVO_HOST_SOURCES})
+# The interfaces the plug-in offers hosts beyond VST3's own (headers only).
+target_include_directories(mivo-host PRIVATE "${PROJECT_SOURCE_DIR}/Source")
 
 target_compile_definitions(mivo-host PRIVATE
     JUCE_PLUGINHOST_VST3=1

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "PhraseFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -142,9 +143,9 @@ void applyParameters (juce::AudioPluginInstance& plugin, const Arguments& args)
 
 int runRender (const Arguments& args)
 {
-    args.allowOnly ({ "out", "rate", "block", "tempo", "timesig", "transport", "start-playing", "stop-playing", "ppq",
-                      "loop", "length", "note", "cc", "program", "param", "state-in", "state-out", "channels",
-                      "warmup" });
+    args.allowOnly ({ "out",          "rate",     "block",     "tempo",    "timesig", "transport", "start-playing",
+                      "stop-playing", "ppq",      "loop",      "length",   "note",    "cc",        "program",
+                      "param",        "state-in", "state-out", "channels", "warmup",  "phrase-out" });
 
     Timeline timeline;
     timeline.sampleRate = args.getNumber ("rate", 48000.0);
@@ -297,6 +298,9 @@ int runRender (const Arguments& args)
     {
         writeFile (args.get ("state-out"), getComponentState (*plugin));
     }
+
+    if (args.has ("phrase-out"))
+        writePhraseFile (*plugin, args.get ("phrase-out"));
 
     plugin->releaseResources();
 
