@@ -29,6 +29,11 @@ void writePhraseFile (juce::AudioPluginInstance& plugin, const juce::String& pat
 
     auto* phraseFile = static_cast<MivoPhraseFileInterface*> (found);
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+
+    // The plug-in writes into the file as it finds it, as into the fresh empty one of a drag-out.
+    if (! file.deleteFile())
+        throw HostError ("cannot replace " + file.getFullPathName());
+
     const auto result = phraseFile->writePhraseMidiFile (file.getFullPathName().toRawUTF8());
     phraseFile->release();
 
