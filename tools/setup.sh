@@ -17,6 +17,7 @@ packages=(
     nodejs npm
     python3 python3-numpy
     openssl
+    xvfb matchbox-window-manager xdotool imagemagick x11-utils
 )
 
 # The Windows cross-build and its tests under Wine (tools/setup.sh --windows).

@@ -183,7 +183,7 @@ ButtonColours getButtonColours (ButtonRole role, bool enabled, bool highlighted,
 
     if (role == ButtonRole::destructive)
     {
-        const juce::Colour red{ 0xffef4444 };
+        const auto& red = ControlColours::destructive;
         const auto text = toggled ? alpha (red, 0xf2) : alpha (palette.textPrimary, 0xeb);
 
         if (pressed)
@@ -210,7 +210,7 @@ ButtonColours getButtonColours (ButtonRole role, bool enabled, bool highlighted,
     if (highlighted)
         return { palette.borderHot, alpha (palette.fillHot, 0xa6), alpha (palette.textPrimary, 0xf2) };
 
-    return { palette.border, juce::Colour(), alpha (palette.textPrimary, 0xe6) };
+    return { palette.border, ControlColours::transparent, alpha (palette.textPrimary, 0xe6) };
 }
 
 void setButtonIcon (juce::Button& button, const juce::String& iconName, bool iconOnly, bool iconBeforeText)

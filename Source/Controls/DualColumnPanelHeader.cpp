@@ -37,7 +37,7 @@ void DualColumnPanelHeader::paint (juce::Graphics& g)
 {
     const auto& palette = getThemePalette();
 
-    g.fillAll (juce::Colour (0x38141414));
+    g.fillAll (ControlColours::panelFill);
 
     g.setColour (palette.border);
     g.fillRect (0, getHeight() - 1, getWidth(), 1);

@@ -194,6 +194,14 @@ void Mivo1AudioProcessor::notifyHostStateChanged()
         updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
+// The host keeps its own copy of the current program; without this it would still show the previous preset
+// after one was chosen through the "preset" parameter or the editor.
+void Mivo1AudioProcessor::notifyHostProgramChanged()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
 template <typename Value>
 void Mivo1AudioProcessor::exchangeAndNotify (std::atomic<Value>& target, Value value)
 {
@@ -411,6 +419,7 @@ void Mivo1AudioProcessor::loadFactoryPreset (int index, PresetLoad when)
 
     loadingPreset = false;
     clearUserPresetIdentity();
+    notifyHostProgramChanged();
 
     const auto current = currentPresetIndex.load();
 
@@ -443,6 +452,7 @@ void Mivo1AudioProcessor::applyUserPreset (const UserPresetData& preset)
     pendingProgramIndex = index;
     programChangePending = false;
     loadingPreset = previous;
+    notifyHostProgramChanged();
 }
 
 //==============================================================================

@@ -130,6 +130,7 @@ private:
 
     // Tells the host that state outside the parameters changed; only from the message thread.
     void notifyHostStateChanged();
+    void notifyHostProgramChanged();
     // Stores a value by exchange and tells the host when it changed.
     template <typename Value>
     void exchangeAndNotify (std::atomic<Value>& target, Value value);

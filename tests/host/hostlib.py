@@ -12,17 +12,19 @@ import numpy as np
 
 HOST = os.environ.get("MIVO_HOST", "")
 BUNDLE = os.path.normpath(os.environ.get("MIVO_BUNDLE", ""))
+# The project version the build was configured with.
+VERSION = os.environ.get("MIVO_VERSION", "")
 
 
-def run_host(*args, check=True):
-    result = subprocess.run([HOST, *args], capture_output=True, text=True, timeout=240)
+def run_host(*args, check=True, env=None):
+    result = subprocess.run([HOST, *args], capture_output=True, text=True, timeout=240, env=env)
     if check and result.returncode != 0:
         raise AssertionError(f"mivo-host {' '.join(args)} failed ({result.returncode}): {result.stderr}")
     return result
 
 
-def host_json(*args):
-    return json.loads(run_host(*args).stdout)
+def host_json(*args, env=None):
+    return json.loads(run_host(*args, env=env).stdout)
 
 
 def plugin_xml(blob):

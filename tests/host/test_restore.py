@@ -72,6 +72,14 @@ class RestoreThroughTheHost(HostTestCase):
                     self.assertEqual(report["largestDifference"], 0.0)
                     self.assertGreater(report["referencePeak"], 0.01)
 
+    def test_choosing_a_preset_through_its_parameter_moves_the_hosts_program(self):
+        for preset in (1, 12, 24, 0):
+            with self.subTest(preset=preset):
+                value = preset / (PRESETS - 1)
+                saved = host_json("restore", BUNDLE, "--save", f"Preset={value!r}")["saved"]
+                self.assertEqual(saved["program"], preset)
+                self.assertAlmostEqual(saved["values"]["Program"], value, delta=TOLERANCE)
+
     def test_seed_text_and_state_keep_to_the_seeds_range_at_the_ends_and_between(self):
         cases = [("1", "0.5", "999999999", "500000000"), ("0", "0.25", "1", "250000000")]
         for saved, moved, saved_text, moved_text in cases:

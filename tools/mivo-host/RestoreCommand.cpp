@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "HostSupport.h"
 
 // restore: saves a state, moves the parameters, restores the saved state through the VST3 component and reads
 // everything back at once, as a DAW does when it loads a project into a running instance.
@@ -8,12 +9,6 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 // One key keeps the output below the limiter's ceiling, so a render leaves nothing behind in the output stage.
 constexpr int key = 60;
-
-bool isOwnParameter (juce::AudioProcessorParameter& parameter)
-{
-    // The wrapper adds one parameter per MIDI controller and channel; they are no part of the state.
-    return ! parameter.getName (256).startsWith ("MIDI CC ");
-}
 
 std::unique_ptr<juce::AudioPluginInstance> loadPrepared (const juce::String& bundle)
 {
@@ -58,7 +53,7 @@ void applySettings (juce::AudioPluginInstance& plugin, const Arguments& args, co
 {
     if (args.has (prefix + "-program"))
     {
-        plugin.setCurrentProgram (args.getInt (prefix + "-program", 0));
+        plugin.setCurrentProgram (args.getInt (prefix + "-program", 0, 0, plugin.getNumPrograms() - 1));
         settle (plugin);
     }
 
@@ -68,11 +63,8 @@ void applySettings (juce::AudioPluginInstance& plugin, const Arguments& args, co
             throw HostError ("--" + prefix + " needs NAME=VALUE: " + assignment);
 
         auto* parameter = findParameter (plugin, assignment.upToFirstOccurrenceOf ("=", false, false).trim());
-        const auto value = parseNumber (assignment.fromFirstOccurrenceOf ("=", false, false), "--" + prefix);
-
-        if (value < 0.0 || value > 1.0)
-            throw HostError ("--" + prefix + " values are normalised to 0..1: " + assignment);
-
+        const auto value = parseNumber (assignment.fromFirstOccurrenceOf ("=", false, false),
+                                        "--" + prefix + " " + assignment, 0.0, 1.0);
         parameter->setValueNotifyingHost ((float) value);
     }
 
@@ -140,19 +132,12 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
 
     return largest;
 }
-}
 
-// restore BUNDLE --save-program N --save NAME=VALUE... --move-program N --move NAME=VALUE...
-//         [--into same|second] [--render SAMPLES]
 int runRestore (const Arguments& args)
 {
-    args.allowOnly ({ "save", "save-program", "move", "move-program", "into", "render" });
-    const auto bundle = args.positional (0, "bundle path");
-    const auto renderSamples = args.getInt ("render", 0);
+    const auto bundle = args.positional (0);
+    const auto renderSamples = args.getInt ("render", 0, 0, (int) (60.0 * sampleRate));
     const auto into = args.get ("into", "same");
-
-    if (renderSamples < 0)
-        throw HostError ("--render needs a number of samples");
 
     if (into != "same" && into != "second")
         throw HostError ("--into must be same or second");
@@ -200,3 +185,20 @@ int runRestore (const Arguments& args)
     printJson (juce::var (result));
     return 0;
 }
+}
+
+const CommandSpec restoreCommand{
+    "restore",
+    { "BUNDLE.vst3" },
+    "Saves a state, moves the plug-in on, restores the saved state through the VST3 component and reads every "
+    "parameter, the program and the state back at once, as a DAW loading a project does; prints all three as JSON.",
+    {
+        { "save-program", "N", "program to load before saving, 0 to 24" },
+        { "save", "NAME=VALUE", "parameter to set (normalised, 0 to 1) before saving; repeatable" },
+        { "move-program", "N", "program to load after saving" },
+        { "move", "NAME=VALUE", "parameter to set after saving; repeatable" },
+        { "into", "same|second", "restore into the same instance or a second one (same)" },
+        { "render", "SAMPLES", "render a held key this long before saving and after restoring, 0 to 2880000 (0)" },
+    },
+    runRestore,
+};
