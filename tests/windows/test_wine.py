@@ -37,9 +37,9 @@ RENDERS = [
     ("preset 12 at 93 bpm in 3/4, small blocks", ["--program", "12", "--tempo", "93", "--timesig", "3/4",
                                                    "--block", "64", "--note", "48:80:0:16", "--note", "62:127:0:16",
                                                    "--note", "69:60:0:16"]),
-    ("preset 20 with parameters, varying blocks", ["--program", "20", "--tempo", "75", "--block", "1,4096,333,17",
-                                                   "--param", "Leap=0.77", "--param", "Density=0.9",
-                                                   "--param", "Division=1", "--note", "36:100:0:16"]),
+    ("parameters set by the host, varying blocks", ["--tempo", "75", "--block", "1,4096,333,17",
+                                                    "--param", "Leap=0.77", "--param", "Density=0.9",
+                                                    "--param", "Division=1", "--note", "36:100:0:16"]),
     ("preset 7, 44.1 kHz, eight roots", ["--program", "7", "--rate", "44100", "--tempo", "140"]
      + [arg for key in range(40, 88, 6) for arg in ("--note", f"{key}:100:0:16")]),
 ]
@@ -108,6 +108,20 @@ class SameAsLinuxTest(WineTestCase):
         failed = [check for check in report["checks"] if not check["passed"]]
         self.assertEqual(failed, [])
         self.assertTrue(report["passed"])
+
+
+class EditorWindowTest(WineTestCase):
+    def test_the_editor_opens_in_a_window_and_is_photographed(self):
+        report = self.host_json("windows", "editor", "--length", "2s", "--screenshot", "editor.png",
+                                "--note", "60:100:0:8")
+        self.assertGreater(report["editor"]["width"], 0)
+        shot = self.file("editor.png")
+        self.assertEqual(shot[:8], b"\x89PNG\r\n\x1a\n")
+        folder = os.environ.get("MIVO_SCREENSHOT_DIR")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, "editor-wine.png"), "wb") as f:
+                f.write(shot)
 
 
 class StatesCrossTest(WineTestCase):
