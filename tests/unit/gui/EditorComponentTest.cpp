@@ -642,6 +642,29 @@ TEST_F (EditorTest, EveryWiredControlReachesItsAction)
     closeDialog();
 
     EXPECT_EQ (e.midiDragButton.phraseFileProvider().getFullPathName(), "") << "no key held, no file";
+
+    e.browserButton.onClick();
+    e.savePresetAsButton.onClick();
+    ASSERT_EQ (e.modal.getPage().title, "Save Preset As");
+    for (auto* child : e.modal.getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+            field->setText ("Wired");
+    e.modal.closeWithResult (1);
+    EXPECT_EQ (e.presetLabel.getText(), "Wired");
+    EXPECT_TRUE (e.savePresetButton.isEnabled()) << "a user preset is current once the page has closed";
+
+    setRealValue (processor, ParameterIds::density, 0.1f);
+    e.refreshFromProcessor();
+    ASSERT_EQ (e.presetLabel.getText(), "Wired (edited)");
+    e.savePresetButton.onClick();
+    EXPECT_EQ (e.presetLabel.getText(), "Wired");
+
+    e.renamePresetButton.onClick();
+    EXPECT_EQ (e.modal.getPage().title, "Rename Preset");
+    closeDialog();
+    e.deletePresetButton.onClick();
+    EXPECT_EQ (e.modal.getPage().title, "Delete Preset");
+    closeDialog();
 }
 
 TEST_F (EditorTest, TheScaleButtonsIconShowsWhetherAScaleLimitsThePads)
