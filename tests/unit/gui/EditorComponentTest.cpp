@@ -491,6 +491,29 @@ TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
     EXPECT_EQ (editor->getHistory().getUndoStack().size(), 2u);
 }
 
+TEST_F (EditorTest, ClearingTheBelowMapLeavesTheRestAndUndoBringsItsPadsBack)
+{
+    auto editor = makeEditor();
+    const PadMask below = 0b1000000100001, above = 0b1001;
+    processor.setGridDirection (1);
+    processor.setBelowGridMask (below);
+    processor.setAboveGridMask (above);
+    processor.setSeed (4242);
+    // Only the editor changes these; here the test did, so the editor takes them as they are.
+    editor->getHistory().forgetAll();
+
+    editor->clearMapButton.onClick();
+    EXPECT_EQ (processor.getBelowGridMask(), PadMasks::rootPad);
+    EXPECT_EQ (processor.getAboveGridMask(), above);
+    EXPECT_EQ (processor.getSeed(), 4242);
+
+    editor->undoButton.onClick();
+    EXPECT_EQ (processor.getBelowGridMask(), below);
+    EXPECT_EQ (processor.getAboveGridMask(), above);
+    EXPECT_EQ (processor.getSeed(), 4242);
+    EXPECT_EQ (processor.getGridDirection(), 1);
+}
+
 TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
 {
     auto editor = makeEditor();
