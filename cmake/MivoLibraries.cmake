@@ -25,14 +25,21 @@ endfunction()
 
 set(MIVO_SOURCE "${PROJECT_SOURCE_DIR}/Source")
 
-mivo_add_layer(MivoPlatform MivoJuceCoreHeaders "${MIVO_SOURCE}/Platform/*.cpp" "${MIVO_SOURCE}/Platform/*.h")
+# The operating system's side of the platform layer: one source per system.
+if(WIN32)
+    set(MIVO_PLATFORM_SOURCE "${MIVO_SOURCE}/Platform/PlatformWindows.cpp")
+else()
+    set(MIVO_PLATFORM_SOURCE "${MIVO_SOURCE}/Platform/PlatformLinux.cpp")
+endif()
+mivo_add_layer(MivoPlatform MivoJuceCoreHeaders "${MIVO_PLATFORM_SOURCE}" "${MIVO_SOURCE}/Platform/*.h")
 
 mivo_add_layer(MivoEngine MivoJuceCoreHeaders "${MIVO_SOURCE}/Processor/Engine/*.cpp" "${MIVO_SOURCE}/Processor/Engine/*.h")
 # The phrase must come out bit for bit the same in every build: a fused multiply-add rounds differently.
 set(MIVO_EXACT_FLOAT_SOURCES
     "${MIVO_SOURCE}/Processor/Engine/PhraseGenerator.cpp"
     "${MIVO_SOURCE}/Processor/Engine/PhraseEngine.cpp"
-    "${MIVO_SOURCE}/Processor/Engine/PhraseMidiFile.cpp")
+    "${MIVO_SOURCE}/Processor/Engine/PhraseMidiFile.cpp"
+    "${MIVO_SOURCE}/Processor/Engine/PortableExp.cpp")
 set_source_files_properties(${MIVO_EXACT_FLOAT_SOURCES} PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 
 mivo_add_layer(MivoProcessor MivoJuceGuiHeaders "${MIVO_SOURCE}/Processor/*.cpp" "${MIVO_SOURCE}/Processor/*.h")
