@@ -7,10 +7,8 @@ import subprocess
 import unittest
 import xml.etree.ElementTree as ET
 
-from hostlib import BUNDLE, HOST, host_json, plugin_xml
+from hostlib import BUNDLE, HOST, host_json, plugin_xml, run_host
 from xdisplay import WindowTestCase, differing_pixels
-
-EXPORT_PHRASE = os.environ.get("MIVO_EXPORT_PHRASE", "")
 
 # Points in the editor, from its layout at 480 x 270.
 NEXT_PRESET = "258,34"
@@ -39,12 +37,12 @@ class EditorPresets(WindowTestCase):
         self.presets = self.path(os.path.join(".config", "BRALOM", "Mivo1", "Presets", "User"))
         self.state = self.path("state.bin")
 
-    def editor(self, *actions, args=(), env=None):
+    def editor(self, *actions, args=()):
         """Runs the editor through the actions; returns the report and the root of the state it left."""
         command = ["--state-out", self.state, *args]
         for action in actions:
             command += ["--action", action]
-        report = host_json("editor", BUNDLE, *command, env=env)
+        report = host_json("editor", BUNDLE, *command)
         with open(self.state, "rb") as f:
             return report, ET.fromstring(plugin_xml(f.read()))
 
@@ -173,10 +171,11 @@ class PhraseDragOut(WindowTestCase):
         with open(dropped["copies"][0], "rb") as f:
             dropped_bytes = f.read()
 
-        reference_folder = self.path("reference")
-        os.mkdir(reference_folder)
-        reference = subprocess.run([EXPORT_PHRASE, self.path("state.bin"), reference_folder, str(NOTE), str(VELOCITY),
-                                    str(TEMPO)], capture_output=True, text=True, check=True).stdout.strip()
+        # The phrase the plug-in writes for the state the editor left, the same key held at the same tempo.
+        reference = self.path("reference.mid")
+        run_host("render", BUNDLE, "--state-in", self.path("state.bin"), "--out", self.path("reference.wav"),
+                 "--note", f"{NOTE}:{VELOCITY}:0:3600s", "--tempo", str(TEMPO), "--length", "1s", "--phrase-out",
+                 reference)
         with open(reference, "rb") as f:
             expected = f.read()
         self.assertTrue(expected.startswith(b"MThd"))
