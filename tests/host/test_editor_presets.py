@@ -12,6 +12,7 @@ from xdisplay import WindowTestCase, differing_pixels
 
 # Points in the editor, from its layout at 480 x 270.
 NEXT_PRESET = "258,34"
+INIT = "386,34"
 BROWSER = "432,83"
 SAVE_AS, RENAME, DELETE = "372,83", "396,83", "420,83"
 THIRD_ROW = "300,130"  # "Soft Orbit" in the list as it opens on the Default preset
@@ -65,8 +66,8 @@ class EditorPresets(WindowTestCase):
         open_browser = [f"click {BROWSER}", "wait 0.3"]
 
         # Save As: a name typed into the dialog, then Return.
-        report, state = self.editor(*open_browser, f"click {SAVE_AS}", "wait 0.3", "type Night Bus", "key Return",
-                                    "wait 0.3", args=("--program", "5"))
+        save_as = [*open_browser, f"click {SAVE_AS}", "wait 0.3", "type Night Bus", "key Return", "wait 0.3"]
+        _, state = self.editor(*save_as, args=("--program", "5"))
         self.assertEqual(self.preset_files(), ["Night Bus.mivopreset"])
         preset = self.read_preset("Night Bus.mivopreset")
         preset_id = preset.get("id")
@@ -80,8 +81,16 @@ class EditorPresets(WindowTestCase):
         for name in ("division", "density", "leap", "rhythm", "oscillator", "cutoff", "decay", "volume"):
             self.assertAlmostEqual(saved[name], current[name], places=4, msg=name)
         self.assertEqual((state.get("userPresetId"), state.get("userPresetName")), (preset_id, "Night Bus"))
+        os.remove(os.path.join(self.presets, "Night Bus.mivopreset"))
 
-        # A fresh instance lists it too: End goes to the list's last row, Return loads it.
+        # The browser lists it at once: after Init and a click on a factory row, End goes to the list's last row
+        # and Return loads it.
+        _, state = self.editor(*save_as, f"click {INIT}", "wait 0.3", f"click {THIRD_ROW}", "wait 0.3", "key End",
+                               "key Return", "wait 0.3", args=("--program", "5"))
+        preset_id = self.read_preset("Night Bus.mivopreset").get("id")
+        self.assertEqual(state.get("userPresetId"), preset_id)
+
+        # A fresh instance lists it too.
         report, state = self.editor(*open_browser, "key End", "key Return", "wait 0.3")
         self.assertEqual(state.get("userPresetId"), preset_id)
         self.assertEqual(report["program"], 5)
