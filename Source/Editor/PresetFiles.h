@@ -39,7 +39,7 @@ public:
     // A page with one "OK" button, replacing any page that shows.
     void showErrorDialog (const juce::String& title, const juce::String& message);
 
-    // Removes a preset's file; replaceable in tests, since nothing stops the owner of a folder removing a file.
+    // Removes a preset's file; replaceable in tests, which have no other way to make a removal fail.
     std::function<bool (const juce::File&)> deletePresetFile = [] (const juce::File& file)
     { return file.deleteFile(); };
 
