@@ -146,7 +146,7 @@ void juceDspBaseline (benchmark::State& state)
 }
 }
 
-BENCHMARK (voiceBank)->Arg (1)->Arg (8);
-BENCHMARK (juceDspBaseline)->Arg (1)->Arg (8);
+BENCHMARK (voiceBank)->Arg (1)->Arg (4)->Arg (8);
+BENCHMARK (juceDspBaseline)->Arg (1)->Arg (4)->Arg (8);
 
 BENCHMARK_MAIN();

@@ -223,6 +223,7 @@ class SynthVoiceLanes::Lanes
 {
 public:
     static constexpr int numLanes = 4 * groups;
+    static constexpr int runLength = 32;
 
     Lanes (SynthVoice* const* voices, int numVoices) noexcept;
 
@@ -432,15 +433,14 @@ template <int groups>
 void SynthVoiceLanes::Lanes<groups>::render (float* const* channels, int numChannels, int begin, int end,
                                               int startSample, const float* gain) noexcept
 {
-    constexpr int runLength = 32;
+    // Steady pan gains on two channels, the common case: each run is mixed in a pass of its own.
+    const auto steadyStereo =
+        numChannels == 2 && (panLeftRamps | panRightRamps) == 0 && pannedLanes == (1u << numVoices) - 1;
     Floats run[(size_t) runLength] = {};
 
     for (int runStart = begin; runStart < end; runStart += runLength)
     {
         const auto count = juce::jmin (runLength, end - runStart);
-        // Steady pan gains on two channels, the common case: the run is mixed in a pass of its own.
-        const auto steadyStereo =
-            numChannels == 2 && (panLeftRamps | panRightRamps) == 0 && pannedLanes == (1u << numVoices) - 1;
 
         for (int j = 0; j < count; ++j)
         {
@@ -494,7 +494,7 @@ LaneMask<groups> SynthVoiceLanes::Lanes<groups>::advanceEnvelope() noexcept
         shaping = ((releasing | attacking) & soundingMask).bits() != 0;
         const auto releaseNext = releasePosition + 1.0f;
         const auto releaseFraction = releaseNext / releaseLength;
-        const auto released = (1.0f - select (releaseFraction < 1.0f, releaseFraction, 1.0f)) * releaseStartLevel;
+        const auto released = (1.0f - minimum (1.0f, releaseFraction)) * releaseStartLevel;
         const auto attackNext = attackPosition + 1.0f;
         const auto attacked = attackNext / attackLength * (1.0f - attackStartLevel) + attackStartLevel;
         const auto releaseEnds = releasing & (releaseNext >= releaseLength);
@@ -660,7 +660,6 @@ template <int groups>
 void SynthVoiceLanes::Lanes<groups>::mixSteadyStereo (float* const* channels, int start, const Floats* samples,
                                                       int count) const noexcept
 {
-    constexpr int runLength = 32;
     Float4 rows[(size_t) numLanes][(size_t) runLength / 4];
 
     for (int j = 0; j < count; j += 4)
