@@ -30,7 +30,7 @@ public:
     float getLevel() const noexcept { return level; }
 
 private:
-    // Renders the envelope of several voices side by side.
+    // Renders several voices side by side on their own state.
     friend class SynthVoiceLanes;
 
     double sampleRate = 44100.0;

@@ -181,6 +181,7 @@ void SynthVoiceBank::render (juce::AudioBuffer<float>& buffer, int startSample, 
         for (int i = 0; i < chunk; ++i)
             gainBuffer[(size_t) i] = mixGain.getNextValue();
 
+        // The voices add into the buffer in slot order, as each would on its own.
         std::array<SynthVoice*, numVoices> rendering;
         int numRendering = 0;
 
