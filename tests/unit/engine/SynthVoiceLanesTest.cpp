@@ -53,6 +53,12 @@ struct Case
     Settings settings;
 };
 
+// A voice's place in the stereo spread: its pan gains and detune.
+struct Spread
+{
+    float left = 1.0f, right = 1.0f, cents = 0.0f;
+};
+
 // Eight voices driven twice alike: the lanes render one set, the other set renders voice by voice.
 class TwinVoices
 {
@@ -188,6 +194,7 @@ TEST_P (SynthVoiceLanesMatch, EveryVoiceAndSampleAsTheVoicesRenderedAlone)
     TwinVoices twins ((juce::int64) c.rate);
     auto& random = twins.random;
     std::array<bool, numVoices> keyed{};
+    std::array<Spread, numVoices> spread{};
     auto settings = c.settings;
 
     twins.applyToAll ([&] (SynthVoice& v) { v.prepare (c.rate); });
@@ -222,18 +229,21 @@ TEST_P (SynthVoiceLanesMatch, EveryVoiceAndSampleAsTheVoicesRenderedAlone)
             keyed[(size_t) v] = false;
         }
 
-        if (random.nextInt (5) == 0)
-        {
-            const auto v = random.nextInt (numVoices);
-            const auto left = random.nextFloat(), right = random.nextInt (30) == 0 ? notANumber : random.nextFloat();
-            const auto cents = random.nextFloat() * 30.0f - 15.0f;
-            twins.apply (v,
-                         [&] (SynthVoice& voice)
-                         {
-                             voice.setPan (left, right);
-                             voice.setDetune (cents);
-                         });
-        }
+        // A stereo spread that moves now and then, given to every keyed voice before each block as the bank does.
+        if (random.nextInt (8) == 0)
+            for (auto& pan : spread)
+                pan = { random.nextFloat(), random.nextInt (30) == 0 ? notANumber : random.nextFloat(),
+                        random.nextFloat() * 30.0f - 15.0f };
+
+        for (int v = 0; v < numVoices; ++v)
+            if (keyed[(size_t) v])
+                twins.apply (v,
+                             [&] (SynthVoice& voice)
+                             {
+                                 const auto& pan = spread[(size_t) v];
+                                 voice.setPan (pan.left, pan.right);
+                                 voice.setDetune (pan.cents);
+                             });
 
         if (random.nextInt (60) == 0)
         {
@@ -264,7 +274,7 @@ TEST_P (SynthVoiceLanesMatch, EveryVoiceAndSampleAsTheVoicesRenderedAlone)
             if (twins.lanes[(size_t) v].isActive() || keyed[(size_t) v])
                 order.push_back (v);
 
-        if (random.nextInt (10) == 0)
+        if (random.nextInt (4) == 0)
         {
             order.resize ((size_t) numVoices);
             std::iota (order.begin(), order.end(), 0);
