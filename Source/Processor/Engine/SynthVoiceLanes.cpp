@@ -7,6 +7,8 @@
 
 namespace
 {
+// GCC's and Clang's vector types of 16 bytes: four lanes to an SSE register, the baseline of every x86-64
+// processor, so the Linux and Windows builds need no other instruction set.
 using Float4 = float __attribute__ ((vector_size (16)));
 using Int4 = std::int32_t __attribute__ ((vector_size (16)));
 using Float2 = float __attribute__ ((vector_size (8)));
