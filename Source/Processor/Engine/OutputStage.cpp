@@ -1,6 +1,45 @@
 #include "Processor/Engine/OutputStage.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
+
+namespace
+{
+// In a form the compiler turns into vector code: the magnitude of a non-finite value is not at most the largest
+// float.
+bool isFinite (float x) noexcept
+{
+    return std::abs (x) <= std::numeric_limits<float>::max();
+}
+
+// The largest magnitude among the samples and the peak so far, passing over NaNs. Eight maxima side by side, so no
+// comparison waits for the one before it; the largest value is the same in any order.
+float largestMagnitude (const float* data, int numSamples, float peak) noexcept
+{
+    constexpr int width = 8;
+    std::array<float, width> peaks{};
+    const auto keepLarger = [] (float& largest, float x)
+    {
+        if (std::abs (x) > largest)
+            largest = std::abs (x);
+    };
+
+    int i = 0;
+
+    for (; i + width <= numSamples; i += width)
+        for (int k = 0; k < width; ++k)
+            keepLarger (peaks[(size_t) k], data[i + k]);
+
+    for (; i < numSamples; ++i)
+        keepLarger (peak, data[i]);
+
+    for (auto p : peaks)
+        keepLarger (peak, p);
+
+    return peak;
+}
+}
 
 float DcBlocker::coefficientFor (double rate) noexcept
 {
@@ -84,68 +123,77 @@ void OutputLimiter::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
 
     auto* const* channels = buffer.getArrayOfWritePointers();
-    // The gain in a local, so no write to the buffer makes it go through memory.
-    auto currentGain = gain;
+    constexpr int runLength = 64;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += runLength)
     {
+        const auto count = juce::jmin (runLength, numSamples - start);
         float peak = 0.0f;
 
         for (int c = 0; c < numChannels; ++c)
         {
-            auto& x = channels[c][i];
+            auto* data = channels[c] + start;
 
-            if (! std::isfinite (x))
-                x = 0.0f;
+            for (int i = 0; i < count; ++i)
+                data[i] = isFinite (data[i]) ? data[i] : 0.0f;
 
-            peak = juce::jmax (peak, std::abs (x));
+            peak = largestMagnitude (data, count, peak);
         }
 
-        const auto g = std::isfinite (currentGain) ? currentGain : 1.0f;
+        // Nothing above the ceiling and a gain that recovery no longer moves: the gain holds for the whole run.
+        if (const auto g = isFinite (gain) ? gain : 1.0f; peak <= ceiling && g <= 1.0f && g + (1.0f - g) * release == g)
+        {
+            gain = g;
+
+            for (int c = 0; c < numChannels; ++c)
+                applyGain (channels[c] + start, count, g);
+        }
+        else
+        {
+            limitSampleBySample (channels, numChannels, start, count);
+        }
+    }
+}
+
+void OutputLimiter::limitSampleBySample (float* const* channels, int numChannels, int start, int count) noexcept
+{
+    // The gain in a local, so no write to the buffer makes it go through memory.
+    auto currentGain = gain;
+
+    for (int i = start; i < start + count; ++i)
+    {
+        float peak = 0.0f;
+
+        for (int c = 0; c < numChannels; ++c)
+            peak = juce::jmax (peak, std::abs (channels[c][i]));
+
+        const auto g = isFinite (currentGain) ? currentGain : 1.0f;
         const auto target = peak > ceiling ? ceiling / peak : 1.0f;
         currentGain = g > target ? target : g + (target - g) * release;
 
         for (int c = 0; c < numChannels; ++c)
-        {
-            const auto y = juce::jlimit (-ceiling, ceiling, channels[c][i] * currentGain);
-            channels[c][i] = std::isfinite (y) ? y : 0.0f;
-        }
+            applyGain (channels[c] + i, 1, currentGain);
     }
 
     gain = currentGain;
 }
 
+void OutputLimiter::applyGain (float* data, int count, float g) const noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto y = juce::jlimit (-ceiling, ceiling, data[i] * g);
+        data[i] = isFinite (y) ? y : 0.0f;
+    }
+}
+
 //==============================================================================
 float measurePeakLevel (const juce::AudioBuffer<float>& buffer) noexcept
 {
-    // Eight maxima side by side, so no comparison waits for the one before it; the largest value is the same in any
-    // order, and a NaN is passed over in each.
-    constexpr size_t width = 8;
-    std::array<float, width> peaks{};
-    const auto numSamples = (size_t) buffer.getNumSamples();
-    const auto keepLarger = [] (float& peak, float x)
-    {
-        if (std::abs (x) > peak)
-            peak = std::abs (x);
-    };
-
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-    {
-        const auto* data = buffer.getReadPointer (c);
-        size_t i = 0;
-
-        for (; i + width <= numSamples; i += width)
-            for (size_t k = 0; k < width; ++k)
-                keepLarger (peaks[k], data[i + k]);
-
-        for (; i < numSamples; ++i)
-            keepLarger (peaks[0], data[i]);
-    }
-
     float peak = 0.0f;
 
-    for (auto p : peaks)
-        keepLarger (peak, p);
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        peak = largestMagnitude (buffer.getReadPointer (c), buffer.getNumSamples(), peak);
 
     return juce::jmin (peak, 1.0f);
 }

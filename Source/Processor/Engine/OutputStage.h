@@ -41,6 +41,9 @@ public:
     float getGain() const noexcept { return gain; }
 
 private:
+    void limitSampleBySample (float* const* channels, int numChannels, int start, int count) noexcept;
+    void applyGain (float* data, int count, float g) const noexcept;
+
     float ceiling = juce::jlimit (1.0e-4f, 4.0f, (float) std::pow (10.0, -0.015));
     float gain = 1.0f;
     float release = 0.001f;

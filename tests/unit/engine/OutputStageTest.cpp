@@ -173,6 +173,71 @@ TEST (OutputLimiterGain, OneGainForAllChannelsAndNothingAboveTheCeiling)
     limiter.process (empty);
 }
 
+TEST (OutputLimiterGain, QuietRunsAndLoudBurstsGiveExactlyTheGainOfTheRuleSampleBySample)
+{
+    constexpr double rate = 48000.0;
+    const auto release = (float) (1.0 - std::exp (-1.0 / (rate * 0.06)));
+
+    // The rule, one sample at a time, with the limiter's own ceiling.
+    const auto limit = OutputLimiter().getCeiling();
+    float referenceGain = 1.0f;
+    const auto limitByTheRule = [&] (juce::AudioBuffer<float>& buffer)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            float peak = 0.0f;
+
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+            {
+                if (! std::isfinite (buffer.getSample (c, i)))
+                    buffer.setSample (c, i, 0.0f);
+
+                peak = juce::jmax (peak, std::abs (buffer.getSample (c, i)));
+            }
+
+            const auto target = peak > limit ? limit / peak : 1.0f;
+            referenceGain = referenceGain > target ? target : referenceGain + (target - referenceGain) * release;
+
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                buffer.setSample (c, i, juce::jlimit (-limit, limit, buffer.getSample (c, i) * referenceGain));
+        }
+    };
+
+    // Quiet stretches long enough for the gain to come to rest, loud bursts, a bad sample now and then, and blocks
+    // of every length in one, two and three channels.
+    juce::Random random (7);
+
+    for (int numChannels = 1; numChannels <= 3; ++numChannels)
+    {
+        OutputLimiter limiter;
+        limiter.prepare (rate);
+        referenceGain = 1.0f;
+
+        for (int block = 0; block < 400; ++block)
+        {
+            const auto length = 1 + random.nextInt (random.nextBool() ? 70 : 4000);
+            const auto level = random.nextInt (30) == 0 ? 3.0f : 0.6f;
+            juce::AudioBuffer<float> buffer (numChannels, length);
+
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < length; ++i)
+                    buffer.setSample (
+                        c, i, random.nextInt (5000) == 0 ? notANumber : (random.nextFloat() * 2.0f - 1.0f) * level);
+
+            auto expected = buffer;
+            limiter.process (buffer);
+            limitByTheRule (expected);
+
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ (buffer.getSample (c, i), expected.getSample (c, i))
+                        << numChannels << " channels, block " << block << ", channel " << c << ", sample " << i;
+
+            ASSERT_EQ (limiter.getGain(), referenceGain) << block;
+        }
+    }
+}
+
 //==============================================================================
 TEST (OutputPeakLevel, LargestMagnitudeClampedToOneAndSilenceAfterTheVoicesIsZero)
 {
