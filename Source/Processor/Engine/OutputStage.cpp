@@ -19,23 +19,19 @@ float largestMagnitude (const float* data, int numSamples, float peak) noexcept
 {
     constexpr int width = 8;
     std::array<float, width> peaks{};
-    const auto keepLarger = [] (float& largest, float x)
-    {
-        if (std::abs (x) > largest)
-            largest = std::abs (x);
-    };
+    const auto larger = [] (float largest, float x) { return std::abs (x) > largest ? std::abs (x) : largest; };
 
     int i = 0;
 
     for (; i + width <= numSamples; i += width)
         for (int k = 0; k < width; ++k)
-            keepLarger (peaks[(size_t) k], data[i + k]);
+            peaks[(size_t) k] = larger (peaks[(size_t) k], data[i + k]);
 
     for (; i < numSamples; ++i)
-        keepLarger (peak, data[i]);
+        peak = larger (peak, data[i]);
 
     for (auto p : peaks)
-        keepLarger (peak, p);
+        peak = larger (peak, p);
 
     return peak;
 }
