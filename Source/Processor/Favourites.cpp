@@ -1,6 +1,7 @@
 #include "Processor/Favourites.h"
 
 #include "Processor/AppDataFolder.h"
+#include "Processor/UntrustedJson.h"
 
 namespace
 {
@@ -16,44 +17,6 @@ bool isDefaultId (const juce::String& id)
     return id.equalsIgnoreCase ("factory.default") || id.equalsIgnoreCase ("default");
 }
 
-// JUCE's JSON reader descends once per level of nesting, so a deeply nested file could exhaust the stack and take
-// the host down when the plug-in loads. Ours has two levels; a file with more than a few dozen is no favourites
-// file.
-bool isNestedWithin (const juce::String& text, int maximumDepth)
-{
-    int depth = 0;
-    bool inString = false, escaped = false;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-        {
-            inString = true;
-        }
-        else if ((c == '[' || c == '{') && ++depth > maximumDepth)
-        {
-            return false;
-        }
-        else if (c == ']' || c == '}')
-        {
-            --depth;
-        }
-    }
-
-    return true;
-}
-
 juce::StringArray readIdsFromFile (const juce::File& file)
 {
     juce::StringArray ids;
@@ -61,14 +24,9 @@ juce::StringArray readIdsFromFile (const juce::File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return ids;
 
-    const auto text = file.loadFileAsString();
+    const auto root = parseUntrustedJson (file.loadFileAsString());
 
-    if (text.isEmpty() || ! isNestedWithin (text, 32))
-        return ids;
-
-    const auto root = juce::JSON::parse (text);
-
-    if (auto* array = root.getDynamicObject() != nullptr ? root["ids"].getArray() : nullptr)
+    if (auto* array = root && root->getDynamicObject() != nullptr ? (*root)["ids"].getArray() : nullptr)
         for (const auto& element : *array)
             ids.addIfNotAlreadyThere (element.toString().trim());
 

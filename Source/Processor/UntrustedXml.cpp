@@ -1,5 +1,7 @@
 #include "Processor/UntrustedXml.h"
 
+#include "Processor/Utf8Text.h"
+
 #include <string_view>
 
 namespace
@@ -175,6 +177,9 @@ bool isPlainShallowMarkup (std::string_view text)
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
+    if (! isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return {};
+
     auto body = text.trimStart();
 
     if (body.startsWith ("<?xml"))

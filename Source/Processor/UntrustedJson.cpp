@@ -1,0 +1,146 @@
+#include "Processor/UntrustedJson.h"
+
+#include "Processor/NumberText.h"
+#include "Processor/Utf8Text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace
+{
+// Far deeper than any document of ours, far shallower than what exhausts a thread's stack.
+constexpr int maxDepth = 32;
+
+// None of our documents holds a larger number, and JUCE turns a double var into an int without a check.
+constexpr double maxMagnitude = std::numeric_limits<int>::max();
+
+bool isDigit (char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isNumberChar (char c) noexcept
+{
+    return isDigit (c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
+// Written so that JUCE reads it back exactly: a double always shows a point or an exponent, or JUCE makes it an int.
+std::string writeDouble (double value)
+{
+    char buffer[32];
+    const auto end = std::to_chars (std::begin (buffer), std::end (buffer), value).ptr;
+    std::string text (buffer, end);
+
+    if (text.find_first_of (".e") == std::string::npos)
+        text += ".0";
+
+    return text;
+}
+
+// What JUCE is handed in place of a number token, or nothing when the token is malformed.
+std::optional<std::string> screenNumber (const std::string& token)
+{
+    // JUCE takes whatever follows a minus sign as a digit.
+    const auto firstDigit = token[0] == '-' ? 1 : 0;
+
+    if (! isDigit (token[(size_t) firstDigit]) || ! isDecimalNumberText (token.c_str()))
+        return {};
+
+    const auto value = parseDecimalNumber (token.c_str());
+
+    if (! value || std::abs (*value) > maxMagnitude)
+        return "null";
+
+    if (token.find_first_of (".eE") == std::string::npos)
+        return std::to_string ((int) *value);
+
+    return writeDouble (*value);
+}
+
+// The text with its numbers screened, up to the end of the root; JUCE ignores whatever follows the root, and so
+// does the screen. Nothing when the text must be refused.
+std::optional<std::string> screenDocument (std::string_view text)
+{
+    std::string screened;
+    screened.reserve (text.size());
+
+    int depth = 0;
+    char quote = 0; // the quote of the string we are in, or 0
+    bool escaped = false;
+    size_t i = 0;
+
+    while (i < text.size())
+    {
+        const auto c = text[i];
+
+        if (quote == 0 && (c == '-' || isDigit (c)))
+        {
+            auto end = i;
+
+            while (end < text.size() && isNumberChar (text[end]))
+                ++end;
+
+            const auto number = screenNumber (std::string (text.substr (i, end - i)));
+
+            if (! number)
+                return {};
+
+            screened += *number;
+            i = end;
+            continue;
+        }
+
+        screened += c;
+        ++i;
+
+        if (quote != 0)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if ((c == '[' || c == '{') && ++depth > maxDepth)
+        {
+            return {};
+        }
+        else if ((c == ']' || c == '}') && --depth == 0)
+        {
+            break;
+        }
+    }
+
+    screened += text.substr (i);
+    return screened;
+}
+}
+
+std::optional<juce::var> parseUntrustedJson (const juce::String& text)
+{
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    if (! isWellFormedUtf8 (bytes.data(), bytes.size()))
+        return {};
+
+    const auto screened = screenDocument (bytes);
+
+    if (! screened)
+        return {};
+
+    juce::var root;
+
+    if (juce::JSON::parse (juce::String::fromUTF8 (screened->data(), (int) screened->size()), root).failed() ||
+        ! (root.isObject() || root.isArray()))
+        return {};
+
+    return root;
+}
