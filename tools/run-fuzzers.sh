@@ -28,8 +28,12 @@ cmake --build "$build" --target mivo-fuzzers
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-work=$(mktemp -d)
+# Scratch corpora, libFuzzer's own files and the targets' home folders, in memory where the system offers that:
+# the favourites target writes files for every input, and JUCE syncs each one to the disk.
+work=$(mktemp -d -p /dev/shm 2> /dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
 
 for name in state preset-xml favourites; do
     echo "fuzz: $name for ${seconds}s with $workers workers"

@@ -4,26 +4,22 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 // The entry points libFuzzer calls.
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
-// Points HOME at a fresh temporary folder for the whole run, so that a fuzzer never reads or writes the user's
-// own files, and removes that folder again at exit. The folder lives in memory where the system offers that: the
-// favourites target writes files for every input, and JUCE syncs each one to the disk.
+// Points HOME at a fresh folder in TMPDIR (else /tmp) for the whole run, so that a fuzzer never reads or writes
+// the user's own files, and removes that folder again at exit. A run that stops on a finding leaves it behind:
+// tools/run-fuzzers.sh points TMPDIR into a scratch folder of its own, which it removes.
 inline void useTemporaryHome()
 {
-    static char inMemory[] = "/dev/shm/mivo-fuzz-home-XXXXXX";
-    static char onDisk[] = "/tmp/mivo-fuzz-home-XXXXXX";
-    static const char* home = nullptr;
+    static std::string home;
+    const auto* folder = std::getenv ("TMPDIR");
+    home = std::string (folder != nullptr && *folder != 0 ? folder : "/tmp") + "/mivo-fuzz-home-XXXXXX";
 
-    home = mkdtemp (inMemory);
-
-    if (home == nullptr)
-        home = mkdtemp (onDisk);
-
-    if (home == nullptr || setenv ("HOME", home, 1) != 0)
+    if (mkdtemp (home.data()) == nullptr || setenv ("HOME", home.c_str(), 1) != 0)
         std::abort();
 
     std::atexit ([] { juce::File (home).deleteRecursively(); });
