@@ -15,6 +15,7 @@ packages=(
     fonts-jetbrains-mono
     nodejs npm
     python3 python3-numpy
+    openssl
 )
 
 missing=()

@@ -23,12 +23,12 @@ int getEffectiveDefaultButtonId (const DialogPageSpec& page)
 
 int getEffectiveCancelButtonId (const DialogPageSpec& page)
 {
-    return hasButtonWithId (page, page.cancelButtonId) ? page.cancelButtonId : getEffectiveDefaultButtonId (page);
+    return backdropCancels (page) ? page.cancelButtonId : getEffectiveDefaultButtonId (page);
 }
 
 bool backdropCancels (const DialogPageSpec& page)
 {
-    return hasButtonWithId (page, page.cancelButtonId);
+    return page.cancelWithoutButton || hasButtonWithId (page, page.cancelButtonId);
 }
 
 ButtonRole getDialogButtonRole (const DialogPageSpec& page, int buttonIndex)

@@ -45,6 +45,9 @@ struct DialogPageSpec
     juce::Array<DialogButtonSpec> buttons;
     int defaultButtonId = 1;
     int cancelButtonId = 0;
+    // Escape and the backdrop close with cancelButtonId even when no button carries it, so a page whose only
+    // button acts can still be left without acting.
+    bool cancelWithoutButton = false;
     bool escapeCancels = true;
     bool returnAccepts = true;
     std::function<std::unique_ptr<juce::Component>()> contentFactory;
@@ -61,10 +64,12 @@ bool hasButtonWithId (const DialogPageSpec& page, int id);
 // The id Return accepts with: the asked-for default when a button carries it, else the last button's.
 int getEffectiveDefaultButtonId (const DialogPageSpec& page);
 
-// The id Escape closes with: the asked-for cancel id when a button carries it, else the default.
+// The id Escape closes with: the asked-for cancel id when a button carries it (or the page allows it without
+// one), else the default.
 int getEffectiveCancelButtonId (const DialogPageSpec& page);
 
-// The backdrop closes the page only when a button really carries the cancel id.
+// The backdrop closes the page only when a button really carries the cancel id (or the page allows it without
+// one).
 bool backdropCancels (const DialogPageSpec& page);
 
 ButtonRole getDialogButtonRole (const DialogPageSpec& page, int buttonIndex);

@@ -26,6 +26,9 @@ public:
     void cancel();
     void dismiss();
 
+    // The page showing, or the one shown last.
+    const DialogPageSpec& getPage() const noexcept { return page; }
+
     int getDefaultButtonId() const;
     int getCancelButtonId() const;
     juce::StringPairArray collectFieldValues() const;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Processor/Engine/PadMask.h"
 #include "Processor/Mivo1AudioProcessor.h"
-#include "Processor/PadMask.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

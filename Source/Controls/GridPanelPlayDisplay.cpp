@@ -1,7 +1,7 @@
 #include "Controls/GridPanel.h"
 #include "Controls/MonoFont.h"
-#include "Controls/PlayedPadBatch.h"
 #include "Controls/ThemePalette.h"
+#include "Processor/Engine/PlayedPadBatch.h"
 
 #include <cmath>
 
@@ -85,10 +85,10 @@ void GridPanel::timerCallback()
 
 void GridPanel::drainPlayedPads()
 {
-    auto& ring = processor.getPhraseEngine().getPlayedPads();
+    auto& playback = processor.getPlaybackView();
     PlayedPadBatch batch;
 
-    for (auto taken = readPlayedPadBatch (ring, batch); taken > 0; taken = readPlayedPadBatch (ring, batch))
+    for (auto taken = playback.readPlayedPads (batch); taken > 0; taken = playback.readPlayedPads (batch))
         for (int i = 0; i < taken; ++i)
             recordPadHit (batch[(size_t) i].pad, batch[(size_t) i].sequence);
 }

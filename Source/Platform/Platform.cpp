@@ -1,26 +1,50 @@
 #include "Platform/Platform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace Platform
 {
-    juce::File getUserApplicationDataFolder()
-    {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    }
+juce::File getUserApplicationDataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
 
-    juce::File getTemporaryFolder()
-    {
-        return juce::File::getSpecialLocation (juce::File::tempDirectory);
-    }
+juce::File getTemporaryFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory);
+}
 
-    void yieldThread() noexcept
-    {
-        std::this_thread::yield();
-    }
+bool createNewFile (const juce::File& file)
+{
+    const auto handle = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 
-    double getMonotonicSeconds() noexcept
-    {
-        return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks());
-    }
+    if (handle < 0)
+        return false;
+
+    ::close (handle);
+    return true;
+}
+
+std::optional<juce::int64> getRegularFileWriteTimeMs (const juce::File& file)
+{
+    struct stat info;
+
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return std::nullopt;
+
+    return (juce::int64) info.st_mtim.tv_sec * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+
+void yieldThread() noexcept
+{
+    std::this_thread::yield();
+}
+
+double getMonotonicSeconds() noexcept
+{
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks());
+}
 }

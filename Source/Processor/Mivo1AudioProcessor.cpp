@@ -2,6 +2,7 @@
 
 #include "Processor/Favourites.h"
 #include "Processor/ParameterLayout.h"
+#include "Processor/UserPresets.h"
 
 namespace
 {
@@ -11,15 +12,30 @@ bool isMessageThreadOrNone()
            juce::MessageManager::existsAndIsCurrentThread();
 }
 
-constexpr const char* rawParameterIds[] = { ParameterIds::division, ParameterIds::divisionModifier,
-                                            ParameterIds::density,  ParameterIds::leap,
-                                            ParameterIds::rhythm,   ParameterIds::oscillator,
-                                            ParameterIds::cutoff,   ParameterIds::decay,
-                                            ParameterIds::volume };
+// The phrase of the parameters' defaults, published before the first block configures the engine.
+PhraseConfig defaultParameterPhrase (const juce::AudioProcessorValueTreeState& parameters)
+{
+    const auto defaultOf = [&parameters] (const char* id)
+    {
+        const auto* parameter = parameters.getParameter (id);
+        return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getDefaultValue()) : 0.0f;
+    };
+
+    PhraseConfig phrase;
+    phrase.division = (int) defaultOf (ParameterIds::division);
+    phrase.feel = (int) defaultOf (ParameterIds::divisionModifier);
+    phrase.density = defaultOf (ParameterIds::density);
+    phrase.leap = defaultOf (ParameterIds::leap);
+    phrase.rhythm = defaultOf (ParameterIds::rhythm);
+    phrase.seed = (int) defaultOf (ParameterIds::seed);
+    phrase.allowed = PadMasks::rootPad;
+    return phrase;
+}
 }
 
-Mivo1AudioProcessor::Mivo1AudioProcessor()
+Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , editorFactory (editorFactoryToUse)
     , parameters (*this, &undoManager, "PARAMETERS", createParameterLayout())
 {
     for (int i = 0; i < numRawParameters; ++i)
@@ -33,13 +49,13 @@ Mivo1AudioProcessor::Mivo1AudioProcessor()
     aboveMask = PadMasks::rootPad;
     currentPresetIndex = -1;
     loadFavourites (favouriteIds);
-    loadFactoryPreset (0, true, false);
+    loadFactoryPreset (0, PresetLoad::unlessCurrentPreset);
 
     parameters.addParameterListener (ParameterIds::preset, this);
     parameters.addParameterListener (ParameterIds::seed, this);
 
     // A phrase must exist before the first block.
-    engine.configure (2, 0.5f, 0.0f, 0.0f, 1, PadMasks::rootPad, 0);
+    engine.configure (defaultParameterPhrase (parameters));
     engine.applyPendingRegeneration();
 
     startTimer (25);
@@ -78,6 +94,9 @@ void Mivo1AudioProcessor::reset()
 
 juce::AudioProcessorEditor* Mivo1AudioProcessor::createEditor()
 {
+    if (editorFactory != nullptr)
+        return editorFactory (*this);
+
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
@@ -115,7 +134,7 @@ void Mivo1AudioProcessor::handleAsyncUpdate()
             target = getPresetParameterIndex();
 
         if (! loadingPreset.load() && target != currentPresetIndex.load())
-            loadFactoryPreset (target, true, false);
+            loadFactoryPreset (target, PresetLoad::unlessCurrentPreset);
     }
 
     if (engine.getPendingRegenerations() != 0)
@@ -301,7 +320,7 @@ void Mivo1AudioProcessor::setCurrentProgram (int index)
         return;
     }
 
-    loadFactoryPreset (index, false, false);
+    loadFactoryPreset (index, PresetLoad::unlessCurrentProgram);
 }
 
 void Mivo1AudioProcessor::setParameterValue (const juce::String& parameterId, float value)
@@ -329,7 +348,7 @@ void Mivo1AudioProcessor::setParameterValue (const juce::String& parameterId, fl
     }
 }
 
-void Mivo1AudioProcessor::loadFactoryPreset (int index, bool compareWithCurrent, bool force)
+void Mivo1AudioProcessor::loadFactoryPreset (int index, PresetLoad when)
 {
     auto target = clampPresetIndex (index);
 
@@ -340,8 +359,8 @@ void Mivo1AudioProcessor::loadFactoryPreset (int index, bool compareWithCurrent,
         return;
     }
 
-    if (! force && ((compareWithCurrent && target == currentPresetIndex.load()) ||
-                    (! compareWithCurrent && target == getCurrentProgram())))
+    if ((when == PresetLoad::unlessCurrentPreset && target == currentPresetIndex.load()) ||
+        (when == PresetLoad::unlessCurrentProgram && target == getCurrentProgram()))
     {
         loadingPreset = false;
         return;
@@ -390,24 +409,23 @@ void Mivo1AudioProcessor::loadFactoryPreset (int index, bool compareWithCurrent,
 
 void Mivo1AudioProcessor::forceLoadFactoryPreset (int index)
 {
-    loadFactoryPreset (clampPresetIndex (index), false, true);
+    loadFactoryPreset (clampPresetIndex (index), PresetLoad::always);
 }
 
-void Mivo1AudioProcessor::applyUserPreset (const std::array<float, 10>& values, int presetIndex, PadMask above,
-                                           int scale, int seedValue, PadMask below, int direction)
+void Mivo1AudioProcessor::applyUserPreset (const UserPresetData& preset)
 {
     const auto previous = loadingPreset.exchange (true);
 
     for (int i = 0; i < ParameterIds::numPresetParameters; ++i)
-        setParameterValue (ParameterIds::presetParameters[i], values[(size_t) i]);
+        setParameterValue (ParameterIds::presetParameters[i], preset.values[(size_t) i]);
 
-    setParameterValue (ParameterIds::preset, (float) clampPresetIndex (presetIndex));
+    setParameterValue (ParameterIds::preset, (float) clampPresetIndex (preset.presetIndex));
 
-    exchangeAndNotify (aboveMask, PadMasks::toStoredForm (above));
-    exchangeAndNotify (belowMask, PadMasks::toStoredForm (below));
-    exchangeAndNotify (gridDirection, direction != 0 ? 1 : 0);
-    exchangeAndNotify (scaleIndex, juce::jlimit (0, numScales - 1, scale));
-    setSeed (seedValue);
+    exchangeAndNotify (aboveMask, PadMasks::toStoredForm (preset.above));
+    exchangeAndNotify (belowMask, PadMasks::toStoredForm (preset.below));
+    exchangeAndNotify (gridDirection, preset.belowDirection != 0 ? 1 : 0);
+    exchangeAndNotify (scaleIndex, juce::jlimit (0, numScales - 1, preset.scale));
+    setSeed (preset.seed);
 
     const auto index = getPresetParameterIndex();
     currentPresetIndex = index;
@@ -426,10 +444,4 @@ bool Mivo1AudioProcessor::exportPhraseMidi (const juce::File& file)
 
     return engine.writePhraseMidiFile (file, (packed & 0xFF) - 1, (float) (((packed >> 8) & 0xFF) / 127.0), bpm.load(),
                                        timeSigNumerator.load(), timeSigDenominator.load(), gridDirection.load() != 0);
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new Mivo1AudioProcessor();
 }

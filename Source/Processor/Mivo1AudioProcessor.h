@@ -1,26 +1,33 @@
 #pragma once
 
+#include "Processor/Engine/HeldNoteTracker.h"
+#include "Processor/Engine/OutputStage.h"
+#include "Processor/Engine/PadMask.h"
+#include "Processor/Engine/PhraseEngine.h"
+#include "Processor/Engine/PlaybackView.h"
+#include "Processor/Engine/SynthVoiceBank.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/Favourites.h"
-#include "Processor/HeldNoteTracker.h"
-#include "Processor/OutputStage.h"
-#include "Processor/PadMask.h"
-#include "Processor/PhraseEngine.h"
+#include "Processor/ParameterLayout.h"
 #include "Processor/SpinLock.h"
-#include "Processor/SynthVoiceBank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 
+struct UserPresetData;
+
 class Mivo1AudioProcessor : public juce::AudioProcessor,
-                            public juce::Timer,
-                            public juce::AsyncUpdater,
-                            public juce::AudioProcessorValueTreeState::Listener
+                            private juce::Timer,
+                            private juce::AsyncUpdater,
+                            private juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    Mivo1AudioProcessor();
+    // Makes the editor; the processor itself knows no GUI code. Without one the host gets JUCE's generic editor.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (Mivo1AudioProcessor&);
+
+    explicit Mivo1AudioProcessor (EditorFactory editorFactory = nullptr);
     ~Mivo1AudioProcessor() override;
 
     //==============================================================================
@@ -49,10 +56,6 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    void timerCallback() override;
-    void handleAsyncUpdate() override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
     //==============================================================================
     // Pad maps, direction, scale, seed and the identity of the user preset the state came from.
     void setAboveGridMask (PadMask mask);
@@ -74,11 +77,17 @@ public:
     void clearUserPresetIdentity();
 
     // Factory presets and user presets.
+    enum class PresetLoad
+    {
+        unlessCurrentPreset,  // nothing when it is the preset last applied
+        unlessCurrentProgram, // nothing when the "preset" parameter already names it
+        always
+    };
+
     void setParameterValue (const juce::String& parameterId, float value);
-    void loadFactoryPreset (int index, bool compareWithCurrent, bool force);
+    void loadFactoryPreset (int index, PresetLoad when);
     void forceLoadFactoryPreset (int index);
-    void applyUserPreset (const std::array<float, 10>& values, int presetIndex, PadMask above, int scale, int seedValue,
-                          PadMask below, int direction);
+    void applyUserPreset (const UserPresetData& preset);
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
 
     // Saved state.
@@ -87,13 +96,15 @@ public:
 
     // Favourite preset ids (message thread).
     const juce::StringArray& getFavouriteIds() const noexcept { return favouriteIds; }
-    juce::StringArray& getFavouriteIds() noexcept { return favouriteIds; }
     bool setPresetFavourite (const juce::String& id, bool favourite)
     {
         return ::setPresetFavourite (favouriteIds, id, favourite);
     }
+    // Reads the favourites file again, for changes made outside this instance.
+    void reloadFavourites() { loadFavourites (favouriteIds); }
 
     // What the audio thread publishes for the editor.
+    PlaybackView& getPlaybackView() noexcept { return playbackView; }
     int getActiveRoots (int* roots) const noexcept;
     bool isAnyNoteHeld() const noexcept { return anyNoteHeld.load(); }
     float getOutputPeakLevel() const noexcept { return outputPeakLevel.load(); }
@@ -106,12 +117,15 @@ public:
     bool exportPhraseMidi (const juce::File& file);
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
-    PhraseEngine& getPhraseEngine() noexcept { return engine; }
-    const SynthVoiceBank& getVoiceBank() const noexcept { return voices; }
-    double getPreparedSampleRate() const noexcept { return sampleRate; }
-    int getPreparedBlockSize() const noexcept { return maxBlockSize; }
 
 private:
+    // Tests reach the deferred work and the engine through this (tests/unit/support/ProcessorTestAccess.h).
+    friend struct ProcessorTestAccess;
+
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
     // Tells the host that state outside the parameters changed; only from the message thread.
     void notifyHostStateChanged();
     // Stores a value by exchange and tells the host when it changed.
@@ -121,11 +135,29 @@ private:
     void updateActiveRoots();
     void publishActiveRoots();
 
+    // The steps of the audio block, in the order it takes them.
+    struct BlockTransport;
+    struct BlockKeys;
+    void resetHeldNotesWhenAsked();
+    BlockTransport readTransport();
+    void watchForStuckNotes (const BlockTransport& transport, const juce::MidiBuffer& midi, int numSamples);
+    BlockKeys scanBlockKeys (const juce::MidiBuffer& midi, int numSamples) const;
+    void followTransport (const BlockTransport& transport, const BlockKeys& keys);
+    void resetPlaybackWhenAsked();
+    void requestRetrigger (const BlockTransport& transport, const BlockKeys& keys);
+    void applyVoiceSettings();
+    void configureEngine();
+    void renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const BlockKeys& keys,
+                       const EngineEvent* events, int numEvents);
+    void runOutputStage (juce::AudioBuffer<float>& buffer);
+
+    EditorFactory editorFactory = nullptr;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     SynthVoiceBank voices;
     PhraseEngine engine;
 
+    // The parameters the audio block reads every block, by their raw values.
     enum RawParameter
     {
         rawDivision,
@@ -139,6 +171,12 @@ private:
         rawVolume,
         numRawParameters
     };
+    static constexpr const char* rawParameterIds[] = { ParameterIds::division, ParameterIds::divisionModifier,
+                                                       ParameterIds::density,  ParameterIds::leap,
+                                                       ParameterIds::rhythm,   ParameterIds::oscillator,
+                                                       ParameterIds::cutoff,   ParameterIds::decay,
+                                                       ParameterIds::volume };
+    static_assert (std::size (rawParameterIds) == numRawParameters, "one id for every raw parameter");
     std::array<std::atomic<float>*, numRawParameters> rawParameterValues{};
     juce::AudioParameterInt* seedParameter = nullptr;
 
@@ -151,6 +189,8 @@ private:
     std::atomic<bool> resyncRequested{ false };
     std::atomic<bool> anyNoteHeld{ false };
     ActiveRootSet activeRootSet;
+    PlayedPadReader playedPadReader;
+    PlaybackView playbackView{ engine, activeRootSet, playedPadReader };
     std::atomic<float> outputPeakLevel{ 0.0f };
     std::atomic<int> stateRestoreCount{ 0 };
     mutable SpinLock userPresetLock;

@@ -1,52 +1,42 @@
 #include "Processor/Mivo1AudioProcessor.h"
 
-namespace
-{
-struct HostPosition
+// The transport of one block, as the host reports it and as the block then uses it.
+struct Mivo1AudioProcessor::BlockTransport
 {
     bool playing = false;
-    bool hasTempo = false;
     bool hasPosition = false;
-    double tempo = 120.0;
     double ppq = 0.0;
+    double bpm = 120.0;
     int numerator = 4;
     int denominator = 4;
 };
 
-HostPosition readHostPosition (juce::AudioPlayHead* playHead)
+// The keys of one block, found on a copy of the held notes before the real tracker sees the MIDI: whether a key
+// is down at any moment (the gate) and the first eight notes that start sounding, with their offsets.
+struct Mivo1AudioProcessor::BlockKeys
 {
-    HostPosition host;
+    bool gate = false;
+    int notes[maxActiveRoots]{};
+    int offsets[maxActiveRoots]{};
+    int count = 0;
+};
 
-    if (playHead == nullptr)
-        return host;
-
-    const auto position = playHead->getPosition();
-
-    if (! position.hasValue())
-        return host;
-
-    host.playing = position->getIsPlaying();
-
-    if (const auto tempo = position->getBpm(); tempo.hasValue() && std::isfinite (*tempo))
-    {
-        host.tempo = juce::jlimit (20.0, 999.0, *tempo);
-        host.hasTempo = true;
-    }
-
-    if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
-    {
-        host.ppq = *ppq;
-        host.hasPosition = true;
-    }
-
-    if (const auto signature = position->getTimeSignature(); signature.hasValue())
-    {
-        host.numerator = signature->numerator;
-        host.denominator = signature->denominator;
-    }
-
-    return host;
-}
+namespace
+{
+// What a parameter that cannot be read (missing, or not a finite number) plays as: the phrase's and the
+// voice's own starting values, not the parameters' defaults, so a broken value never jumps to a preset's sound.
+struct ParameterFallbacks
+{
+    static constexpr float division = (float) PhraseConfig{}.division;
+    static constexpr float divisionModifier = (float) PhraseConfig{}.feel;
+    static constexpr float density = PhraseConfig{}.density;
+    static constexpr float leap = PhraseConfig{}.leap;
+    static constexpr float rhythm = PhraseConfig{}.rhythm;
+    static constexpr float oscillator = 1.0f;
+    static constexpr float cutoff = 0.65f;
+    static constexpr float decay = 0.25f;
+    static constexpr float volume = 0.8f;
+};
 
 bool isNoteOnWithVelocity (const juce::MidiMessage& message) noexcept
 {
@@ -68,20 +58,16 @@ int choiceOr (const std::atomic<float>* raw, float fallback, int highest) noexce
     return juce::jlimit (0, highest, (int) rawOr (raw, fallback));
 }
 
-// The notes that start sounding in this block: the first eight note-ons of keys not already down.
-struct NewNotes
+bool isValidSignaturePart (int value) noexcept
 {
-    int notes[maxActiveRoots]{};
-    int offsets[maxActiveRoots]{};
-    int count = 0;
-};
+    return value >= 1 && value <= 64;
+}
 }
 
 void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
     const auto numSamples = buffer.getNumSamples();
-    const auto numChannels = buffer.getNumChannels();
 
     buffer.clear();
     outputPeakLevel = 0.0f;
@@ -89,68 +75,139 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (restoringState.load())
         return;
 
-    if (heldNoteResetRequested.exchange (false))
+    resetHeldNotesWhenAsked();
+    const auto transport = readTransport();
+    watchForStuckNotes (transport, midi, numSamples);
+    const auto keys = scanBlockKeys (midi, numSamples);
+    followTransport (transport, keys);
+    resetPlaybackWhenAsked();
+    requestRetrigger (transport, keys);
+    applyVoiceSettings();
+    configureEngine();
+
+    EngineEvent events[PhraseEngine::maxEventsPerBlock];
+    const auto numEvents =
+        engine.renderBlockEvents (numSamples, keys.gate, freeRunning, transport.bpm, transport.numerator,
+                                  transport.denominator, transport.ppq, events, PhraseEngine::maxEventsPerBlock);
+
+    renderVoices (buffer, midi, keys, events, numEvents);
+    runOutputStage (buffer);
+
+    publishActiveRoots();
+    wasPlaying = transport.playing;
+}
+
+void Mivo1AudioProcessor::resetHeldNotesWhenAsked()
+{
+    if (! heldNoteResetRequested.exchange (false))
+        return;
+
+    heldNotes.reset();
+    std::fill (std::begin (activeRoots), std::end (activeRoots), 0);
+    activeRootCount = 0;
+    publishActiveRoots();
+}
+
+Mivo1AudioProcessor::BlockTransport Mivo1AudioProcessor::readTransport()
+{
+    BlockTransport transport;
+    auto* host = getPlayHead();
+    const auto position = host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+
+    if (! position.hasValue())
+        return transport;
+
+    transport.playing = position->getIsPlaying();
+
+    if (const auto tempo = position->getBpm(); tempo.hasValue() && std::isfinite (*tempo))
+        transport.bpm = juce::jlimit (20.0, 999.0, *tempo);
+
+    if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
     {
-        heldNotes.reset();
-        std::fill (std::begin (activeRoots), std::end (activeRoots), 0);
-        activeRootCount = 0;
-        publishActiveRoots();
+        transport.ppq = *ppq;
+        transport.hasPosition = true;
     }
 
-    const auto host = readHostPosition (getPlayHead());
+    if (const auto signature = position->getTimeSignature(); signature.hasValue())
+    {
+        if (isValidSignaturePart (signature->numerator))
+            transport.numerator = signature->numerator;
 
-    // Keys held while the transport is stopped are dropped after five seconds without a new note-on.
-    if (host.playing)
+        if (isValidSignaturePart (signature->denominator) && juce::isPowerOfTwo (signature->denominator))
+            transport.denominator = signature->denominator;
+    }
+
+    return transport;
+}
+
+// Keys held while the transport is stopped are dropped after five seconds without a new note-on.
+void Mivo1AudioProcessor::watchForStuckNotes (const BlockTransport& transport, const juce::MidiBuffer& midi,
+                                              int numSamples)
+{
+    if (transport.playing)
+    {
+        idleSamples = 0.0;
+        return;
+    }
+
+    if (wasPlaying)
+    {
+        idleSamples = heldNotes.anyNoteHeld() ? 1.0 : 0.0;
+        return;
+    }
+
+    if (idleSamples <= 0.0)
+        return;
+
+    const auto hasNoteOn =
+        std::any_of (midi.begin(), midi.end(),
+                     [] (const juce::MidiMessageMetadata& m) { return isNoteOnWithVelocity (m.getMessage()); });
+
+    if (hasNoteOn)
     {
         idleSamples = 0.0;
     }
-    else if (wasPlaying)
+    else if ((idleSamples += numSamples) > 5.0 * sampleRate)
     {
-        idleSamples = heldNotes.anyNoteHeld() ? 1.0 : 0.0;
+        heldNotes.reset();
+        activeRootCount = 0;
+        voices.reset();
+        publishActiveRoots();
+        idleSamples = 0.0;
     }
-    else if (idleSamples > 0.0)
-    {
-        const auto hasNoteOn =
-            std::any_of (midi.begin(), midi.end(),
-                         [] (const juce::MidiMessageMetadata& m) { return isNoteOnWithVelocity (m.getMessage()); });
+}
 
-        if (hasNoteOn)
-        {
-            idleSamples = 0.0;
-        }
-        else if ((idleSamples += numSamples) > 5.0 * sampleRate)
-        {
-            heldNotes.reset();
-            activeRootCount = 0;
-            voices.reset();
-            publishActiveRoots();
-            idleSamples = 0.0;
-        }
-    }
-
-    // Find the gate and the block's new notes on a copy, before the real tracker sees the MIDI.
-    NewNotes newNotes;
+Mivo1AudioProcessor::BlockKeys Mivo1AudioProcessor::scanBlockKeys (const juce::MidiBuffer& midi, int numSamples) const
+{
+    BlockKeys keys;
     auto scan = heldNotes;
-    auto gate = scan.anyNoteHeld();
+    keys.gate = scan.anyNoteHeld();
 
     for (const auto metadata : midi)
     {
         const auto message = metadata.getMessage();
 
         if (isNoteOnWithVelocity (message) && ! scan.isNoteHeld (message.getNoteNumber()) &&
-            newNotes.count < maxActiveRoots)
+            keys.count < maxActiveRoots)
         {
-            newNotes.notes[newNotes.count] = message.getNoteNumber();
-            newNotes.offsets[newNotes.count] =
+            keys.notes[keys.count] = message.getNoteNumber();
+            keys.offsets[keys.count] =
                 metadata.samplePosition < 0 ? 0 : juce::jmin (metadata.samplePosition, juce::jmax (0, numSamples - 1));
-            ++newNotes.count;
+            ++keys.count;
         }
 
         scan.processMessage (message);
-        gate = gate || scan.anyNoteHeld();
+        keys.gate = keys.gate || scan.anyNoteHeld();
     }
 
-    const auto freeRun = ! host.hasPosition || (gate && ! host.playing);
+    return keys;
+}
+
+// Runs free without a song position, or while keys are held on a stopped transport; publishes what the editor
+// shows of the transport.
+void Mivo1AudioProcessor::followTransport (const BlockTransport& transport, const BlockKeys& keys)
+{
+    const auto freeRun = ! transport.hasPosition || (keys.gate && ! transport.playing);
 
     if (freeRun != freeRunning)
     {
@@ -158,16 +215,14 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         resyncRequested = true;
     }
 
-    const auto blockBpm = host.hasTempo ? host.tempo : 120.0;
-    const auto numerator = (host.numerator >= 1 && host.numerator <= 64) ? host.numerator : 4;
-    const auto denominator = (host.denominator >= 1 && host.denominator <= 64 && juce::isPowerOfTwo (host.denominator))
-                                 ? host.denominator
-                                 : 4;
-    bpm = blockBpm;
-    anyNoteHeld = gate;
-    timeSigNumerator = numerator;
-    timeSigDenominator = denominator;
+    bpm = transport.bpm;
+    anyNoteHeld = keys.gate;
+    timeSigNumerator = transport.numerator;
+    timeSigDenominator = transport.denominator;
+}
 
+void Mivo1AudioProcessor::resetPlaybackWhenAsked()
+{
     if (stateChanged.exchange (false))
     {
         voices.reset();
@@ -178,26 +233,49 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     {
         engine.resetPlayback();
     }
+}
 
-    if (newNotes.count > 0)
-        engine.requestRetrigger (newNotes.offsets[0]);
-    else if (gate && host.playing && ! wasPlaying)
+// A new key, or a transport starting with keys held, sounds the phrase's next note at once.
+void Mivo1AudioProcessor::requestRetrigger (const BlockTransport& transport, const BlockKeys& keys)
+{
+    if (keys.count > 0)
+        engine.requestRetrigger (keys.offsets[0]);
+    else if (keys.gate && transport.playing && ! wasPlaying)
         engine.requestRetrigger (0);
+}
 
+void Mivo1AudioProcessor::applyVoiceSettings()
+{
     const auto& raw = rawParameterValues;
-    voices.setParameters (choiceOr (raw[rawOscillator], 1.0f, 3), rawOr (raw[rawCutoff], 0.65f),
-                          rawOr (raw[rawDecay], 0.25f), juce::jlimit (0.0f, 1.0f, rawOr (raw[rawVolume], 0.8f)));
+    voices.setParameters (choiceOr (raw[rawOscillator], ParameterFallbacks::oscillator, 3),
+                          rawOr (raw[rawCutoff], ParameterFallbacks::cutoff),
+                          rawOr (raw[rawDecay], ParameterFallbacks::decay),
+                          juce::jlimit (0.0f, 1.0f, rawOr (raw[rawVolume], ParameterFallbacks::volume)));
+}
 
+void Mivo1AudioProcessor::configureEngine()
+{
+    const auto& raw = rawParameterValues;
     const auto below = gridDirection.load() != 0;
-    const auto allowed = (below ? belowMask.load() : aboveMask.load()) & scaleIntervalMask (scaleIndex.load(), below);
 
-    engine.configure (choiceOr (raw[rawDivision], 2.0f, 3), rawOr (raw[rawDensity], 0.45f), rawOr (raw[rawLeap], 0.35f),
-                      rawOr (raw[rawRhythm], 0.3f), seed.load(), allowed, choiceOr (raw[rawDivisionModifier], 0.0f, 2));
+    PhraseConfig settings;
+    settings.division = choiceOr (raw[rawDivision], ParameterFallbacks::division, 3);
+    settings.density = rawOr (raw[rawDensity], ParameterFallbacks::density);
+    settings.leap = rawOr (raw[rawLeap], ParameterFallbacks::leap);
+    settings.rhythm = rawOr (raw[rawRhythm], ParameterFallbacks::rhythm);
+    settings.seed = seed.load();
+    settings.allowed = (below ? belowMask.load() : aboveMask.load()) & scaleIntervalMask (scaleIndex.load(), below);
+    settings.feel = choiceOr (raw[rawDivisionModifier], ParameterFallbacks::divisionModifier, 2);
+    engine.configure (settings);
+}
 
-    EngineEvent events[PhraseEngine::maxEventsPerBlock];
-    const auto numEvents =
-        engine.renderBlockEvents (numSamples, gate, freeRun, blockBpm, numerator, denominator,
-                                  host.hasPosition ? host.ppq : 0.0, events, PhraseEngine::maxEventsPerBlock);
+// Renders the voices in segments, so every MIDI event and note start lands on its own sample. A new key of the
+// block that is not the first catches up with the note the first one retriggered.
+void Mivo1AudioProcessor::renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                                        const BlockKeys& keys, const EngineEvent* events, int numEvents)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto below = gridDirection.load() != 0;
 
     const auto playOnRoot = [&] (int root, int pad, float velocity)
     {
@@ -208,7 +286,6 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     const auto isActiveRoot = [this] (int note)
     { return std::find (activeRoots, activeRoots + activeRootCount, note) != activeRoots + activeRootCount; };
 
-    // Render the voices in segments, so every MIDI event and note start lands on its own sample.
     const auto clampPosition = [numSamples] (int position) { return juce::jlimit (0, numSamples, position); };
     auto nextMidi = midi.begin();
     int nextEvent = 0, nextNewNote = 1, position = 0;
@@ -244,8 +321,7 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
             const auto offset = clampPosition (event.sampleOffset);
             eventHere = eventHere || offset == position;
 
-            // The note the first new key retriggered is what the block's later new keys catch up with.
-            if (! captured && newNotes.count > 0 && offset == newNotes.offsets[0])
+            if (! captured && keys.count > 0 && offset == keys.offsets[0])
             {
                 captured = true;
                 capturedPad = event.pad;
@@ -256,15 +332,15 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
                 playOnRoot (activeRoots[r], event.pad, event.velocity);
         }
 
-        for (; nextNewNote < newNotes.count && newNotes.offsets[nextNewNote] <= position; ++nextNewNote)
-            if (! eventHere && captured && isActiveRoot (newNotes.notes[nextNewNote]))
-                playOnRoot (newNotes.notes[nextNewNote], capturedPad, capturedVelocity);
+        for (; nextNewNote < keys.count && keys.offsets[nextNewNote] <= position; ++nextNewNote)
+            if (! eventHere && captured && isActiveRoot (keys.notes[nextNewNote]))
+                playOnRoot (keys.notes[nextNewNote], capturedPad, capturedVelocity);
     }
+}
 
-    dcBlocker.process (buffer, juce::jmin (numChannels, 2));
+void Mivo1AudioProcessor::runOutputStage (juce::AudioBuffer<float>& buffer)
+{
+    dcBlocker.process (buffer, juce::jmin (buffer.getNumChannels(), 2));
     limiter.process (buffer);
     outputPeakLevel = measurePeakLevel (buffer);
-
-    publishActiveRoots();
-    wasPlaying = host.playing;
 }

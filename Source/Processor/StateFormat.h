@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Processor/PadMask.h"
+#include "Processor/Engine/PadMask.h"
 
 #include <juce_core/juce_core.h>
 

@@ -308,8 +308,7 @@ bool loadUserPresetFile (Mivo1AudioProcessor& processor, const juce::File& file,
     if (! data.valid)
         return false;
 
-    processor.applyUserPreset (data.values, data.presetIndex, data.above, data.scale, data.seed, data.below,
-                               data.belowDirection);
+    processor.applyUserPreset (data);
     name = data.name;
     id = data.id;
     return true;

@@ -1,5 +1,6 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
+#include "ProcessorTestAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +49,7 @@ void processBlockDensest (benchmark::State& state)
         midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 5 * root, (juce::uint8) 100), 0);
 
     processor.processBlock (buffer, midi);
-    processor.handleAsyncUpdate();
+    ProcessorTestAccess::runDeferredWork (processor);
     midi.clear();
 
     for (auto _ : state)

@@ -1,4 +1,4 @@
-#include "Processor/SynthVoiceBank.h"
+#include "Processor/Engine/SynthVoiceBank.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,10 +1,10 @@
 # libFuzzer targets for the code that reads input from outside: the host's state blob, preset files and the
-# favourites file. They instrument the whole plug-in library, so they live in a clang build of their own:
+# favourites file. They instrument our libraries and JUCE's, so they live in a clang build of their own:
 #   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMIVO_FUZZ=ON
 #   cmake --build build-fuzz --target mivo-fuzzers
 # tools/run-fuzzers.sh does both and runs each target for a bounded time.
 
-option(MIVO_FUZZ "Build the libFuzzer targets (clang only; instruments the whole plug-in library)" OFF)
+option(MIVO_FUZZ "Build the libFuzzer targets (clang only; instruments our libraries and JUCE's)" OFF)
 
 if(NOT MIVO_FUZZ)
     return()
@@ -18,15 +18,18 @@ endif()
 # number from outside is read by our own reader before JUCE could see it.
 set(MIVO_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
 
-target_compile_options(Mivo1 PRIVATE ${MIVO_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
-target_link_options(Mivo1 INTERFACE -fsanitize=address,undefined)
+foreach(library IN ITEMS MivoJuceGui MivoPlatform MivoEngine MivoProcessor)
+    target_compile_options(${library} PRIVATE ${MIVO_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
+endforeach()
 
 set(MIVO_FUZZ_TARGETS)
 
+# The readers live in the processor's layer (a preset file is applied to the processor), so every target links
+# it; none links the controls or the editor.
 foreach(name IN ITEMS state preset-xml favourites)
     set(target mivo-fuzz-${name})
     add_executable(${target} "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz-${name}.cpp")
-    mivo_link_plugin_code(${target})
+    target_link_libraries(${target} PRIVATE MivoProcessor MivoJuceGui)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/fuzz")
     target_compile_options(${target} PRIVATE ${MIVO_SANITIZE_FLAGS} -fsanitize=fuzzer)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -5,5 +5,5 @@ foreach(name IN LISTS MIVO_RESOURCE_NAMES)
     list(APPEND mivo_asset_definitions "MIVO_ASSET_${name}=\"${MIVO_RESOURCE_${name}}\"")
 endforeach()
 
-target_compile_definitions(mivo-unit-tests PRIVATE ${mivo_asset_definitions}
+target_compile_definitions(mivo-gui-tests PRIVATE ${mivo_asset_definitions}
                            MIVO_LOOK_CONTACT_SHEET="${CMAKE_BINARY_DIR}/look-contact-sheet.png")

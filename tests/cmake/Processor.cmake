@@ -1,5 +1,5 @@
-# Benchmark of the whole audio block; built against the shipped library, not run as a test.
+# Benchmark of the whole audio block; not run as a test.
 find_package(benchmark REQUIRED)
 add_executable(mivo-processor-benchmark "${PROJECT_SOURCE_DIR}/tests/benchmarks/ProcessorBenchmark.cpp")
-mivo_link_plugin_code(mivo-processor-benchmark)
-target_link_libraries(mivo-processor-benchmark PRIVATE benchmark::benchmark)
+target_link_libraries(mivo-processor-benchmark PRIVATE MivoProcessor MivoJuceGui benchmark::benchmark mivo_code_flags)
+target_include_directories(mivo-processor-benchmark PRIVATE "${PROJECT_SOURCE_DIR}/tests/unit/support")

@@ -1,4 +1,5 @@
-#include "Processor/PhraseEngine.h"
+#include "PhraseSettings.h"
+#include "Processor/Engine/PhraseEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ void renderDenseBlock (benchmark::State& state)
 {
     auto engine = std::make_unique<PhraseEngine>();
     engine->prepare (48000.0);
-    engine->configure (3, 1.0f, 0.5f, 1.0f, 11, PadMasks::allPads, 2);
+    engine->configure (phraseSettings (3, 1.0f, 0.5f, 1.0f, 11, PadMasks::allPads, 2));
     engine->applyPendingRegeneration();
 
     constexpr int blockSize = 512;

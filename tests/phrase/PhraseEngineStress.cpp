@@ -2,7 +2,8 @@
 // the audio and message threads do. Built with ThreadSanitizer, which reports any data race; the checks below
 // catch a lost regeneration and a slot that mixes two configurations.
 
-#include "Processor/PhraseEngine.h"
+#include "PhraseSettings.h"
+#include "Processor/Engine/PhraseEngine.h"
 
 #include "PhraseFingerprint.h"
 
@@ -37,7 +38,7 @@ void fail (const char* what, int block)
 
 void configure (PhraseEngine& engine, const Variant& variant)
 {
-    engine.configure (variant.division, 1.0f, 0.35f, 0.0f, 3, PadMask (1) << variant.pad, 0);
+    engine.configure (phraseSettings (variant.division, 1.0f, 0.35f, 0.0f, 3, PadMask (1) << variant.pad, 0));
 }
 
 const Variant* variantOfPad (int pad)

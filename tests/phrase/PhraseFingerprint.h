@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Processor/PhraseGenerator.h"
+#include "Processor/Engine/PhraseGenerator.h"
 
 #include <cstring>
 

@@ -1,5 +1,6 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
+#include "ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +9,22 @@
 
 namespace
 {
-    class MovingPlayHead : public juce::AudioPlayHead
+class MovingPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
     {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (132.0);
-            info.setTimeSignature (TimeSignature { 4, 4 });
-            info.setTimeInSamples (samples);
-            info.setPpqPosition ((double) samples / 48000.0 * 132.0 / 60.0);
-            return info;
-        }
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (132.0);
+        info.setTimeSignature (TimeSignature{ 4, 4 });
+        info.setTimeInSamples (samples);
+        info.setPpqPosition ((double) samples / 48000.0 * 132.0 / 60.0);
+        return info;
+    }
 
-        juce::int64 samples = 0;
-    };
+    juce::int64 samples = 0;
+};
 }
 
 // The audio thread renders while the message thread changes everything a user or host can change.
@@ -34,33 +35,34 @@ TEST (ProcessorThreads, BlocksRenderWhileTheMessageThreadChangesTheState)
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (48000.0, 512);
 
-    std::atomic<bool> done { false };
-    std::atomic<int> blocks { 0 };
+    std::atomic<bool> done{ false };
+    std::atomic<int> blocks{ 0 };
 
-    std::thread audio ([&]
-                       {
-                           juce::AudioBuffer<float> buffer (2, 512);
-                           juce::MidiBuffer midi;
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
 
-                           for (int block = 0; block < 4000; ++block)
-                           {
-                               midi.clear();
-                               const auto note = 48 + (block / 50) % 24;
+            for (int block = 0; block < 4000; ++block)
+            {
+                midi.clear();
+                const auto note = 48 + (block / 50) % 24;
 
-                               if (block % 50 == 0)
-                                   midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), block % 512);
-                               if (block % 50 == 40)
-                                   midi.addEvent (juce::MidiMessage::noteOff (1, note), 3);
-                               if (block % 700 == 0)
-                                   midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), 0);
+                if (block % 50 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), block % 512);
+                if (block % 50 == 40)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 3);
+                if (block % 700 == 0)
+                    midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), 0);
 
-                               processor.processBlock (buffer, midi);
-                               playHead.samples += 512;
-                               blocks = block + 1;
-                           }
+                processor.processBlock (buffer, midi);
+                playHead.samples += 512;
+                blocks = block + 1;
+            }
 
-                           done = true;
-                       });
+            done = true;
+        });
 
     auto& tree = processor.getParameterTree();
     int roots[maxActiveRoots];
@@ -80,7 +82,7 @@ TEST (ProcessorThreads, BlocksRenderWhileTheMessageThreadChangesTheState)
         if (round % 40 == 0)
             processor.forceLoadFactoryPreset (round % 25);
 
-        processor.handleAsyncUpdate();
+        ProcessorTestAccess::runDeferredWork (processor);
         processor.getActiveRoots (roots);
         (void) processor.getOutputPeakLevel();
         (void) processor.isAnyNoteHeld();

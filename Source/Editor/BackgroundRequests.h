@@ -1,0 +1,110 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The time limits of a request, in milliseconds of the request clock. The editor keeps the defaults; tests
+// shorten them so that a stalled server does not cost them ten seconds each.
+struct RequestTimeLimits
+{
+    int connectionTimeoutMs = 7000;
+    double bodyReadLimitMs = 9000.0;
+    double staleStreamAgeMs = 9000.0;
+    int watchdogDelayMs = 9750;
+    double resultDeadlineMs = 9000.0 + 2000.0;
+};
+
+// Monotonic milliseconds: every start time, age and deadline of a request is measured on it.
+double requestClockMs();
+
+// What the editor, every job and every watchdog share: the open streams, so that any of them can be cancelled
+// from the message thread, and the flag that ends all requests when the editor goes.
+struct MivoNetworkRequestState
+{
+    struct OpenStream
+    {
+        juce::WebInputStream* stream;
+        double startMs;
+    };
+
+    explicit MivoNetworkRequestState (RequestTimeLimits timeLimits = {})
+        : limits (timeLimits)
+    {
+    }
+
+    const RequestTimeLimits limits;
+    std::atomic<bool> shutdown{ false };
+    juce::CriticalSection lock;
+    std::vector<OpenStream> streams;
+};
+
+// Runs one function on the request pool, unless the job was asked to exit before it started.
+class LambdaThreadPoolJob : public juce::ThreadPoolJob
+{
+public:
+    explicit LambdaThreadPoolJob (std::function<void()> functionToRun);
+
+    JobStatus runJob() override;
+
+private:
+    std::function<void()> function;
+};
+
+// A response as far as the request machinery judges it: ok when the whole body (or its capped part) was read
+// and the status code is from 1 to 399.
+struct RequestResponse
+{
+    bool ok = false;
+    int statusCode = 0;
+    juce::String body;
+};
+
+// Reading stops once more than this has arrived; the chunk that crossed it stays.
+constexpr int maxResponseBodyBytes = 262144;
+
+std::unique_ptr<juce::ThreadPool> createRequestThreadPool();
+std::shared_ptr<MivoNetworkRequestState> createNetworkRequestState (RequestTimeLimits limits = {});
+
+void registerRequestStream (MivoNetworkRequestState& state, juce::WebInputStream& stream);
+void unregisterRequestStream (MivoNetworkRequestState& state, juce::WebInputStream& stream);
+void abortStaleRequests (MivoNetworkRequestState& state, double maxAgeMs);
+bool readResponseBody (juce::WebInputStream& stream, MivoNetworkRequestState& state, juce::String& body);
+
+// A GET of the address on the calling pool thread: no redirects followed, the stream registered while it is open.
+RequestResponse fetchRequestResponse (MivoNetworkRequestState& state, const juce::URL& address);
+
+// The editor's two-thread request pool and the shared request state.
+class BackgroundRequests
+{
+public:
+    explicit BackgroundRequests (RequestTimeLimits limits = {});
+    ~BackgroundRequests();
+
+    // Whether a new request may start: the pool and state exist and shutdown has not begun.
+    bool isAccepting() const;
+
+    const RequestTimeLimits& getLimits() const noexcept { return limits; }
+
+    // Schedules the watchdog of a new request and queues its job body on the pool.
+    void start (std::function<void (MivoNetworkRequestState&)> jobBody);
+
+    // Cancels every stream older than the stale age (after the sweep expired a request).
+    void abortStaleStreams();
+
+    // Refuses and cancels every stream, then empties the pool, waiting at most 150 ms for running jobs; a pool
+    // whose jobs outlive the wait is deleted on a thread of its own. Safe to call more than once.
+    void shutdown();
+
+    static constexpr int shutdownWaitMs = 150;
+
+private:
+    const RequestTimeLimits limits;
+    std::unique_ptr<juce::ThreadPool> requestPool;
+    std::shared_ptr<MivoNetworkRequestState> requestState;
+
+    JUCE_DECLARE_NON_COPYABLE (BackgroundRequests)
+};

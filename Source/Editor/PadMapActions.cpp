@@ -1,0 +1,277 @@
+#include "Editor/PadMapActions.h"
+
+#include "Controls/ButtonStyle.h"
+#include "Controls/EmbeddedModal.h"
+#include "Controls/GridPanel.h"
+#include "Controls/MivoScalePickerPanel.h"
+#include "Controls/ThemePalette.h"
+#include "Editor/PhraseExport.h"
+#include "Platform/Platform.h"
+#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/ParameterLayout.h"
+
+#include <array>
+
+namespace
+{
+constexpr int maxWalkSteps = 256;
+constexpr int fewestTargetPads = 4, targetPadRange = 9; // 4..12 pads
+constexpr double extraPadChance = 0.35;
+constexpr int scaleDialogContentHeight = 80;
+
+constexpr PadMask padBit (int pad)
+{
+    return PadMask (1) << pad;
+}
+
+constexpr bool contains (PadMask mask, int pad)
+{
+    return (mask & padBit (pad)) != 0;
+}
+
+// One step on the 7 x 7 layout: up, down, left or right, staying on the edge pad at the border.
+int neighbourPad (int pad, int direction)
+{
+    auto row = pad / PadMasks::gridSize, column = pad % PadMasks::gridSize;
+
+    switch (direction)
+    {
+        case 0:
+            --row;
+            break;
+        case 1:
+            ++row;
+            break;
+        case 2:
+            --column;
+            break;
+        default:
+            ++column;
+            break;
+    }
+
+    const auto last = PadMasks::gridSize - 1;
+    return juce::jlimit (0, last, row) * PadMasks::gridSize + juce::jlimit (0, last, column);
+}
+
+int drawSeed (juce::Random& random)
+{
+    return random.nextInt (PadMapActions::maxDrawnSeed) + 1;
+}
+}
+
+PadMapActions::PadMapActions (Mivo1AudioProcessor& processorToUse, GridPanel& gridToUse, EmbeddedModal& modalToUse,
+                              juce::TextButton& scaleButtonToUse, juce::Button& aboveBelowToggleToUse,
+                              EditorHooks hooksToUse)
+    : temporaryFolder ([] { return Platform::getTemporaryFolder(); })
+    , processor (processorToUse)
+    , grid (gridToUse)
+    , modal (modalToUse)
+    , scaleButton (scaleButtonToUse)
+    , aboveBelowToggle (aboveBelowToggleToUse)
+    , hooks (std::move (hooksToUse))
+{
+}
+
+//==============================================================================
+void PadMapActions::randomizeCurrentMap()
+{
+    call (hooks.beginOneStepChange);
+    juce::Random random (currentTimeMillis());
+    const auto below = isBelow();
+    const auto allowed = scaleIntervalMask (processor.getScaleIndex(), below);
+
+    storeActiveMap (below, generateRandomGrid (random, allowed));
+    // The same generator goes on, so one click draws its map and its seed together.
+    processor.setSeed (drawSeed (random));
+    finishOneStepChange();
+}
+
+void PadMapActions::newSeed()
+{
+    call (hooks.beginOneStepChange);
+    juce::Random random (currentTimeMillis());
+    processor.setSeed (drawSeed (random));
+    finishOneStepChange();
+}
+
+void PadMapActions::clearCurrentMap()
+{
+    call (hooks.beginOneStepChange);
+    // The setter keeps the root pad.
+    storeActiveMap (isBelow(), 0);
+    finishOneStepChange();
+}
+
+void PadMapActions::toggleAboveBelow()
+{
+    // Noted before the flip, so the delayed commit makes the flip an undo step.
+    call (hooks.noteUserEdit);
+
+    const auto below = ! isBelow();
+    processor.setGridDirection (below ? 1 : 0);
+    grid.resetPlayAnimation();
+    grid.showDirectionFlash (below);
+
+    call (hooks.resetCachedDirection);
+    updateAboveBelowToggle();
+    call (hooks.refreshFromProcessor);
+    grid.repaint();
+}
+
+void PadMapActions::updateAboveBelowToggle()
+{
+    const auto below = isBelow();
+    const juce::String text = below ? "Pitches below the held note" : "Pitches above the held note";
+
+    setButtonIcon (aboveBelowToggle, below ? "chevron-down" : "chevron-up", true, true);
+    aboveBelowToggle.setTooltip (text);
+    aboveBelowToggle.setTitle (text);
+}
+
+//==============================================================================
+void PadMapActions::showScalePicker()
+{
+    if (modal.isVisible())
+        return;
+
+    modal.showPage (createScalePickerPage(), nullptr);
+}
+
+DialogPageSpec PadMapActions::createScalePickerPage()
+{
+    DialogPageSpec page;
+    page.title = "Mivo Scale";
+    page.contentFactory = [owner = juce::WeakReference<PadMapActions> (this), scale = processor.getScaleIndex()]
+    { return createScalePickerPanel (owner, scale); };
+    page.contentHeight = scaleDialogContentHeight;
+    page.addButton ({ "Cancel", 0, false, false });
+    page.defaultButtonId = 0;
+    page.cancelButtonId = 0;
+    page.escapeCancels = true;
+    page.returnAccepts = true;
+    return page;
+}
+
+std::unique_ptr<juce::Component> PadMapActions::createScalePickerPanel (juce::WeakReference<PadMapActions> owner,
+                                                                        int scaleIndex)
+{
+    auto* actions = owner.get();
+
+    if (actions == nullptr)
+        return nullptr;
+
+    auto panel = std::make_unique<MivoScalePickerPanel> (
+        actions->processor, scaleIndex,
+        [owner] (int)
+        {
+            if (auto* alive = owner.get())
+                alive->onScalePickerScaleChosen();
+        },
+        [owner]
+        {
+            if (auto* alive = owner.get())
+                alive->modal.closeWithResult (1);
+        });
+
+    panel->onUserEdit = [owner]
+    {
+        if (auto* alive = owner.get())
+            call (alive->hooks.noteUserEdit);
+    };
+
+    return panel;
+}
+
+void PadMapActions::onScalePickerScaleChosen()
+{
+    call (hooks.refreshFromProcessor);
+    call (hooks.updatePresetLabel);
+    updateScaleLabel();
+}
+
+void PadMapActions::updateScaleLabel()
+{
+    const auto scale = processor.getScaleIndex();
+    const auto chromatic = juce::Colours::white.withAlpha (0.85f);
+    const auto inScale = ThemeColours::accent.withAlpha (0.9f);
+
+    scaleButton.setTooltip ("Scale: " + getScaleName (scale) + ".");
+    scaleButton.setColour (juce::TextButton::textColourOffId, scale == 0 ? chromatic : inScale);
+}
+
+//==============================================================================
+PadMask PadMapActions::generateRandomGrid (juce::Random& random, PadMask allowed)
+{
+    allowed |= PadMasks::rootPad;
+
+    std::array<int, PadMasks::highestOffset + 1> candidates{};
+    int numCandidates = 0;
+
+    for (int pad = 0; pad <= PadMasks::highestOffset; ++pad)
+        if (contains (allowed, pad))
+            candidates[(size_t) numCandidates++] = pad;
+
+    const auto target = juce::jmin (random.nextInt (targetPadRange) + fewestTargetPads, numCandidates);
+
+    std::array<int, PadMasks::highestOffset + 1> chosen{};
+    int numChosen = 0;
+    PadMask chosenMask = 0;
+    const auto choose = [&] (int pad)
+    {
+        chosen[(size_t) numChosen++] = pad;
+        chosenMask |= padBit (pad);
+    };
+
+    choose (candidates[(size_t) random.nextInt (numCandidates)]);
+
+    for (int step = 0; step < maxWalkSteps && numChosen < target; ++step)
+    {
+        const auto from = chosen[(size_t) random.nextInt (numChosen)];
+        const auto to = neighbourPad (from, random.nextInt (4));
+
+        if (contains (allowed, to) && ! contains (chosenMask, to))
+            choose (to);
+    }
+
+    if (random.nextFloat() < extraPadChance)
+        chosenMask |= padBit (candidates[(size_t) random.nextInt (numCandidates)]);
+
+    return chosenMask | PadMasks::rootPad;
+}
+
+//==============================================================================
+juce::File PadMapActions::exportPhraseToTempFile()
+{
+    return PhraseExport::exportPhrase (processor, temporaryFolder(), currentTimeMillis());
+}
+
+//==============================================================================
+void PadMapActions::call (const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+bool PadMapActions::isBelow() const
+{
+    return processor.getGridDirection() != 0;
+}
+
+void PadMapActions::storeActiveMap (bool below, PadMask mask)
+{
+    if (below)
+        processor.setBelowGridMask (mask);
+    else
+        processor.setAboveGridMask (mask);
+}
+
+void PadMapActions::finishOneStepChange()
+{
+    if (hooks.pushUndoSnapshot)
+        hooks.pushUndoSnapshot (true);
+
+    grid.resetPlayAnimation();
+    call (hooks.updatePresetLabel);
+    call (hooks.refreshFromProcessor);
+}

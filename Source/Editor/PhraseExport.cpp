@@ -1,0 +1,78 @@
+#include "Editor/PhraseExport.h"
+
+#include "Platform/Platform.h"
+#include "Processor/Mivo1AudioProcessor.h"
+
+namespace PhraseExport
+{
+namespace
+{
+    // Far more names than drags can leave behind before the drag button deletes them.
+    constexpr int maxNameAttempts = 1000;
+
+    juce::String phraseFileName (int number)
+    {
+        return juce::String (filePrefix) + (number > 1 ? "(" + juce::String (number) + ")" : "") + fileSuffix;
+    }
+
+    // Exact case, also where file names and so the listing's wildcard ignore case.
+    bool isPhraseFileName (const juce::String& fileName)
+    {
+        return fileName.startsWith (filePrefix) && fileName.endsWith (fileSuffix);
+    }
+
+    bool isKeyHeld (const Mivo1AudioProcessor& processor)
+    {
+        // The root's byte of the packed first root is 0 when no key is held.
+        return (processor.getFirstRootPacked() & 0xff) != 0;
+    }
+}
+
+void deleteOldPhraseFiles (const juce::File& folder, juce::int64 nowMs)
+{
+    const auto oldest = nowMs - maxFileAgeMs;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, juce::String (filePrefix) + "*" + fileSuffix,
+                                                            juce::File::findFilesAndDirectories))
+    {
+        const auto file = entry.getFile();
+
+        if (! isPhraseFileName (file.getFileName()))
+            continue;
+
+        if (const auto written = Platform::getRegularFileWriteTimeMs (file); written && *written < oldest)
+            file.deleteFile();
+    }
+}
+
+juce::File createFreshPhraseFile (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return {};
+
+    for (int number = 1; number <= maxNameAttempts; ++number)
+        if (const auto file = folder.getChildFile (phraseFileName (number)); Platform::createNewFile (file))
+            return file;
+
+    return {};
+}
+
+juce::File exportPhrase (Mivo1AudioProcessor& processor, const juce::File& folder, juce::int64 nowMs)
+{
+    deleteOldPhraseFiles (folder, nowMs);
+
+    if (! isKeyHeld (processor))
+        return {};
+
+    const auto file = createFreshPhraseFile (folder);
+
+    if (file == juce::File())
+        return {};
+
+    if (processor.exportPhraseMidi (file))
+        return file;
+
+    file.deleteFile();
+    return {};
+}
+}

@@ -1,0 +1,406 @@
+#include "Processor/Engine/PhraseEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr std::uint64_t lowHalf = 0xffffffffull;
+
+// Positions beyond this many quarter notes are host garbage; they would overflow the tick arithmetic.
+constexpr double largestPosition = 1.0e12;
+
+float finiteUnitOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : fallback;
+}
+
+// A parameter as the hash sees it: thousandths, truncated toward zero.
+std::uint64_t hashedThousandths (float value) noexcept
+{
+    const float scaled = value * 1000.0f;
+
+    if (std::isnan (scaled))
+        return 0;
+
+    const auto truncated = (std::int32_t) std::clamp (scaled, -2147483648.0f, 2147483520.0f);
+    return (std::uint64_t) (std::int64_t) truncated;
+}
+
+bool isUsablePosition (double quarters) noexcept
+{
+    return std::isfinite (quarters) && std::abs (quarters) < largestPosition;
+}
+
+void sortByOffset (EngineEvent* events, int count) noexcept
+{
+    for (int i = 1; i < count; ++i)
+    {
+        const auto event = events[i];
+        int j = i;
+
+        for (; j > 0 && events[j - 1].sampleOffset > event.sampleOffset; --j)
+            events[j] = events[j - 1];
+
+        events[j] = event;
+    }
+}
+}
+
+//==============================================================================
+PlayedPadRing::PlayedPadRing() noexcept
+{
+    for (auto& entry : entries)
+        entry.store (-1, std::memory_order_relaxed);
+}
+
+void PlayedPadRing::push (int pad) noexcept
+{
+    const auto n = writeCount.load (std::memory_order_relaxed);
+    entries[n % size].store (pad, std::memory_order_relaxed);
+    writeCount.store (n + 1, std::memory_order_release);
+}
+
+void PhraseEngine::RetriggeredTicks::push (std::int64_t tick) noexcept
+{
+    if (count == (int) ticks.size())
+        pop();
+
+    ticks[(size_t) ((head + count) % (int) ticks.size())] = tick;
+    ++count;
+}
+
+void PhraseEngine::RetriggeredTicks::pop() noexcept
+{
+    head = (head + 1) % (int) ticks.size();
+    --count;
+}
+
+//==============================================================================
+PhraseEngine::PhraseEngine() noexcept = default;
+
+void PhraseEngine::prepare (double newSampleRate) noexcept
+{
+    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 44100.0;
+
+    if (! prepared)
+    {
+        prepared = true;
+        resetPlayback();
+    }
+}
+
+void PhraseEngine::configure (const PhraseConfig& settings) noexcept
+{
+    auto hash = hashSeed3 (settings.seed, settings.allowed,
+                           (std::int32_t) ((std::int64_t) settings.feel + 3 * (std::int64_t) settings.division));
+    hash = mixCombine (hash, hashedThousandths (settings.density));
+    hash = mixCombine (hash, hashedThousandths (settings.leap));
+    hash = mixCombine (hash, hashedThousandths (settings.rhythm));
+
+    if (configured && hash == config.configHash.load())
+        return;
+
+    config.sequence.fetch_add (1);
+    config.division = std::clamp (settings.division, 0, 3);
+    config.feel = std::clamp (settings.feel, 0, 2);
+    config.density = finiteUnitOr (settings.density, PhraseConfig().density);
+    config.leap = finiteUnitOr (settings.leap, PhraseConfig().leap);
+    config.rhythm = finiteUnitOr (settings.rhythm, PhraseConfig().rhythm);
+    config.seed = settings.seed;
+    config.allowed = settings.allowed;
+    config.configHash = hash;
+    config.sequence.fetch_add (1);
+
+    configured = true;
+    scanPending = false;
+    pendingRegenerations.fetch_add (1);
+}
+
+void PhraseEngine::setTicksPerBar (int ticksPerBar) noexcept
+{
+    config.sequence.fetch_add (1);
+    config.ticksPerBar = ticksPerBar;
+    config.sequence.fetch_add (1);
+}
+
+bool PhraseEngine::snapshotConfig (PhraseConfig& snapshot) const noexcept
+{
+    const auto before = config.sequence.load();
+
+    if ((before & 1) != 0)
+        return false;
+
+    snapshot.division = config.division;
+    snapshot.feel = config.feel;
+    snapshot.density = config.density;
+    snapshot.leap = config.leap;
+    snapshot.rhythm = config.rhythm;
+    snapshot.seed = config.seed;
+    snapshot.allowed = config.allowed;
+    snapshot.configHash = config.configHash;
+    snapshot.ticksPerBar = config.ticksPerBar;
+    return config.sequence.load() == before;
+}
+
+bool PhraseEngine::applyPendingRegeneration()
+{
+    const auto pending = pendingRegenerations.load();
+
+    if (pending == 0)
+        return false;
+
+    PhraseConfig snapshot;
+
+    if (! snapshotConfig (snapshot))
+        return false;
+
+    const auto word = slotWord.load();
+    const auto published = (int) (word >> 32);
+    const auto playing = (int) (word & lowHalf);
+    int freeSlot = 0;
+
+    while (freeSlot == published || freeSlot == playing)
+        ++freeSlot;
+
+    generatePhrase (slots[(size_t) freeSlot], snapshot);
+
+    // A configuration that changed meanwhile is generated again on the next tick.
+    if (config.configHash.load() != snapshot.configHash || config.ticksPerBar.load() != snapshot.ticksPerBar)
+        return false;
+
+    publishSlot (freeSlot);
+    auto expected = pending;
+    return pendingRegenerations.compare_exchange_strong (expected, 0);
+}
+
+void PhraseEngine::publishSlot (int index) noexcept
+{
+    auto word = slotWord.load();
+
+    while (! slotWord.compare_exchange_weak (word, ((std::uint64_t) index << 32) | (word & lowHalf)))
+    {
+    }
+
+    publishedNonEmpty = slots[(size_t) index].nonEmpty != 0;
+}
+
+int PhraseEngine::adoptPublishedSlot() noexcept
+{
+    auto word = slotWord.load();
+
+    while (! slotWord.compare_exchange_weak (word, (word & ~lowHalf) | (word >> 32)))
+    {
+    }
+
+    return (int) (word >> 32);
+}
+
+void PhraseEngine::resetPlayback() noexcept
+{
+    lastBlockStart = 0.0;
+    freeRunPosition = 0.0;
+    positionValid = gateWasOpen = false;
+    playedPads.push (-1);
+    retriggerRequest = {};
+    nextScanTick = 0;
+    scanPending = false;
+    retriggeredTicks.clear();
+    pendingRegenerations.fetch_add (1);
+}
+
+void PhraseEngine::requestRetrigger (int sampleOffset) noexcept
+{
+    retriggerRequest = { true, sampleOffset };
+}
+
+//==============================================================================
+int PhraseEngine::renderBlockEvents (int numSamples, bool gateOpen, bool freeRunning, double bpm, int numerator,
+                                     int denominator, double hostPpq, EngineEvent* events, int capacity) noexcept
+{
+    const auto barTicks = std::floor (std::max (numerator, 1) * 192.0 / std::max (denominator, 1) + 0.5);
+    const auto ticksPerBar = (int) std::clamp (barTicks, 1.0, (double) maxPhraseTicks);
+
+    if (ticksPerBar != config.ticksPerBar.load())
+    {
+        setTicksPerBar (ticksPerBar);
+        pendingRegenerations.fetch_add (1);
+        positionValid = false;
+        scanPending = false;
+    }
+
+    if (numSamples <= 0)
+        return 0;
+
+    const auto& slot = slots[(size_t) adoptPublishedSlot()];
+
+    bpm = (std::isfinite (bpm) && bpm > 0.0) ? std::clamp (bpm, 1.0, 1000000.0) : 120.0;
+    const double blockQuarters = numSamples / sampleRate * bpm / 60.0;
+
+    double start, end;
+    const double runPosition = (freeRunning && gateOpen) ? freeRunPosition + blockQuarters : freeRunPosition;
+
+    if (freeRunning)
+    {
+        end = runPosition;
+        start = end - blockQuarters;
+    }
+    else
+    {
+        start = hostPpq;
+        end = start + blockQuarters;
+    }
+
+    if (! isUsablePosition (start) || ! isUsablePosition (end))
+        return 0;
+
+    freeRunPosition = runPosition;
+
+    if (! gateOpen)
+    {
+        lastBlockStart = start;
+        positionValid = gateWasOpen = false;
+        scanPending = false;
+        retriggeredTicks.clear();
+        return 0;
+    }
+
+    const double advance = start - lastBlockStart;
+
+    if (! gateWasOpen || ! positionValid || advance < -1e-6 || advance > 2.0 * blockQuarters + 1e-6)
+    {
+        scanPending = false;
+        retriggeredTicks.clear();
+    }
+
+    int count = 0;
+    const bool canWrite = events != nullptr && capacity > 0;
+
+    if (retriggerRequest.pending)
+    {
+        if (canWrite)
+            count = renderRetrigger (slot, numSamples, start, blockQuarters, events);
+
+        retriggerRequest = {};
+    }
+
+    if (canWrite)
+    {
+        count = scanBlock (slot, numSamples, start, end, bpm, events, count, std::min (capacity, maxEventsPerBlock));
+        sortByOffset (events, count);
+    }
+
+    lastBlockStart = start;
+    positionValid = gateWasOpen = true;
+    return count;
+}
+
+int PhraseEngine::renderRetrigger (const PhraseSlot& slot, int numSamples, double start, double blockQuarters,
+                                   EngineEvent* events) noexcept
+{
+    const int offset = std::clamp (retriggerRequest.sampleOffset, 0, numSamples - 1);
+    const auto firstTick =
+        (std::int64_t) std::floor (((double) offset / numSamples * blockQuarters + start) * phraseTicksPerQuarter);
+    const std::int64_t cycleTicks = 4 * (std::int64_t) slot.stepCount;
+
+    if (slot.stepCount <= 0 || slot.nonEmpty == 0)
+        return 0;
+
+    for (auto tick = firstTick; tick < firstTick + cycleTicks; ++tick)
+    {
+        const auto& step = slot.stepAt (tick);
+
+        if (step.on != 0)
+        {
+            events[0] = { offset, step.pad, step.velocity };
+            playedPads.push (step.pad);
+            retriggeredTicks.push (tick);
+            return 1;
+        }
+    }
+
+    return 0;
+}
+
+int PhraseEngine::scanBlock (const PhraseSlot& slot, int numSamples, double start, double end, double bpm,
+                             EngineEvent* events, int count, int capacity) noexcept
+{
+    const double s = start * phraseTicksPerQuarter;
+    const double e = end * phraseTicksPerQuarter;
+
+    if (s >= e)
+        return count;
+
+    const int division = slot.division;
+    const int feel = slot.feel;
+    const float rhythm = slot.rhythm;
+    const int stepLength = stepLengthTicks (division, feel);
+    const auto largestDelay = (std::int64_t) std::ceil (offBeatDelay (stepLength, division, feel, rhythm));
+    const float timingScale = std::clamp (rhythm, 0.0f, 1.0f);
+    const int bar = config.ticksPerBar.load (std::memory_order_relaxed);
+
+    auto last = (std::int64_t) std::ceil (e - 1e-9);
+    std::int64_t first;
+
+    if (scanPending)
+    {
+        first = nextScanTick;
+        last = std::max (last, first - 1);
+    }
+    else
+    {
+        // Starts early enough to see a late (swung) tick that lands in this block.
+        first = (std::int64_t) std::ceil (s - 1e-9) - largestDelay - 1;
+    }
+
+    auto tick = first;
+
+    for (; tick <= last; ++tick)
+    {
+        if (count >= capacity || tick - first >= maxPhraseTicks)
+            break;
+
+        while (retriggeredTicks.count > 0 && retriggeredTicks.front() < tick)
+            retriggeredTicks.pop();
+
+        if (slot.stepCount <= 0)
+            continue;
+
+        const auto& step = slot.stepAt (tick);
+
+        if (step.on == 0)
+            continue;
+
+        const double t = humanizeOffset (slot.generatorHash, tick, bar, bpm) * timingScale +
+                         offBeatDelay (tick, division, feel, rhythm) + (double) tick;
+        double x = (t - s) / (e - s) * numSamples;
+
+        if (x >= numSamples - 1e-6)
+            continue;
+
+        if (x < -1e-6)
+        {
+            if (! scanPending)
+                continue;
+
+            x = 0.0;
+        }
+
+        x = std::max (x, 0.0);
+
+        // A retrigger played this tick already. It stays queued until the block in which it would sound,
+        // so a retrigger at the very end of a block is not played again by the next one.
+        if (retriggeredTicks.count > 0 && retriggeredTicks.front() == tick)
+        {
+            retriggeredTicks.pop();
+            continue;
+        }
+
+        events[count++] = { (std::int32_t) std::floor (x), step.pad, step.velocity };
+        playedPads.push (step.pad);
+    }
+
+    nextScanTick = tick;
+    scanPending = tick <= last;
+    return count;
+}

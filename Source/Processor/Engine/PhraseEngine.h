@@ -1,0 +1,146 @@
+#pragma once
+
+#include "Processor/Engine/PadMask.h"
+#include "Processor/Engine/PhraseGenerator.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace juce
+{
+class File;
+}
+
+// One note start of an audio block.
+struct EngineEvent
+{
+    std::int32_t sampleOffset = 0;
+    std::uint8_t pad = 0;
+    float velocity = 1.0f;
+};
+
+// The pads the audio thread played, for the pad grid. One writer (the audio thread) and one reader with its own
+// read position (PlayedPadReader). An entry is stored before writeCount moves past it, so a reader that loads
+// writeCount first sees it.
+class PlayedPadRing
+{
+public:
+    static constexpr int size = 64;
+
+    PlayedPadRing() noexcept;
+
+    void push (int pad) noexcept;
+
+    std::uint32_t getWriteCount() const noexcept { return writeCount.load (std::memory_order_acquire); }
+    // Entry n of all that were written; -1 marks a playback reset, which the reader skips.
+    int getEntry (std::uint32_t n) const noexcept { return entries[n % size].load (std::memory_order_relaxed); }
+
+private:
+    std::array<std::atomic<std::int32_t>, size> entries;
+    std::atomic<std::uint32_t> writeCount{ 0 };
+};
+
+// Holds the phrase configuration and three phrase slots, and turns the playing phrase into the note events of
+// each audio block. The audio thread configures and renders; only the message thread generates and publishes,
+// so the audio thread never waits, locks or allocates.
+class PhraseEngine
+{
+public:
+    static constexpr int maxEventsPerBlock = 64;
+
+    PhraseEngine() noexcept;
+
+    // Host preparation: sets the sample rate; the first call also resets playback.
+    void prepare (double newSampleRate) noexcept;
+
+    // Audio thread, every block: takes the settings of the phrase (division, feel, density, leap, rhythm, seed,
+    // allowed pads; the hash and the bar length are the engine's own). Only counts a pending regeneration when
+    // something changed.
+    void configure (const PhraseConfig& settings) noexcept;
+
+    // Message thread: generates into the free slot and publishes it; true when the counter could be cleared.
+    bool applyPendingRegeneration();
+
+    // Audio thread: forgets the position and asks for a fresh phrase.
+    void resetPlayback() noexcept;
+
+    std::uint64_t getPendingRegenerations() const noexcept { return pendingRegenerations.load(); }
+
+    // Audio thread, before renderBlockEvents: a new key should sound the phrase's next note at this offset.
+    void requestRetrigger (int sampleOffset) noexcept;
+
+    // Audio thread: the note starts of one block sorted by offset, at most min(capacity, 64).
+    int renderBlockEvents (int numSamples, bool gateOpen, bool freeRunning, double bpm, int numerator, int denominator,
+                           double hostPpq, EngineEvent* events, int capacity) noexcept;
+
+    // Message thread: one cycle of the current phrase over a root as a Standard MIDI File.
+    bool writePhraseMidiFile (const juce::File& file, int root, float velocity, double bpm, int numerator,
+                              int denominator, bool below) const;
+
+    PlayedPadRing& getPlayedPads() noexcept { return playedPads; }
+    const PlayedPadRing& getPlayedPads() const noexcept { return playedPads; }
+    bool isPublishedNonEmpty() const noexcept { return publishedNonEmpty.load(); }
+
+    // A consistent copy of the configuration; false when the audio thread was writing it.
+    bool snapshotConfig (PhraseConfig& snapshot) const noexcept;
+
+private:
+    // The configuration as the audio thread writes it, readable from the message thread. The sequence is odd
+    // while a write is in progress, so a snapshot never mixes two configurations.
+    struct SharedConfig
+    {
+        std::atomic<std::int32_t> division{ PhraseConfig{}.division }, feel{ PhraseConfig{}.feel },
+            seed{ PhraseConfig{}.seed }, ticksPerBar{ PhraseConfig{}.ticksPerBar };
+        std::atomic<float> density{ PhraseConfig{}.density }, leap{ PhraseConfig{}.leap },
+            rhythm{ PhraseConfig{}.rhythm };
+        std::atomic<PadMask> allowed{ PhraseConfig{}.allowed };
+        std::atomic<std::uint64_t> configHash{ PhraseConfig{}.configHash };
+        std::atomic<std::uint32_t> sequence{ 0 };
+    };
+
+    struct RetriggerRequest
+    {
+        bool pending = false;
+        std::int32_t sampleOffset = 0;
+    };
+
+    // Ticks a retrigger already played, so the scan does not play them again.
+    struct RetriggeredTicks
+    {
+        std::array<std::int64_t, 8> ticks{};
+        std::int32_t head = 0, count = 0;
+
+        void clear() noexcept { head = count = 0; }
+        void push (std::int64_t tick) noexcept;
+        void pop() noexcept;
+        std::int64_t front() const noexcept { return ticks[(std::size_t) head]; }
+    };
+
+    void publishSlot (int index) noexcept;
+    void setTicksPerBar (int ticksPerBar) noexcept;
+    int adoptPublishedSlot() noexcept;
+    int renderRetrigger (const PhraseSlot& slot, int numSamples, double start, double blockQuarters,
+                         EngineEvent* events) noexcept;
+    int scanBlock (const PhraseSlot& slot, int numSamples, double start, double end, double bpm, EngineEvent* events,
+                   int eventCount, int capacity) noexcept;
+
+    double sampleRate = 44100.0;
+    bool prepared = false;
+    std::array<PhraseSlot, 3> slots{};
+    std::atomic<std::uint64_t> slotWord{ 0 };
+    SharedConfig config;
+    std::atomic<std::uint64_t> pendingRegenerations{ 0 };
+    bool configured = false;
+    double lastBlockStart = 0.0;
+    double freeRunPosition = 0.0;
+    bool positionValid = false;
+    bool gateWasOpen = false;
+    std::atomic<bool> publishedNonEmpty{ false };
+    PlayedPadRing playedPads;
+    RetriggerRequest retriggerRequest;
+    std::int64_t nextScanTick = 0;
+    bool scanPending = false;
+    RetriggeredTicks retriggeredTicks;
+};

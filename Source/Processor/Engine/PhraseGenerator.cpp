@@ -1,0 +1,347 @@
+#include "Processor/Engine/PhraseGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr VariationStreams variant2Streams{ 0xA24BAED4963EE407ull, 0xBA4FC2B8F24B9D13ull, 0xC6A4A7935BD1E995ull };
+constexpr VariationStreams variant3Streams{ 0xE7037ED6A0B428D5ull, 0xF1A8657F2E4B9C11ull, 0xDE954B8013BC7AF2ull };
+
+float clampUnit (float value) noexcept
+{
+    return std::min (std::max (value, 0.0f), 1.0f);
+}
+
+void pushRecent (RecentPads& recent, int pad) noexcept
+{
+    recent = { pad, recent[0], recent[1], recent[2] };
+}
+
+std::int64_t floorMod (std::int64_t value, std::int64_t modulus) noexcept
+{
+    return ((value % modulus) + modulus) % modulus;
+}
+
+float stepVelocity (std::uint64_t hash, std::int64_t tick, int ticksPerBar, float rhythm) noexcept
+{
+    const float accent = metricWeight (tick, ticksPerBar) * 0.4f + 0.6f;
+    auto rng = PhraseRandom::forTick (hash, tick, PhraseHash::velocityStream);
+    const float r = rng.unit();
+    const float v = clampUnit (((r * 2.0f - 1.0f) * 0.03f + 1.0f) * accent);
+    return (v - 0.8f) * clampUnit (rhythm) + 0.8f;
+}
+
+float stepProbability (std::int64_t tick, int ticksPerBar, float density) noexcept
+{
+    return clampUnit ((metricWeight (tick, ticksPerBar) * 0.75f + 0.55f) * density);
+}
+}
+
+//==============================================================================
+const PhraseStep& PhraseSlot::stepAt (std::int64_t tick) const noexcept
+{
+    const std::int64_t cycle = std::max (stepCount, 1);
+    const std::int64_t position = floorMod (tick, cycle);
+    const std::int64_t repetition = (tick - position) / cycle;
+    static constexpr int variantOfRepetition[4] = { 0, 1, 0, 2 };
+    return variants[(size_t) variantOfRepetition[floorMod (repetition, 4)]][(size_t) position];
+}
+
+//==============================================================================
+std::uint64_t mix64 (std::uint64_t x) noexcept
+{
+    auto z = x + PhraseHash::golden;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::uint64_t combine64 (std::uint64_t a, std::uint64_t v) noexcept
+{
+    return a ^ (v + PhraseHash::golden + (a << 6) + (a >> 2));
+}
+
+std::uint64_t mixCombine (std::uint64_t a, std::uint64_t v) noexcept
+{
+    return mix64 (combine64 (a, v));
+}
+
+std::uint64_t hashSeed3 (std::int32_t s, std::uint64_t m, std::int32_t k) noexcept
+{
+    return mixCombine (mixCombine (mix64 ((std::uint64_t) (std::int64_t) s), m), (std::uint64_t) (std::int64_t) k);
+}
+
+std::uint64_t hashCombine3 (std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept
+{
+    return mixCombine (mixCombine (a, b), c);
+}
+
+std::uint64_t PhraseRandom::next() noexcept
+{
+    state += PhraseHash::golden;
+    return mix64 (state);
+}
+
+float PhraseRandom::unit() noexcept
+{
+    return (float) (next() >> 40) * 0x1.0p-24f;
+}
+
+PhraseRandom PhraseRandom::forTick (std::uint64_t hash, std::int64_t tick, std::uint64_t stream) noexcept
+{
+    return { hashCombine3 (hash, (std::uint64_t) tick, stream) };
+}
+
+//==============================================================================
+int stepLengthTicks (int division, int feel) noexcept
+{
+    static constexpr int baseLengths[4] = { 96, 48, 24, 12 };
+    const int base = (division >= 0 && division < 4) ? baseLengths[division] : 24;
+
+    if (feel == 1)
+        return (3 * base) / 2;
+
+    if (feel == 2)
+        return (2 * base) / 3;
+
+    return base;
+}
+
+bool isStepBoundary (std::int64_t tick, int stepLength) noexcept
+{
+    return stepLength > 0 && tick % stepLength == 0;
+}
+
+PadList padListFromMask (PadMask mask) noexcept
+{
+    PadList list;
+
+    for (int pad = 0; pad <= PadMasks::highestOffset; ++pad)
+        if (((mask >> pad) & 1) != 0)
+            list.pads[(size_t) list.count++] = pad;
+
+    return list;
+}
+
+float metricWeight (std::int64_t tick, int ticksPerBar) noexcept
+{
+    const auto m = floorMod (tick, std::max (ticksPerBar, 1));
+
+    if (m == 0)
+        return 1.0f;
+    if (m % 48 == 0)
+        return 0.9f;
+    if (m % 24 == 0)
+        return 0.72f;
+    if (m % 12 == 0)
+        return 0.6f;
+    if (m % 48 == 16 || m % 48 == 32)
+        return 0.5f;
+    return 0.32f;
+}
+
+int pickWeightedPad (const PadList& list, PhraseRandom& rng, int previous, float leap,
+                     const RecentPads& recent) noexcept
+{
+    if (list.count <= 0)
+        return -1;
+
+    if (list.count == 1)
+        return list.pads[0];
+
+    const int from = std::max (previous, 0);
+    const float spread = 1.0f - clampUnit (leap);
+    std::array<float, PadMasks::highestOffset + 1> runningSums{};
+    float sum = 0.0f;
+
+    for (int i = 0; i < list.count; ++i)
+    {
+        const int pad = list.pads[(size_t) i];
+        float weight = std::exp ((-(float) std::abs (pad - from) * spread) * 0.8f) + 0.02f;
+
+        for (const int recentPad : recent)
+            if (recentPad == pad)
+                weight *= 0.35f;
+
+        sum += weight;
+        runningSums[(size_t) i] = sum;
+    }
+
+    const float x = rng.unit() * sum;
+
+    for (int i = 0; i < list.count; ++i)
+        if (runningSums[(size_t) i] >= x)
+            return list.pads[(size_t) i];
+
+    return list.pads[(size_t) list.count - 1];
+}
+
+//==============================================================================
+void generatePhrase (PhraseSlot& slot, const PhraseConfig& config) noexcept
+{
+    const int bar = std::max (config.ticksPerBar, 1);
+    const int n = std::min (2 * bar, maxPhraseTicks);
+    auto& first = slot.variants[0];
+    first.fill (PhraseStep{});
+
+    const auto list = padListFromMask (config.allowed);
+    const auto hash = hashSeed3 (config.seed, config.allowed, config.division * 3 + config.feel);
+
+    int previous = -1;
+
+    if (list.count > 0)
+    {
+        auto startRng = PhraseRandom::forTick (hash, -1, PhraseHash::padStream);
+        const auto r = startRng.next();
+        previous = list.pads[(size_t) ((std::uint32_t) (r >> 32) % (std::uint32_t) list.count)];
+    }
+
+    RecentPads recent{ -1, -1, -1, -1 };
+    const int stepLength = stepLengthTicks (config.division, config.feel);
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (! isStepBoundary (i, stepLength))
+            continue;
+
+        float probability;
+
+        if (config.density <= 0.001f)
+            probability = 0.0f;
+        else if (config.density >= 0.999f)
+            probability = 1.0f;
+        else
+            probability = stepProbability (i, bar, config.density);
+
+        auto densityRng = PhraseRandom::forTick (hash, i, PhraseHash::densityStream);
+        const bool sounds = probability > densityRng.unit();
+
+        // The pad is drawn whether the step sounds or not, so density only decides which of the same pads sound.
+        auto padRng = PhraseRandom::forTick (hash, i, PhraseHash::padStream);
+        const int pad = pickWeightedPad (list, padRng, previous, config.leap, recent);
+
+        if (pad >= 0)
+        {
+            pushRecent (recent, pad);
+            previous = pad;
+
+            if (sounds)
+                first[(size_t) i] = { 1, (std::uint8_t) pad, stepVelocity (hash, i, bar, config.rhythm) };
+        }
+    }
+
+    mutateVariation (slot.variants[1], first, n, bar, config, hash, list, variant2Streams);
+    mutateVariation (slot.variants[2], first, n, bar, config, hash, list, variant3Streams);
+
+    slot.stepCount = n;
+    slot.division = config.division;
+    slot.feel = config.feel;
+    slot.rhythm = config.rhythm;
+    slot.generatorHash = hash;
+    slot.nonEmpty = 0;
+
+    for (const auto& variant : slot.variants)
+        for (int i = 0; i < n && slot.nonEmpty == 0; ++i)
+            slot.nonEmpty = variant[(size_t) i].on != 0 ? 1 : 0;
+}
+
+bool choosePadForStep (PhraseVariant& destination, const PhraseVariant& source, int tick, const PadList& list,
+                       float leap, RecentPads& recent, std::uint64_t hash, std::uint64_t repickStream) noexcept
+{
+    auto rng = PhraseRandom::forTick (hash, tick, repickStream);
+    const int own = source[(size_t) tick].pad;
+    int pad = pickWeightedPad (list, rng, own, leap, recent);
+
+    for (int retry = 0; retry < 8 && pad == own; ++retry)
+        pad = pickWeightedPad (list, rng, own, leap, recent);
+
+    if (pad < 0 || pad == own)
+        return false;
+
+    destination[(size_t) tick].pad = (std::uint8_t) pad;
+    pushRecent (recent, pad);
+    return true;
+}
+
+void mutateVariation (PhraseVariant& destination, const PhraseVariant& source, int stepCount, int ticksPerBar,
+                      const PhraseConfig& config, std::uint64_t hash, const PadList& list,
+                      const VariationStreams& streams) noexcept
+{
+    destination = source;
+    RecentPads recentMutations{ -1, -1, -1, -1 };
+    bool changed = false;
+
+    for (int j = 0; j < stepCount; ++j)
+    {
+        if (source[(size_t) j].on == 0)
+            continue;
+
+        auto rng = PhraseRandom::forTick (hash, j, streams.mutate);
+
+        if (rng.unit() < 0.15f &&
+            choosePadForStep (destination, source, j, list, config.leap, recentMutations, hash, streams.repick))
+            changed = true;
+    }
+
+    // A variant should differ from the first in at least one pad where it can.
+    if (! changed)
+        for (int j = 0; j < stepCount; ++j)
+            if (source[(size_t) j].on != 0 &&
+                choosePadForStep (destination, source, j, list, config.leap, recentMutations, hash, streams.repick))
+                break;
+
+    // Fills in the last quarter note, only where the first variant is silent.
+    const int stepLength = std::max (stepLengthTicks (config.division, config.feel), 1);
+    const int windowStart = std::max (stepCount - phraseTicksPerQuarter, 0);
+    const int firstFill = ((windowStart + stepLength - 1) / stepLength) * stepLength;
+    RecentPads recentFills{ -1, -1, -1, -1 };
+
+    for (int t = firstFill; t < stepCount; t += stepLength)
+    {
+        if (destination[(size_t) t].on != 0)
+            continue;
+
+        const float probability = stepProbability (t, ticksPerBar, config.density);
+        auto rng = PhraseRandom::forTick (hash, t, streams.fill);
+
+        if (! (rng.unit() < probability))
+            continue;
+
+        const int pad = pickWeightedPad (list, rng, recentFills[0], config.leap, recentFills);
+
+        if (pad >= 0)
+        {
+            destination[(size_t) t] = { 1, (std::uint8_t) pad, stepVelocity (hash, t, ticksPerBar, config.rhythm) };
+            pushRecent (recentFills, pad);
+        }
+    }
+}
+
+//==============================================================================
+float offBeatDelay (std::int64_t tick, int division, int feel, float rhythm) noexcept
+{
+    const float r = clampUnit (rhythm);
+    const int stepLength = stepLengthTicks (division, feel);
+
+    if (r <= 0.0f || stepLength <= 0)
+        return 0.0f;
+
+    const auto position = floorMod (tick, 2 * (std::int64_t) stepLength);
+    return position < stepLength ? 0.0f : (float) stepLength * r / 3.0f;
+}
+
+double humanizeOffset (std::uint64_t hash, std::int64_t tick, int ticksPerBar, double bpm) noexcept
+{
+    const double tickMs = 60000.0 / (bpm * phraseTicksPerQuarter);
+    const double limit = std::min (0.9, 6.0 / tickMs);
+    float offsetMs = 0.0f;
+
+    if (! (ticksPerBar > 0 && tick % ticksPerBar == 0))
+    {
+        auto rng = PhraseRandom::forTick (hash, tick, PhraseHash::timingStream);
+        offsetMs = (rng.unit() * 2.0f - 1.0f) * 6.0f;
+    }
+
+    return std::clamp ((double) offsetMs / tickMs, -limit, limit);
+}

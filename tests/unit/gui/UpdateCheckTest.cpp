@@ -1,0 +1,334 @@
+#include "RequestTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace RequestTestSupport;
+
+namespace
+{
+constexpr double secondMs = 1000.0;
+
+// Limits short enough for the tests, with the watchdog and the deadline as far apart as the real ones.
+RequestTimeLimits quickWatchdog()
+{
+    RequestTimeLimits limits;
+    limits.staleStreamAgeMs = 400.0;
+    limits.watchdogDelayMs = 500;
+    limits.resultDeadlineMs = 5000.0;
+    return limits;
+}
+
+// A deadline the sweep passes long before the watchdog would act.
+RequestTimeLimits quickDeadline()
+{
+    RequestTimeLimits limits;
+    limits.resultDeadlineMs = 200.0;
+    limits.watchdogDelayMs = 60000;
+    return limits;
+}
+
+void expectRetryPause (const UpdateCheck& check, double before, double after, double pauseSeconds)
+{
+    EXPECT_GE (check.getRetryTimeMs(), before + pauseSeconds * secondMs);
+    EXPECT_LE (check.getRetryTimeMs(), after + pauseSeconds * secondMs);
+}
+
+TEST (UpdateCheck, ComparesTheManifestWithTheHeadersVersionAndThenStopsChecking)
+{
+    struct Case
+    {
+        std::string manifestVersion;
+        bool available;
+    };
+
+    const Case cases[] = { { "1.0.61", true }, { "1.0.60", false }, { "1.0.59", false }, { "1.1", true } };
+
+    for (const auto& c : cases)
+    {
+        LoopbackHttpServer server (answerWith (LoopbackHttpServer::response (200, manifestText (c.manifestVersion))));
+        RecordingUpdateCheck recorded (server.url());
+        auto& check = recorded.check;
+        const auto before = requestClockMs();
+
+        check.startUpdateCheck();
+
+        EXPECT_TRUE (check.isInFlight());
+        EXPECT_EQ (check.getSerial(), 1);
+        EXPECT_GE (check.getDeadlineMs(), before + 11000.0);
+        ASSERT_TRUE (recorded.runUntilIdle (5000)) << c.manifestVersion;
+        EXPECT_TRUE (check.isDone());
+        EXPECT_EQ (check.isUpdateAvailable(), c.available) << c.manifestVersion;
+        EXPECT_EQ (check.getDownloadUrl(), c.available ? linuxDownloadLink() : juce::String()) << c.manifestVersion;
+        EXPECT_EQ (check.getDeadlineMs(), 0.0);
+        EXPECT_EQ (check.getFailureCount(), 0);
+        EXPECT_EQ (recorded.indicatorUpdates, 1);
+
+        check.startUpdateCheckIfDue();
+        check.startUpdateCheck();
+
+        EXPECT_FALSE (check.isInFlight());
+        EXPECT_EQ (check.getSerial(), 1);
+        EXPECT_EQ (server.requestLines().size(), 1u);
+    }
+}
+
+TEST (UpdateCheck, NoCheckStartsWithoutAVersionText)
+{
+    LoopbackHttpServer server (answerWith (LoopbackHttpServer::response (200, manifestText ("1.0.61"))));
+    RecordingUpdateCheck recorded (server.url(), {}, "  ");
+
+    recorded.check.startUpdateCheck();
+    recorded.check.startUpdateCheckIfDue();
+
+    EXPECT_FALSE (recorded.check.isInFlight());
+    EXPECT_EQ (recorded.check.getSerial(), 0);
+}
+
+TEST (UpdateCheck, FailuresOfTheRequestOrTheManifestAreAppliedAsFailures)
+{
+    struct Case
+    {
+        const char* name;
+        std::string response;
+    };
+
+    const std::string longManifest =
+        "{\"latestVersion\": \"1.0.61\", \"padding\": \"" + std::string (300000, ' ') + "\"}";
+    const Case cases[] = {
+        { "not JSON", LoopbackHttpServer::response (200, "<html>Not here</html>") },
+        { "no version", LoopbackHttpServer::response (200, "{\"artifacts\": {}}") },
+        { "server error", LoopbackHttpServer::response (503, manifestText ("1.0.61")) },
+        { "redirect", LoopbackHttpServer::response (301, "Moved", "Location: /moved/manifest.json\r\n") },
+        { "cut at the limit", LoopbackHttpServer::response (200, longManifest) },
+    };
+
+    for (const auto& c : cases)
+    {
+        LoopbackHttpServer server (answerWith (c.response));
+        RecordingUpdateCheck recorded (server.url());
+        auto& check = recorded.check;
+        const auto before = requestClockMs();
+
+        check.startUpdateCheck();
+
+        ASSERT_TRUE (recorded.runUntilIdle (5000)) << c.name;
+        EXPECT_FALSE (check.isDone()) << c.name;
+        EXPECT_FALSE (check.isUpdateAvailable()) << c.name;
+        EXPECT_EQ (check.getFailureCount(), 1) << c.name;
+        expectRetryPause (check, before, requestClockMs(), 30);
+        EXPECT_EQ (recorded.indicatorUpdates, 1) << c.name;
+        EXPECT_EQ (server.requestLines().size(), 1u) << c.name;
+    }
+
+    RecordingUpdateCheck refused (
+        juce::URL ("http://127.0.0.1:" + juce::String (LoopbackHttpServer::refusedPort()) + "/manifest.json"));
+    refused.check.startUpdateCheck();
+
+    ASSERT_TRUE (refused.runUntilIdle (5000));
+    EXPECT_EQ (refused.check.getFailureCount(), 1);
+}
+
+TEST (UpdateCheck, EachFailureWaitsLongerUpToFiveMinutesAndASuccessResetsTheCount)
+{
+    RecordingUpdateCheck recorded (
+        juce::URL ("http://127.0.0.1:" + juce::String (LoopbackHttpServer::refusedPort()) + "/manifest.json"));
+    auto& check = recorded.check;
+    const double pausesSeconds[] = { 30, 60, 120, 240, 300, 300, 300 };
+
+    for (size_t i = 0; i < std::size (pausesSeconds); ++i)
+    {
+        const auto before = requestClockMs();
+        check.applyUpdateCheckResult ({}, false, {});
+
+        EXPECT_EQ (check.getFailureCount(), (int) i + 1);
+        expectRetryPause (check, before, requestClockMs(), pausesSeconds[i]);
+        EXPECT_FALSE (check.isDone());
+
+        // Waiting: the tick starts nothing before the pause is over.
+        check.startUpdateCheckIfDue();
+        EXPECT_FALSE (check.isInFlight());
+    }
+
+    check.applyUpdateCheckResult ({ true, "1.0.61", linuxDownloadLink() }, true, linuxDownloadLink());
+
+    EXPECT_EQ (check.getFailureCount(), 0);
+    EXPECT_EQ (check.getRetryTimeMs(), 0.0);
+    EXPECT_TRUE (check.isDone());
+    EXPECT_TRUE (check.isUpdateAvailable());
+    EXPECT_EQ (check.getDownloadUrl(), linuxDownloadLink());
+
+    // A failure keeps what an earlier success found.
+    check.applyUpdateCheckResult ({}, false, {});
+
+    EXPECT_EQ (check.getFailureCount(), 1);
+    EXPECT_TRUE (check.isUpdateAvailable());
+    EXPECT_EQ (check.getDownloadUrl(), linuxDownloadLink());
+    EXPECT_EQ (recorded.indicatorUpdates, (int) std::size (pausesSeconds) + 2);
+}
+
+TEST (UpdateCheck, TheSweepFailsARequestPastItsDeadlineWithTheSamePauses)
+{
+    LoopbackHttpServer server ([] (LoopbackHttpServer::Connection& connection) { connection.holdUntilClientCloses(); });
+    RecordingUpdateCheck recorded (server.url(), quickDeadline());
+    auto& check = recorded.check;
+    const double pausesSeconds[] = { 30, 60, 120, 240, 300, 300 };
+
+    for (size_t i = 0; i < std::size (pausesSeconds); ++i)
+    {
+        check.startUpdateCheck();
+        check.sweepRequestTimeouts();
+        ASSERT_TRUE (check.isInFlight());
+
+        pumpMessagesFor (250);
+        const auto before = requestClockMs();
+        check.sweepRequestTimeouts();
+
+        EXPECT_FALSE (check.isInFlight());
+        EXPECT_EQ (check.getDeadlineMs(), 0.0);
+        EXPECT_EQ (check.getFailureCount(), (int) i + 1);
+        expectRetryPause (check, before, requestClockMs(), pausesSeconds[i]);
+    }
+
+    // The sweep fails a request without touching the header.
+    EXPECT_EQ (recorded.indicatorUpdates, 0);
+}
+
+// The first request's server answers only after its deadline; the second answers at once.
+LoopbackHttpServer::Handler lateThenPromptServer (std::string lateVersion, std::string promptVersion,
+                                                  std::atomic<bool>& lateAnswerSent)
+{
+    auto connections = std::make_shared<std::atomic<int>>();
+
+    return [=, &lateAnswerSent] (LoopbackHttpServer::Connection& connection)
+    {
+        if (connections->fetch_add (1) == 0)
+        {
+            connection.pause (700);
+            connection.send (LoopbackHttpServer::response (200, manifestText (lateVersion)));
+            lateAnswerSent = true;
+        }
+        else
+        {
+            connection.send (LoopbackHttpServer::response (200, manifestText (promptVersion)));
+        }
+    };
+}
+
+TEST (UpdateCheck, AResultThatArrivesAfterANewerCheckStartedIsDropped)
+{
+    std::atomic<bool> lateAnswerSent{ false };
+    LoopbackHttpServer server (lateThenPromptServer ("1.0.61", "1.0.60", lateAnswerSent));
+    RecordingUpdateCheck recorded (server.url(), quickDeadline());
+    auto& check = recorded.check;
+
+    check.startUpdateCheck();
+    pumpMessagesFor (250);
+    check.sweepRequestTimeouts();
+    ASSERT_EQ (check.getFailureCount(), 1);
+
+    check.startUpdateCheck();
+    ASSERT_EQ (check.getSerial(), 2);
+    ASSERT_TRUE (recorded.runUntilIdle (5000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lateAnswerSent.load(); }, 5000));
+    pumpMessagesFor (300);
+
+    EXPECT_TRUE (check.isDone());
+    EXPECT_FALSE (check.isUpdateAvailable());
+    EXPECT_EQ (check.getFailureCount(), 0);
+    EXPECT_EQ (recorded.indicatorUpdates, 1);
+}
+
+TEST (UpdateCheck, AResultPastItsDeadlineIsStillAppliedWhenNoNewerCheckStarted)
+{
+    std::atomic<bool> lateAnswerSent{ false };
+    LoopbackHttpServer server (lateThenPromptServer ("1.0.61", "1.0.60", lateAnswerSent));
+    RecordingUpdateCheck recorded (server.url(), quickDeadline());
+    auto& check = recorded.check;
+
+    check.startUpdateCheck();
+    pumpMessagesFor (250);
+    check.sweepRequestTimeouts();
+    ASSERT_EQ (check.getFailureCount(), 1);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return recorded.indicatorUpdates > 0; }, 5000));
+
+    EXPECT_TRUE (check.isDone());
+    EXPECT_TRUE (check.isUpdateAvailable());
+    EXPECT_EQ (check.getFailureCount(), 0);
+}
+
+TEST (UpdateCheck, TheWatchdogEndsAReadThatStallsAndTheFailureIsAppliedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        LoopbackHttpServer::Handler handler;
+    };
+
+    const Case cases[] = {
+        { "headers then silence",
+          [] (LoopbackHttpServer::Connection& connection)
+          {
+              connection.send ("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+              connection.holdUntilClientCloses();
+          } },
+        { "no answer at all", [] (LoopbackHttpServer::Connection& connection) { connection.holdUntilClientCloses(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        LoopbackHttpServer server (c.handler);
+        RecordingUpdateCheck recorded (server.url(), quickWatchdog());
+        auto& check = recorded.check;
+        const auto start = requestClockMs();
+
+        check.startUpdateCheck();
+
+        // The stream's own low-speed limit would end it only after the 7 s connection time-out.
+        ASSERT_TRUE (recorded.runUntilIdle (5000)) << c.name;
+        EXPECT_GE (requestClockMs() - start, 400.0) << c.name;
+        EXPECT_LT (requestClockMs() - start, 4000.0) << c.name;
+        EXPECT_EQ (check.getFailureCount(), 1) << c.name;
+        EXPECT_EQ (recorded.indicatorUpdates, 1) << c.name;
+
+        pumpMessagesFor (500);
+        check.sweepRequestTimeouts();
+
+        EXPECT_EQ (check.getFailureCount(), 1) << c.name;
+        EXPECT_EQ (recorded.indicatorUpdates, 1) << c.name;
+    }
+}
+
+TEST (UpdateCheck, WithTheRealLimitsTheWatchdogEndsATrickleAndTheSweepFindsNothingLeft)
+{
+    // Fast enough for the stream's low-speed limit, too slow to fill one read before the watchdog fires.
+    LoopbackHttpServer server (
+        [] (LoopbackHttpServer::Connection& connection)
+        {
+            connection.send ("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+
+            while (connection.send (std::string (128, ' ')) && connection.pause (250))
+            {
+            }
+        });
+    RecordingUpdateCheck recorded (server.url());
+    auto& check = recorded.check;
+    const auto start = requestClockMs();
+
+    check.startUpdateCheck();
+
+    ASSERT_TRUE (recorded.runUntilIdle (15000));
+    // Only the watchdog cancels a stream aged 9 s or more (and its timer may fire a few milliseconds early).
+    const auto failedAfter = requestClockMs() - start;
+    EXPECT_GE (failedAfter, 9000.0);
+    EXPECT_LT (failedAfter, 11000.0);
+    EXPECT_EQ (check.getFailureCount(), 1);
+    EXPECT_EQ (recorded.indicatorUpdates, 1);
+
+    pumpMessagesUntil ([&] { return requestClockMs() - start > 11500.0; }, 15000);
+    check.sweepRequestTimeouts();
+
+    EXPECT_EQ (check.getFailureCount(), 1);
+    EXPECT_EQ (recorded.indicatorUpdates, 1);
+}
+}

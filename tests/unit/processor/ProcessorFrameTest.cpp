@@ -1,0 +1,417 @@
+#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/ParameterLayout.h"
+#include "Processor/UserPresets.h"
+#include "ProcessorTestAccess.h"
+
+#include "ParameterValues.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using ParameterValues::parameterOf;
+using ParameterValues::realValue;
+using ParameterValues::setRealValue;
+
+namespace
+{
+void runMessageLoop (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Counts the host notifications that say only non-parameter state changed.
+struct HostNotifications : juce::AudioProcessorListener
+{
+    explicit HostNotifications (juce::AudioProcessor& p)
+        : processor (p)
+    {
+        processor.addListener (this);
+    }
+    ~HostNotifications() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.nonParameterStateChanged)
+            ++count;
+    }
+
+    juce::AudioProcessor& processor;
+    int count = 0;
+};
+}
+
+TEST (ParameterLayout, TableOfIdsNamesRangesAndDefaults)
+{
+    struct Row
+    {
+        const char* id;
+        const char* name;
+        float start, end, interval, skew, defaultValue;
+    };
+
+    const Row rows[] = {
+        { "division", "Division", 0, 3, 1, 1, 2 },       { "divisionModifier", "Division Feel", 0, 2, 1, 1, 0 },
+        { "density", "Density", 0, 1, 0.001f, 1, 0.5f }, { "leap", "Leap", 0, 1, 0.001f, 1, 0 },
+        { "rhythm", "Rhythm", 0, 1, 0.001f, 1, 0 },      { "oscillator", "Oscillator", 0, 3, 1, 1, 0 },
+        { "cutoff", "Cutoff", 0, 1, 0.001f, 1, 0.5f },   { "decay", "Decay", 0.02f, 2.0f, 0.001f, 0.35f, 0.32f },
+        { "seed", "Seed", 1, 999999999.0f, 1, 1, 1 },    { "volume", "Volume", 0, 1, 0.001f, 1, 0.794f },
+        { "preset", "Preset", 0, 24, 1, 1, 0 },
+    };
+
+    Mivo1AudioProcessor processor;
+    const auto& all = processor.getParameters();
+    ASSERT_EQ (all.size(), 11);
+
+    for (int i = 0; i < 11; ++i)
+    {
+        const auto& row = rows[i];
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
+        ASSERT_NE (param, nullptr);
+        EXPECT_EQ (param->paramID, juce::String (row.id));
+        EXPECT_EQ (param->getName (100), row.name);
+        EXPECT_EQ (param->getVersionHint(), 1);
+
+        const auto& range = param->getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.start, row.start) << row.id;
+        EXPECT_FLOAT_EQ (range.end, row.end) << row.id;
+        EXPECT_FLOAT_EQ (range.interval, row.interval) << row.id;
+        EXPECT_FLOAT_EQ (range.skew, row.skew) << row.id;
+        EXPECT_NEAR (param->convertFrom0to1 (param->getDefaultValue()), row.defaultValue, 1.0e-3f) << row.id;
+    }
+
+    EXPECT_EQ (parameterOf (processor, "preset").getText (1.0f, 100), "Sediment");
+    EXPECT_EQ (parameterOf (processor, "division").getText (0.0f, 100), "1/2");
+    EXPECT_EQ (parameterOf (processor, "oscillator").getText (1.0f, 100), "Square");
+}
+
+TEST (ProcessorFrame, IdentityAndLifecycleFallbacks)
+{
+    Mivo1AudioProcessor processor;
+    EXPECT_EQ (processor.getName(), "Mivo1");
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 2.018);
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_EQ (processor.getNumPrograms(), 25);
+    EXPECT_EQ (processor.getBusCount (true), 0);
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+
+    struct Case
+    {
+        double rate;
+        int block;
+        double expectedRate;
+        int expectedBlock;
+    };
+
+    const Case cases[] = {
+        { 48000.0, 512, 48000.0, 512 },
+        { 0.0, 0, 44100.0, 1 },
+        { -1.0, 99999, 44100.0, 4096 },
+        { std::numeric_limits<double>::quiet_NaN(), 64, 44100.0, 64 },
+        { std::numeric_limits<double>::infinity(), -5, 44100.0, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.prepareToPlay (c.rate, c.block);
+        EXPECT_DOUBLE_EQ (ProcessorTestAccess::preparedSampleRate (processor), c.expectedRate) << c.rate;
+        EXPECT_EQ (ProcessorTestAccess::preparedBlockSize (processor), c.expectedBlock) << c.block;
+    }
+}
+
+TEST (ProcessorFrame, BusLayoutsMonoAndStereoOnly)
+{
+    Mivo1AudioProcessor processor;
+
+    for (const auto& [set, supported] :
+         { std::pair{ juce::AudioChannelSet::mono(), true }, std::pair{ juce::AudioChannelSet::stereo(), true },
+           std::pair{ juce::AudioChannelSet::quadraphonic(), false },
+           std::pair{ juce::AudioChannelSet::create5point1(), false },
+           std::pair{ juce::AudioChannelSet::disabled(), false } })
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (set);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), supported) << set.getDescription();
+    }
+}
+
+TEST (SeedParameter, FollowsTheParameterWithinItsPrecision)
+{
+    Mivo1AudioProcessor processor;
+    processor.setSeed (0);
+    EXPECT_EQ (processor.getSeed(), 1);
+    processor.setSeed (1000000000);
+    EXPECT_EQ (processor.getSeed(), 999999999);
+
+    processor.setSeed (5000);
+    EXPECT_EQ (realValue (processor, "seed"), 5000.0f);
+    setRealValue (processor, "seed", 777.0f);
+    EXPECT_EQ (processor.getSeed(), 777);
+
+    // Above 2^24 the parameter cannot hold every seed; a change within its precision keeps the exact seed.
+    processor.setSeed (20000000);
+    ProcessorTestAccess::parameterChanged (processor, "seed", 20000002.0f);
+    EXPECT_EQ (processor.getSeed(), 20000000);
+    ProcessorTestAccess::parameterChanged (processor, "seed", 20000006.0f);
+    EXPECT_EQ (processor.getSeed(), 20000006);
+    ProcessorTestAccess::parameterChanged (processor, "seed", 5.0e9f);
+    EXPECT_EQ (processor.getSeed(), 999999999);
+}
+
+TEST (PadMapSetters, StoreClampAndNotifyOnlyRealChanges)
+{
+    Mivo1AudioProcessor processor;
+    HostNotifications notifications (processor);
+
+    processor.setAboveGridMask (0);
+    EXPECT_EQ (processor.getAboveGridMask(), PadMask (1));
+    processor.setAboveGridMask (~PadMask (0));
+    EXPECT_EQ (processor.getAboveGridMask(), PadMask (0x1FFFFFFFFFFFF));
+    EXPECT_EQ (notifications.count, 1); // preset 0 already had the root-only map
+    processor.setAboveGridMask (~PadMask (0));
+    EXPECT_EQ (notifications.count, 1);
+
+    processor.setGridDirection (5);
+    EXPECT_EQ (processor.getGridDirection(), 1);
+    processor.setPadEnabled (1, 2, true);
+    EXPECT_TRUE (processor.isPadEnabled (1, 2));
+    EXPECT_EQ (processor.getBelowGridMask(), PadMask (1) | (PadMask (1) << 9));
+    EXPECT_EQ (notifications.count, 3);
+
+    processor.setPadEnabled (0, 0, false);
+    processor.setPadEnabled (7, 0, true);
+    processor.setPadEnabled (1, 2, true);
+    EXPECT_EQ (notifications.count, 3);
+    EXPECT_FALSE (processor.isPadEnabled (7, 0));
+    EXPECT_TRUE (processor.isPadEnabled (0, 0));
+
+    processor.setScaleIndex (12);
+    EXPECT_EQ (processor.getScaleIndex(), 7);
+    processor.setScaleIndex (7);
+    EXPECT_EQ (notifications.count, 4);
+
+    processor.setUserPresetIdentity ("id-1", "Night");
+    processor.setUserPresetIdentity ("id-1", "Night");
+    EXPECT_EQ (notifications.count, 5);
+    juce::String id, name;
+    EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
+    EXPECT_EQ (id + name, "id-1Night");
+    processor.setUserPresetIdentity ("id-1", "night");
+    EXPECT_EQ (notifications.count, 6);
+
+    // Off the message thread the state still changes, but the host is not told.
+    std::thread (
+        [&]
+        {
+            processor.setScaleIndex (2);
+            processor.setAboveGridMask (3);
+        })
+        .join();
+    EXPECT_EQ (processor.getScaleIndex(), 2);
+    EXPECT_EQ (processor.getAboveGridMask(), PadMask (3));
+    EXPECT_EQ (notifications.count, 6);
+}
+
+TEST (PresetParameter, ChangeOffTheMessageThreadWaitsForTheTimer)
+{
+    Mivo1AudioProcessor processor;
+    std::thread ([&] { setRealValue (processor, "preset", 5.0f); }).join();
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 0);
+
+    runMessageLoop (150);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 5);
+    EXPECT_FLOAT_EQ (realValue (processor, "decay"), 0.9f);
+
+    // On the message thread the change applies at once.
+    setRealValue (processor, "preset", 9.0f);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 9);
+}
+
+TEST (HostPrograms, CallsFromAnyThread)
+{
+    Mivo1AudioProcessor processor;
+    EXPECT_EQ (processor.getProgramName (30), "Sediment");
+    EXPECT_EQ (processor.getProgramName (-3), "Default");
+
+    processor.setCurrentProgram (26);
+    EXPECT_EQ (processor.getCurrentProgram(), 24);
+    processor.setUserPresetIdentity ("u", "User");
+    processor.setCurrentProgram (24); // the same program: nothing happens
+    juce::String id, name;
+    EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
+
+    std::thread ([&] { processor.setCurrentProgram (3); }).join();
+    EXPECT_EQ (processor.getCurrentProgram(), 24);
+    runMessageLoop (150);
+    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 3);
+    EXPECT_FALSE (processor.getUserPresetIdentity (id, name));
+}
+
+TEST (FactoryPresetLoading, EveryRowSetsItsMapsDirectionAndValues)
+{
+    Mivo1AudioProcessor processor;
+
+    for (int index = 0; index < numFactoryPresets; ++index)
+    {
+        SCOPED_TRACE (index);
+        processor.forceLoadFactoryPreset (index);
+        const auto& row = getFactoryPreset (index);
+
+        EXPECT_EQ (processor.getCurrentPresetIndex(), index);
+        EXPECT_EQ (processor.getCurrentProgram(), index);
+        EXPECT_EQ (processor.getGridDirection(), row.below);
+        EXPECT_EQ (processor.getScaleIndex(), row.scale);
+        EXPECT_EQ (processor.getSeed(), row.seed);
+
+        const auto stored = row.mask | 1;
+        const auto mirrored = mirrorGridMask (row.mask) | 1;
+        EXPECT_EQ (processor.getAboveGridMask(), row.below ? mirrored : stored);
+        EXPECT_EQ (processor.getBelowGridMask(), row.below ? stored : mirrored);
+
+        const auto values = getFactoryPresetValues (index).asFloats();
+        for (int i = 0; i < ParameterIds::numPresetParameters; ++i)
+        {
+            const auto* id = ParameterIds::presetParameters[i];
+            // The seed parameter holds large seeds only to its float precision.
+            const auto tolerance = juce::String (id) == "seed" ? 8.0f : 1.0e-3f;
+            EXPECT_NEAR (realValue (processor, id), values[(size_t) i], tolerance) << id;
+        }
+    }
+
+    processor.forceLoadFactoryPreset (13);
+    EXPECT_EQ (processor.getBelowGridMask(), PadMask (0x15AD));
+    EXPECT_EQ (processor.getAboveGridMask(), mirrorGridMask (0x15AD) | 1);
+}
+
+TEST (FactoryPresetLoading, CurrentPresetIsNotReloadedUnlessForced)
+{
+    Mivo1AudioProcessor processor;
+    processor.forceLoadFactoryPreset (4);
+    processor.setUserPresetIdentity ("u", "User");
+    processor.setScaleIndex (0);
+
+    processor.loadFactoryPreset (4, Mivo1AudioProcessor::PresetLoad::unlessCurrentPreset);
+    juce::String id, name;
+    EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
+    EXPECT_EQ (processor.getScaleIndex(), 0);
+
+    processor.forceLoadFactoryPreset (4);
+    EXPECT_FALSE (processor.getUserPresetIdentity (id, name));
+    EXPECT_EQ (processor.getScaleIndex(), 6);
+}
+
+TEST (FactoryPresetLoading, FollowsAHostThatMovesThePresetDuringTheLoad)
+{
+    Mivo1AudioProcessor processor;
+
+    // A host that answers the first value the load sets by choosing another program.
+    struct MovingHost : juce::AudioProcessorValueTreeState::Listener
+    {
+        MovingHost (juce::RangedAudioParameter* p, int t, int m)
+            : preset (p)
+            , target (t)
+            , moves (m)
+        {
+        }
+
+        void parameterChanged (const juce::String&, float) override
+        {
+            if (moves-- > 0)
+                preset->setValueNotifyingHost (preset->convertTo0to1 ((float) target));
+        }
+
+        juce::RangedAudioParameter* preset;
+        int target;
+        int moves;
+    };
+
+    MovingHost host{ &parameterOf (processor, "preset"), 7, 1 };
+    processor.getParameterTree().addParameterListener ("density", &host);
+    processor.forceLoadFactoryPreset (2);
+    processor.getParameterTree().removeParameterListener ("density", &host);
+
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 7);
+    EXPECT_EQ (processor.getCurrentProgram(), 7);
+    EXPECT_EQ (processor.getSeed(), getFactoryPreset (7).seed);
+    EXPECT_EQ (realValue (processor, "divisionModifier"), 2.0f);
+}
+
+TEST (FactoryPresetLoading, AHostThatKeepsMovingIsFollowedForFourPassesThenByTheTimer)
+{
+    Mivo1AudioProcessor processor;
+
+    struct RestlessHost : juce::AudioProcessorValueTreeState::Listener
+    {
+        RestlessHost (juce::RangedAudioParameter* p, int t)
+            : preset (p)
+            , target (t)
+        {
+        }
+
+        void parameterChanged (const juce::String&, float) override
+        {
+            if (target < 20)
+                preset->setValueNotifyingHost (preset->convertTo0to1 ((float) ++target));
+        }
+
+        juce::RangedAudioParameter* preset;
+        int target;
+    };
+
+    RestlessHost host{ &parameterOf (processor, "preset"), 10 };
+    processor.getParameterTree().addParameterListener ("seed", &host);
+    processor.forceLoadFactoryPreset (1);
+    const auto afterLoad = processor.getCurrentPresetIndex();
+    host.target = 100;
+    processor.getParameterTree().removeParameterListener ("seed", &host);
+
+    // Four passes: presets 1, 11, 12 and 13 were applied while the host kept moving.
+    EXPECT_EQ (afterLoad, 13);
+    EXPECT_EQ (processor.getCurrentProgram(), 14);
+
+    runMessageLoop (150);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 14);
+}
+
+TEST (UserPresets, ApplyingOneKeepsTheIdentityAndSetsEverything)
+{
+    Mivo1AudioProcessor processor;
+    processor.setUserPresetIdentity ("u-1", "Mine");
+    UserPresetData preset;
+    preset.values = { 3, 1, 0.25f, 0.5f, 0.75f, 2, 0.1f, 1.5f, 0.3f, 4242 };
+    preset.presetIndex = 17;
+    preset.above = 0x7;
+    preset.scale = 4;
+    preset.seed = 4242;
+    preset.below = 0x9;
+    preset.belowDirection = 1;
+    processor.applyUserPreset (preset);
+
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 17);
+    EXPECT_EQ (processor.getCurrentProgram(), 17);
+    EXPECT_EQ (processor.getAboveGridMask(), PadMask (0x7));
+    EXPECT_EQ (processor.getBelowGridMask(), PadMask (0x9));
+    EXPECT_EQ (processor.getGridDirection(), 1);
+    EXPECT_EQ (processor.getScaleIndex(), 4);
+    EXPECT_EQ (processor.getSeed(), 4242);
+    EXPECT_FLOAT_EQ (realValue (processor, "decay"), 1.5f);
+    EXPECT_FLOAT_EQ (realValue (processor, "division"), 3.0f);
+
+    juce::String id, name;
+    EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
+    EXPECT_EQ (id, "u-1");
+
+    runMessageLoop (60);
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 17);
+}
+
+TEST (PhraseExport, NoKeyHeldWritesNothing)
+{
+    Mivo1AudioProcessor processor;
+    const auto file = juce::File::createTempFile (".mid");
+    EXPECT_FALSE (processor.exportPhraseMidi (file));
+    EXPECT_FALSE (file.exists());
+}

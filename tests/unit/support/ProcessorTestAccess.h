@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Processor/Mivo1AudioProcessor.h"
+
+// The processor's deferred work and inner parts, for tests only: the processor names this struct its friend.
+struct ProcessorTestAccess
+{
+    // Carries out at once what the 25 ms timer and the asynchronous update would: pending restores, program
+    // changes and a new phrase.
+    static void runDeferredWork (Mivo1AudioProcessor& processor) { processor.handleAsyncUpdate(); }
+
+    static void parameterChanged (Mivo1AudioProcessor& processor, const juce::String& id, float value)
+    {
+        processor.parameterChanged (id, value);
+    }
+
+    static PlayedPadRing& playedPads (Mivo1AudioProcessor& processor) { return processor.engine.getPlayedPads(); }
+    static PlayedPadReader& playedPadReader (Mivo1AudioProcessor& processor) { return processor.playedPadReader; }
+    static const SynthVoiceBank& voices (const Mivo1AudioProcessor& processor) { return processor.voices; }
+    static double preparedSampleRate (const Mivo1AudioProcessor& processor) { return processor.sampleRate; }
+    static int preparedBlockSize (const Mivo1AudioProcessor& processor) { return processor.maxBlockSize; }
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Editor/UpdateCheck.h"
+#include "LoopbackHttpServer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+// Message-loop helpers and manifest texts for the request and update-check tests.
+namespace RequestTestSupport
+{
+// Runs the message loop until the condition holds or the time is up; true when it held.
+inline bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = requestClockMs() + timeoutMs;
+
+    while (! condition())
+    {
+        if (requestClockMs() >= end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
+inline void pumpMessagesFor (int milliseconds)
+{
+    pumpMessagesUntil ([] { return false; }, milliseconds);
+}
+
+inline std::string manifestText (const std::string& version)
+{
+    return "{\"latestVersion\": \"" + version +
+           "\", \"artifacts\": {\"win\": \"/downloads/Mivo1-win.zip\", \"linux\": \"/downloads/Mivo1-linux.zip\"}}";
+}
+
+inline juce::String linuxDownloadLink()
+{
+    return juce::String ("https://") + MIVO_WEB_HOST + "/downloads/Mivo1-linux.zip";
+}
+
+// A server that answers every request with the same response.
+inline LoopbackHttpServer::Handler answerWith (std::string response)
+{
+    return [response] (LoopbackHttpServer::Connection& connection) { connection.send (response); };
+}
+
+// An update check as the editor wires it, counting how often it asks for the header to be updated.
+struct RecordingUpdateCheck
+{
+    explicit RecordingUpdateCheck (const juce::URL& manifestAddress, RequestTimeLimits limits = {},
+                                   juce::String versionText = "1.0.60 Beta")
+        : check (manifestAddress, limits)
+    {
+        check.getVersionText = [versionText] { return versionText; };
+        check.updateHeaderUpdateIndicator = [this] { ++indicatorUpdates; };
+    }
+
+    bool runUntilIdle (int timeoutMs)
+    {
+        return pumpMessagesUntil ([this] { return ! check.isInFlight(); }, timeoutMs);
+    }
+
+    int indicatorUpdates = 0;
+    UpdateCheck check;
+};
+}
