@@ -126,7 +126,8 @@ std::optional<std::string> screenDocument (std::string_view text)
 
 std::optional<juce::var> parseUntrustedJson (const juce::String& text)
 {
-    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    // Counted up to the terminator: JUCE's own count decodes the text, and stops early at an overlong zero.
+    const std::string_view bytes (text.toRawUTF8());
 
     if (! isWellFormedUtf8 (bytes.data(), bytes.size()))
         return {};

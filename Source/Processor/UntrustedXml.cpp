@@ -2,6 +2,7 @@
 
 #include "Processor/Utf8Text.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace
@@ -177,7 +178,8 @@ bool isPlainShallowMarkup (std::string_view text)
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
-    if (! isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    // Counted up to the terminator: JUCE's own count decodes the text, and stops early at an overlong zero.
+    if (! isWellFormedUtf8 (text.toRawUTF8(), std::strlen (text.toRawUTF8())))
         return {};
 
     auto body = text.trimStart();

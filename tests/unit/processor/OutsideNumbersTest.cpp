@@ -222,8 +222,9 @@ TEST (UntrustedJson, FailsForAnythingButAnObjectOrArrayReadSafely)
     EXPECT_TRUE (parseUntrustedJson ("[\"[[[[\", '{{{{']").has_value());
     EXPECT_TRUE (parseUntrustedJson (juce::String::fromUTF8 ("{\"\xc3\xa9\": 1}")).has_value());
 
-    for (const auto& text : { nested (33), juce::String ("[1, 2"), juce::String ("not json"), juce::String(),
-                              juce::String ("5"), juce::String ("\"text\""), juce::String ("null") })
+    for (const auto& text :
+         { nested (33), juce::String ("[1, 2"), juce::String ("not json"), juce::String(), juce::String ("5"),
+           juce::String ("\"text\""), juce::String ("null"), juce::String::fromUTF8 ("[1]\xc0\x80") })
         EXPECT_FALSE (parseUntrustedJson (text).has_value()) << text;
 }
 
