@@ -16,5 +16,6 @@ target_link_libraries(mivo-host PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_formats
     PkgConfig::MIVO_CODECS
+    X11
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)

@@ -16,6 +16,7 @@ packages=(
     nodejs npm
     python3 python3-numpy
     openssl
+    xvfb matchbox-window-manager xdotool imagemagick x11-utils
 )
 
 missing=()

@@ -44,7 +44,7 @@ Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
     seedParameter = dynamic_cast<juce::AudioParameterInt*> (parameters.getParameter (ParameterIds::seed));
 
     if (seedParameter != nullptr)
-        seed = seedParameter->get();
+        seed = seedFromParameterValue (seedParameter->get());
 
     aboveMask = PadMasks::rootPad;
     currentPresetIndex = -1;
@@ -115,13 +115,24 @@ void Mivo1AudioProcessor::timerCallback()
 void Mivo1AudioProcessor::handleAsyncUpdate()
 {
     juce::MemoryBlock stateToRestore;
+    juce::uint64 requestNumber;
     {
         const SpinLock::ScopedLock lock (pendingStateLock);
         stateToRestore.swapWith (pendingState);
+        requestNumber = stateRequestNumber;
     }
 
     if (! stateToRestore.isEmpty())
-        restoreStateFromBinary (stateToRestore.getData(), (int) stateToRestore.getSize());
+    {
+        const auto applied = applyStateFromBinary (stateToRestore.getData(), (int) stateToRestore.getSize());
+
+        // The host thread that waits for this restore goes on first: a host that handles our notification on
+        // that very thread would otherwise wait for us in turn.
+        settleStateRequestsUpTo (requestNumber);
+
+        if (applied)
+            updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    }
 
     for (int pass = 0; pass < 4; ++pass)
     {
@@ -148,7 +159,7 @@ void Mivo1AudioProcessor::parameterChanged (const juce::String& parameterID, flo
         if (seedSetInternally.load())
             return;
 
-        const auto value = (int) juce::jlimit (1.0, (double) maxSeed, std::nearbyint ((double) newValue));
+        const auto value = seedFromParameterValue (newValue);
         const auto current = seed.load();
         // Large seeds do not survive the parameter's float; a change within its precision is no change.
         const auto tolerance = current <= 16777216 ? 0 : juce::jmax (1, current / 8388608);
@@ -181,6 +192,14 @@ void Mivo1AudioProcessor::notifyHostStateChanged()
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
         updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
+// The host keeps its own copy of the current program; without this it would still show the previous preset
+// after one was chosen through the "preset" parameter or the editor.
+void Mivo1AudioProcessor::notifyHostProgramChanged()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 template <typename Value>
@@ -253,7 +272,7 @@ void Mivo1AudioProcessor::setSeed (int value)
     seed = value;
     seedSetInternally = true;
 
-    if (seedParameter != nullptr && seedParameter->get() != value)
+    if (seedParameter != nullptr && seedFromParameterValue (seedParameter->get()) != value)
         seedParameter->setValueNotifyingHost (seedParameter->getNormalisableRange().convertTo0to1 ((float) value));
 
     seedSetInternally = false;
@@ -400,6 +419,7 @@ void Mivo1AudioProcessor::loadFactoryPreset (int index, PresetLoad when)
 
     loadingPreset = false;
     clearUserPresetIdentity();
+    notifyHostProgramChanged();
 
     const auto current = currentPresetIndex.load();
 
@@ -432,6 +452,7 @@ void Mivo1AudioProcessor::applyUserPreset (const UserPresetData& preset)
     pendingProgramIndex = index;
     programChangePending = false;
     loadingPreset = previous;
+    notifyHostProgramChanged();
 }
 
 //==============================================================================

@@ -15,6 +15,8 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 struct UserPresetData;
 
@@ -128,10 +130,16 @@ private:
 
     // Tells the host that state outside the parameters changed; only from the message thread.
     void notifyHostStateChanged();
+    void notifyHostProgramChanged();
     // Stores a value by exchange and tells the host when it changed.
     template <typename Value>
     void exchangeAndNotify (std::atomic<Value>& target, Value value);
     int getPresetParameterIndex() const;
+    bool applyStateFromBinary (const void* data, int sizeInBytes);
+    void waitForStateRestore (juce::uint64 requestNumber);
+    void settleStateRequestsUpTo (juce::uint64 requestNumber);
+    // The phrase settings of the parameters, pad maps, direction and scale, with the audio block's fallbacks.
+    PhraseConfig getPhraseSettings() const noexcept;
     void updateActiveRoots();
     void publishActiveRoots();
 
@@ -143,9 +151,9 @@ private:
     void watchForStuckNotes (const BlockTransport& transport, const juce::MidiBuffer& midi, int numSamples);
     BlockKeys scanBlockKeys (const juce::MidiBuffer& midi, int numSamples) const;
     void followTransport (const BlockTransport& transport, const BlockKeys& keys);
+    void applyVoiceSettings();
     void resetPlaybackWhenAsked();
     void requestRetrigger (const BlockTransport& transport, const BlockKeys& keys);
-    void applyVoiceSettings();
     void configureEngine();
     void renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const BlockKeys& keys,
                        const EngineEvent* events, int numEvents);
@@ -204,6 +212,10 @@ private:
     std::atomic<bool> heldNoteResetRequested{ false };
     SpinLock pendingStateLock;
     juce::MemoryBlock pendingState;
+    juce::uint64 stateRequestNumber = 0; // the newest request handed to the message thread, under pendingStateLock
+    std::mutex settledStateLock;
+    std::condition_variable stateSettled;
+    juce::uint64 settledStateRequest = 0; // the newest request restored or superseded, under settledStateLock
     HeldNoteTracker heldNotes;
     int activeRoots[maxActiveRoots]{};
     int activeRootCount = 0;

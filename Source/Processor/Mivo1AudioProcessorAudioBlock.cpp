@@ -80,9 +80,10 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     watchForStuckNotes (transport, midi, numSamples);
     const auto keys = scanBlockKeys (midi, numSamples);
     followTransport (transport, keys);
+    // Before the playback resets: voices that a restore stops start again with the restored sound.
+    applyVoiceSettings();
     resetPlaybackWhenAsked();
     requestRetrigger (transport, keys);
-    applyVoiceSettings();
     configureEngine();
 
     EngineEvent events[PhraseEngine::maxEventsPerBlock];
@@ -255,6 +256,11 @@ void Mivo1AudioProcessor::applyVoiceSettings()
 
 void Mivo1AudioProcessor::configureEngine()
 {
+    engine.configure (getPhraseSettings());
+}
+
+PhraseConfig Mivo1AudioProcessor::getPhraseSettings() const noexcept
+{
     const auto& raw = rawParameterValues;
     const auto below = gridDirection.load() != 0;
 
@@ -266,7 +272,7 @@ void Mivo1AudioProcessor::configureEngine()
     settings.seed = seed.load();
     settings.allowed = (below ? belowMask.load() : aboveMask.load()) & scaleIntervalMask (scaleIndex.load(), below);
     settings.feel = choiceOr (raw[rawDivisionModifier], ParameterFallbacks::divisionModifier, 2);
-    engine.configure (settings);
+    return settings;
 }
 
 // Renders the voices in segments, so every MIDI event and note start lands on its own sample. A new key of the

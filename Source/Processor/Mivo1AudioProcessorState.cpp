@@ -4,6 +4,7 @@
 #include "Processor/ParameterLayout.h"
 #include "Processor/StateFormat.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -41,7 +42,13 @@ void Mivo1AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     destData.reset();
 
-    const auto state = parameters.copyState();
+    auto state = parameters.copyState();
+    // At the top of its range the seed parameter's float holds 1000000000; the entry keeps to the seed's range.
+    auto seedEntry = state.getChildWithProperty ("id", ParameterIds::seed);
+
+    if (seedEntry.hasProperty ("value"))
+        seedEntry.setProperty ("value", (double) seedFromParameterValue (seedEntry["value"]), nullptr);
+
     auto xml = state.createXml();
 
     if (xml == nullptr)
@@ -84,39 +91,72 @@ void Mivo1AudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr &&
         ! juce::MessageManager::existsAndIsCurrentThread())
     {
+        // The host reads the parameters as soon as this returns, and on Linux every host call comes from off the
+        // message thread. The restore itself stays on the message thread, which changes the parameter tree, the pad
+        // maps and the user-preset strings too, and this thread waits for it; the wait is bounded, since the
+        // message thread may be blocked on this very thread, and then the restore follows when it is free.
+        juce::uint64 requestNumber;
         {
             const SpinLock::ScopedLock lock (pendingStateLock);
             pendingState.replaceAll (data, (size_t) sizeInBytes);
+            requestNumber = ++stateRequestNumber;
         }
 
         triggerAsyncUpdate();
+        waitForStateRestore (requestNumber);
         return;
     }
 
     // An older blob still waiting from a host thread must not be restored over this newer one.
+    juce::uint64 superseded;
     {
         const SpinLock::ScopedLock lock (pendingStateLock);
         pendingState.reset();
+        superseded = stateRequestNumber;
     }
 
     restoreStateFromBinary (data, sizeInBytes);
+    settleStateRequestsUpTo (superseded);
+}
+
+void Mivo1AudioProcessor::waitForStateRestore (juce::uint64 requestNumber)
+{
+    constexpr auto longestWait = std::chrono::seconds (1);
+    std::unique_lock<std::mutex> lock (settledStateLock);
+    stateSettled.wait_for (lock, longestWait, [&] { return settledStateRequest >= requestNumber; });
+}
+
+void Mivo1AudioProcessor::settleStateRequestsUpTo (juce::uint64 requestNumber)
+{
+    {
+        const std::lock_guard<std::mutex> lock (settledStateLock);
+        settledStateRequest = juce::jmax (settledStateRequest, requestNumber);
+    }
+
+    stateSettled.notify_all();
 }
 
 void Mivo1AudioProcessor::restoreStateFromBinary (const void* data, int sizeInBytes)
 {
+    if (applyStateFromBinary (data, sizeInBytes))
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
+bool Mivo1AudioProcessor::applyStateFromBinary (const void* data, int sizeInBytes)
+{
     const auto xml = parseStateBlob (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTreeType))
-        return;
+        return false;
 
     if (xml->hasAttribute ("productId"))
     {
         if (! xml->getStringAttribute ("productId").equalsIgnoreCase (productId))
-            return;
+            return false;
     }
     else if (! isLegacyParameterState (*xml))
     {
-        return;
+        return false;
     }
 
     if (xml->hasAttribute ("stateSchema"))
@@ -124,7 +164,7 @@ void Mivo1AudioProcessor::restoreStateFromBinary (const void* data, int sizeInBy
         const auto schema = parseDecimalInteger (xml->getStringAttribute ("stateSchema"));
 
         if (schema < 0 || schema > stateSchema)
-            return;
+            return false;
     }
 
     restoringState = true;
@@ -203,9 +243,11 @@ void Mivo1AudioProcessor::restoreStateFromBinary (const void* data, int sizeInBy
         userPresetName = xml->getStringAttribute ("userPresetName");
     }
 
+    // Blocks that follow at once, as in an offline render of a saved project, play the restored phrase.
+    engine.publishPhraseFor (getPhraseSettings());
+
     ++stateRestoreCount;
     stateChanged = true;
     restoringState = false;
-
-    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    return true;
 }

@@ -55,8 +55,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (makeChoice (ParameterIds::oscillator, "Oscillator", getOscillatorChoices(), 0));
     layout.add (makeFloat (ParameterIds::cutoff, "Cutoff", unit, 0.5f, "", cutoffValueToText));
     layout.add (makeFloat (ParameterIds::decay, "Decay", decaySeconds, 0.32f, "", decayValueToText));
-    layout.add (
-        std::make_unique<juce::AudioParameterInt> (juce::ParameterID{ ParameterIds::seed, 1 }, "Seed", 1, maxSeed, 1));
+    layout.add (std::make_unique<juce::AudioParameterInt> (
+        juce::ParameterID{ ParameterIds::seed, 1 }, "Seed", 1, maxSeed, 1,
+        juce::AudioParameterIntAttributes().withStringFromValueFunction ([] (int v, int length)
+                                                                         { return seedValueToText (v, length); })));
     layout.add (makeFloat (ParameterIds::volume, "Volume", unit, 0.7943f, "", volumeValueToText));
     layout.add (makeChoice (ParameterIds::preset, "Preset", getPresetChoices(), 0));
     return layout;
@@ -91,6 +93,16 @@ juce::String volumeValueToText (float value, int)
         return juce::String (-96.0, 1) + " dB";
 
     return juce::String (20.0 * std::log10 ((double) gain), 1) + " dB";
+}
+
+int seedFromParameterValue (double value) noexcept
+{
+    return (int) juce::jlimit (1.0, (double) maxSeed, std::nearbyint (value));
+}
+
+juce::String seedValueToText (int value, int)
+{
+    return juce::String (seedFromParameterValue (value));
 }
 
 juce::StringArray getDivisionChoices()

@@ -2,6 +2,7 @@
 
 import json
 import os
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -13,15 +14,22 @@ HOST = os.environ.get("MIVO_HOST", "")
 BUNDLE = os.path.normpath(os.environ.get("MIVO_BUNDLE", ""))
 
 
-def run_host(*args, check=True):
-    result = subprocess.run([HOST, *args], capture_output=True, text=True, timeout=240)
+def run_host(*args, check=True, env=None):
+    result = subprocess.run([HOST, *args], capture_output=True, text=True, timeout=240, env=env)
     if check and result.returncode != 0:
         raise AssertionError(f"mivo-host {' '.join(args)} failed ({result.returncode}): {result.stderr}")
     return result
 
 
-def host_json(*args):
-    return json.loads(run_host(*args).stdout)
+def host_json(*args, env=None):
+    return json.loads(run_host(*args, env=env).stdout)
+
+
+def plugin_xml(blob):
+    """The XML text of the plug-in's own state blob ("VC2!", 32-bit length, XML, zero byte)."""
+    magic, length = struct.unpack_from("<4sI", blob)
+    assert magic == b"VC2!", blob[:8]
+    return blob[8:8 + length].rstrip(b"\0").decode("utf-8")
 
 
 def read_wav(path):

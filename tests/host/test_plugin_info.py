@@ -12,7 +12,7 @@ OWN_PARAMETERS = [
     ("Oscillator", "Sine", "Sine", "Square"),
     ("Cutoff", "1.5 kHz", "180 Hz", "12.0 kHz"),
     ("Decay", "320 ms", "20 ms", "2000 ms"),
-    ("Seed", "1", "1", None),
+    ("Seed", "1", "1", "999999999"),
     ("Volume", "-2.0 dB", "-96.0 dB", "0.0 dB"),
     ("Preset", "Default", "Default", "Sediment"),
 ]
@@ -52,8 +52,7 @@ class PluginInfo(HostTestCase):
             with self.subTest(name):
                 self.assertEqual(parameter["defaultText"], default_text)
                 self.assertEqual(parameter["texts"]["0.00"], low_text)
-                if high_text is not None:
-                    self.assertEqual(parameter["texts"]["1.00"], high_text)
+                self.assertEqual(parameter["texts"]["1.00"], high_text)
                 self.assertTrue(parameter["automatable"])
 
         by_name = {p["name"]: p for p in parameters}

@@ -3,16 +3,9 @@ import re
 import struct
 import unittest
 
-from hostlib import BUNDLE, HostTestCase, host_json
+from hostlib import BUNDLE, HostTestCase, host_json, plugin_xml
 
 NOTES = ["--note", "48:100:0:7", "--note", "60:110:1:8", "--length", "9", "--block", "480"]
-
-
-def plugin_xml(blob):
-    """The XML text of the plug-in's own state blob ("VC2!", 32-bit length, XML, zero byte)."""
-    magic, length = struct.unpack_from("<4sI", blob)
-    assert magic == b"VC2!", blob[:8]
-    return blob[8:8 + length].rstrip(b"\0").decode("utf-8")
 
 
 def make_blob(xml):

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -91,4 +92,87 @@ TEST (ProcessorThreads, BlocksRenderWhileTheMessageThreadChangesTheState)
 
     audio.join();
     EXPECT_EQ (blocks.load(), 4000);
+}
+
+// A host thread restores states, and reads the state back after each, while the message thread changes
+// parameters, pad maps, presets and the user-preset identity and carries out the restores; the audio thread renders.
+TEST (ProcessorThreads, HostThreadRestoresWhileTheMessageThreadChangesTheState)
+{
+    std::vector<juce::MemoryBlock> states;
+    {
+        Mivo1AudioProcessor source;
+
+        for (auto preset : { 5, 9, 20 })
+        {
+            source.forceLoadFactoryPreset (preset);
+            source.setUserPresetIdentity ("id-" + juce::String (preset), "Preset " + juce::String (preset));
+            states.emplace_back();
+            source.getStateInformation (states.back());
+        }
+    }
+
+    Mivo1AudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> hostDone{ false };
+    std::atomic<int> blocks{ 0 };
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+
+            for (int block = 0; ! hostDone.load(); ++block)
+            {
+                midi.clear();
+
+                if (block % 40 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block % 24, (juce::uint8) 100), 0);
+
+                processor.processBlock (buffer, midi);
+                blocks = block + 1;
+            }
+        });
+
+    std::thread host (
+        [&]
+        {
+            juce::MemoryBlock readBack;
+
+            for (int i = 0; i < 60; ++i)
+            {
+                const auto& state = states[(size_t) i % states.size()];
+                processor.setStateInformation (state.getData(), (int) state.getSize());
+                processor.getStateInformation (readBack);
+                (void) processor.getCurrentProgram();
+            }
+
+            hostDone = true;
+        });
+
+    auto& tree = processor.getParameterTree();
+    juce::Random random (11);
+
+    for (int round = 0; ! hostDone.load(); ++round)
+    {
+        for (const auto* id : { ParameterIds::density, ParameterIds::cutoff, ParameterIds::division })
+            tree.getParameter (id)->setValueNotifyingHost (random.nextFloat());
+
+        processor.setActiveGridMask ((PadMask) random.nextInt64());
+        processor.setScaleIndex (round % 8);
+        processor.setUserPresetIdentity ("edit-" + juce::String (round), "Edit");
+
+        if (round % 10 == 0)
+            processor.forceLoadFactoryPreset (round % 25);
+
+        ProcessorTestAccess::runDeferredWork (processor);
+        std::this_thread::yield();
+    }
+
+    host.join();
+    audio.join();
+    ProcessorTestAccess::runDeferredWork (processor);
+    EXPECT_GT (processor.getStateRestoreCount(), 0);
+    EXPECT_GT (blocks.load(), 0);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
-#include "HostSupport.h"
+#include "CommandLine.h"
 
-int runInfo (const Arguments& args);
-int runState (const Arguments& args);
-int runRender (const Arguments& args);
-int runValidate (const Arguments& args);
+extern const CommandSpec infoCommand;
+extern const CommandSpec stateCommand;
+extern const CommandSpec renderCommand;
+extern const CommandSpec validateCommand;
+extern const CommandSpec restoreCommand;
+extern const CommandSpec editorCommand;
+extern const CommandSpec dropTargetCommand;
+extern const CommandSpec dragSourceCommand;

@@ -7,94 +7,6 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-Arguments::Arguments (const juce::StringArray& words, const juce::StringArray& flagNames)
-{
-    for (int i = 0; i < words.size(); ++i)
-    {
-        const auto& word = words[i];
-
-        if (! word.startsWith ("--"))
-        {
-            positionals.add (word);
-            continue;
-        }
-
-        const auto name = word.substring (2);
-        juce::String value = "1";
-
-        if (! flagNames.contains (name))
-        {
-            if (i + 1 >= words.size())
-                throw HostError ("option " + word + " needs a value");
-
-            value = words[++i];
-        }
-
-        options.add (name);
-        optionValues.add (value);
-        values.set (name, value);
-    }
-}
-
-juce::String Arguments::positional (int index, const char* what) const
-{
-    if (index >= positionals.size())
-        throw HostError (juce::String ("missing ") + what);
-
-    return positionals[index];
-}
-
-juce::String Arguments::get (const juce::String& name, const juce::String& fallback) const
-{
-    return has (name) ? values[name] : fallback;
-}
-
-juce::StringArray Arguments::getAll (const juce::String& name) const
-{
-    juce::StringArray all;
-
-    for (int i = 0; i < options.size(); ++i)
-        if (options[i] == name)
-            all.add (optionValues[i]);
-
-    return all;
-}
-
-double Arguments::getNumber (const juce::String& name, double fallback) const
-{
-    return has (name) ? parseNumber (get (name), "--" + name) : fallback;
-}
-
-int Arguments::getInt (const juce::String& name, int fallback) const
-{
-    const auto value = getNumber (name, fallback);
-
-    if (value != std::floor (value))
-        throw HostError ("--" + name + " must be a whole number");
-
-    return (int) value;
-}
-
-void Arguments::allowOnly (const juce::StringArray& names) const
-{
-    for (const auto& option : options)
-        if (! names.contains (option))
-            throw HostError ("unknown option --" + option);
-}
-
-double parseNumber (const juce::String& text, const juce::String& what)
-{
-    const auto trimmed = text.trim();
-    const auto* start = trimmed.toRawUTF8();
-    char* end = nullptr;
-    const auto value = std::strtod (start, &end);
-
-    if (trimmed.isEmpty() || end == start || *end != 0 || ! std::isfinite (value))
-        throw HostError (what + ": not a number: " + text);
-
-    return value;
-}
-
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundlePath, double sampleRate, int blockSize,
                                                        juce::PluginDescription* descriptionOut)
 {
@@ -155,6 +67,11 @@ bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels)
     return plugin.setBusesLayout (layout);
 }
 
+bool isOwnParameter (juce::AudioProcessorParameter& parameter)
+{
+    return ! parameter.getName (256).startsWith ("MIDI CC ");
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& nameOrId)
 {
     for (auto* parameter : plugin.getParameters())
@@ -190,6 +107,41 @@ void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlo
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary (hostState, blob);
     plugin.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
+const std::vector<OptionSpec>& startingStateOptions()
+{
+    static const std::vector<OptionSpec> options{
+        { "state-in", "FILE", "load this plug-in state first (as written by --state-out)" },
+        { "program", "N", "choose this program (factory preset) after the state" },
+        { "param", "NAME=VALUE", "then set a parameter, by name or id, to a normalised value 0..1 (repeatable)" },
+    };
+    return options;
+}
+
+int getProgram (juce::AudioPluginInstance& plugin, const Arguments& args)
+{
+    return args.getInt ("program", -1, 0, plugin.getNumPrograms() - 1);
+}
+
+void applyStartingState (juce::AudioPluginInstance& plugin, const Arguments& args)
+{
+    if (args.has ("state-in"))
+        setComponentState (plugin, readFile (args.get ("state-in")));
+
+    if (const auto program = getProgram (plugin, args); program >= 0)
+        plugin.setCurrentProgram (program);
+
+    for (const auto& assignment : args.getAll ("param"))
+    {
+        if (! assignment.contains ("="))
+            throw HostError ("--param needs NAME=VALUE: " + assignment);
+
+        auto* parameter = findParameter (plugin, assignment.upToFirstOccurrenceOf ("=", false, false).trim());
+        const auto value =
+            parseNumber (assignment.fromFirstOccurrenceOf ("=", false, false), "--param value", 0.0, 1.0);
+        parameter->setValueNotifyingHost ((float) value);
+    }
 }
 
 juce::MemoryBlock readFile (const juce::String& path)

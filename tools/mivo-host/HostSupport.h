@@ -2,40 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <stdexcept>
-
-// A failure the tool reports as one line and a non-zero exit.
-struct HostError : std::runtime_error
-{
-    explicit HostError (const juce::String& message)
-        : std::runtime_error (message.toStdString())
-    {
-    }
-};
-
-// The command line after the subcommand: positional words and "--name value" options (repeatable).
-class Arguments
-{
-public:
-    Arguments (const juce::StringArray& words, const juce::StringArray& flagNames = {});
-
-    juce::String positional (int index, const char* what) const;
-    bool has (const juce::String& name) const { return values.containsKey (name); }
-    juce::String get (const juce::String& name, const juce::String& fallback = {}) const;
-    juce::StringArray getAll (const juce::String& name) const;
-    double getNumber (const juce::String& name, double fallback) const;
-    int getInt (const juce::String& name, int fallback) const;
-
-    // Fails on any option not in the given list.
-    void allowOnly (const juce::StringArray& names) const;
-
-private:
-    juce::StringArray positionals;
-    juce::StringPairArray values;
-    juce::StringArray options, optionValues;
-};
-
-double parseNumber (const juce::String& text, const juce::String& what);
+#include "CommandLine.h"
 
 // Loads the bundle at the path through JUCE's VST3 hosting, as a DAW does.
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundlePath, double sampleRate, int blockSize,
@@ -50,11 +17,21 @@ void letPluginSettle();
 // Requests an output layout of the given channel count with no input; true when the plug-in accepted it.
 bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels);
 
+// False for the parameters JUCE's VST3 wrapper adds, one per MIDI controller and channel.
+bool isOwnParameter (juce::AudioProcessorParameter& parameter);
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& nameOrId);
 
 // The plug-in's own state (the VST3 component state), without the wrapping JUCE's host adds around it.
 juce::MemoryBlock getComponentState (juce::AudioPluginInstance& plugin);
 void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
+
+// The options that set the plug-in up before it plays: a saved state, a program, parameter values.
+const std::vector<OptionSpec>& startingStateOptions();
+void applyStartingState (juce::AudioPluginInstance& plugin, const Arguments& args);
+
+// Checks --program against the plug-in's programs; the number, or -1 when the option is absent.
+int getProgram (juce::AudioPluginInstance& plugin, const Arguments& args);
 
 juce::MemoryBlock readFile (const juce::String& path);
 void writeFile (const juce::String& path, const juce::MemoryBlock& data);

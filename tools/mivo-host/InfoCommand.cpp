@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "HostSupport.h"
 
 namespace
 {
@@ -45,17 +46,26 @@ juce::var describeParameter (juce::AudioProcessorParameter& parameter)
     entry->setProperty ("steps", parameter.getNumSteps());
     return juce::var (entry);
 }
+
+juce::var describeParameters (juce::AudioPluginInstance& plugin, bool all)
+{
+    juce::Array<juce::var> parameters;
+
+    for (auto* parameter : plugin.getParameters())
+        if (all || isOwnParameter (*parameter))
+            parameters.add (describeParameter (*parameter));
+
+    return parameters;
 }
 
 int runInfo (const Arguments& args)
 {
-    args.allowOnly ({ "program" });
     juce::PluginDescription description;
-    auto plugin = loadPlugin (args.positional (0, "bundle path"), 44100.0, 512, &description);
+    auto plugin = loadPlugin (args.positional (0), 44100.0, 512, &description);
 
-    if (args.has ("program"))
+    if (const auto program = getProgram (*plugin, args); program >= 0)
     {
-        plugin->setCurrentProgram (args.getInt ("program", 0));
+        plugin->setCurrentProgram (program);
         letPluginSettle();
     }
 
@@ -72,10 +82,7 @@ int runInfo (const Arguments& args)
     info->setProperty ("tailSeconds", plugin->getTailLengthSeconds());
     info->setProperty ("latencySamples", plugin->getLatencySamples());
 
-    juce::Array<juce::var> parameters;
-    for (auto* parameter : plugin->getParameters())
-        parameters.add (describeParameter (*parameter));
-    info->setProperty ("parameters", parameters);
+    info->setProperty ("parameters", describeParameters (*plugin, args.has ("all")));
 
     juce::Array<juce::var> programs;
     for (int i = 0; i < plugin->getNumPrograms(); ++i)
@@ -87,8 +94,6 @@ int runInfo (const Arguments& args)
     return 0;
 }
 
-namespace
-{
 juce::var describeState (const juce::MemoryBlock& state)
 {
     auto* entry = new juce::DynamicObject();
@@ -100,12 +105,10 @@ juce::var describeState (const juce::MemoryBlock& state)
 
     return juce::var (entry);
 }
-}
 
 int runState (const Arguments& args)
 {
-    args.allowOnly ({ "in", "out" });
-    auto plugin = loadPlugin (args.positional (0, "bundle path"), 44100.0, 512);
+    auto plugin = loadPlugin (args.positional (0), 44100.0, 512);
 
     auto* result = new juce::DynamicObject();
     result->setProperty ("fresh", describeState (getComponentState (*plugin)));
@@ -123,3 +126,26 @@ int runState (const Arguments& args)
     printJson (juce::var (result));
     return 0;
 }
+}
+
+const CommandSpec infoCommand{
+    "info",
+    { "BUNDLE.vst3" },
+    "Describes the plug-in: identity, buses, parameters and programs, as JSON.",
+    {
+        { "program", "N", "choose this program first" },
+        { "all", "", "list every parameter, also the MIDI controller ones JUCE's wrapper adds" },
+    },
+    runInfo,
+};
+
+const CommandSpec stateCommand{
+    "state",
+    { "BUNDLE.vst3" },
+    "Shows the plug-in's state, fresh and after loading one, as JSON.",
+    {
+        { "in", "FILE", "load this state (as written by --out or by render --state-out)" },
+        { "out", "FILE", "save the state" },
+    },
+    runState,
+};

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "HostSupport.h"
 
 namespace
 {
@@ -63,17 +64,10 @@ juce::String playChord (juce::AudioPluginInstance& plugin, const std::vector<int
     return {};
 }
 
-bool isOwnParameter (juce::AudioProcessorParameter& parameter)
-{
-    // The wrapper adds one parameter per MIDI controller and channel; they carry no sound of their own.
-    return ! parameter.getName (256).startsWith ("MIDI CC ");
-}
-}
-
 int runValidate (const Arguments& args)
 {
-    args.allowOnly ({ "repeat" });
-    const auto bundle = args.positional (0, "bundle path");
+    const auto bundle = args.positional (0);
+    const auto repeats = args.getInt ("repeat", 5, 1, 1000);
     Report report;
 
     {
@@ -133,7 +127,6 @@ int runValidate (const Arguments& args)
     }
 
     {
-        const auto repeats = args.getInt ("repeat", 5);
         juce::String bad;
 
         for (int i = 0; i < repeats && bad.isEmpty(); ++i)
@@ -153,3 +146,15 @@ int runValidate (const Arguments& args)
     printJson (juce::var (result));
     return report.allPassed ? 0 : 1;
 }
+}
+
+const CommandSpec validateCommand{
+    "validate",
+    { "BUNDLE.vst3" },
+    "Runs a host's checks on the plug-in (buses, rates, block sizes, parameter sweeps, reloading) as JSON; exits 1 "
+    "when one fails.",
+    {
+        { "repeat", "N", "how often to load and unload it, 1 to 1000 (5)" },
+    },
+    runValidate,
+};

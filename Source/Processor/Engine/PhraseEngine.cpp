@@ -27,6 +27,24 @@ std::uint64_t hashedThousandths (float value) noexcept
     return (std::uint64_t) (std::int64_t) truncated;
 }
 
+// The settings clamped as the engine keeps them, with the hash of the settings as they were given.
+PhraseConfig inRange (const PhraseConfig& settings) noexcept
+{
+    auto hash = hashSeed3 (settings.seed, settings.allowed,
+                           (std::int32_t) ((std::int64_t) settings.feel + 3 * (std::int64_t) settings.division));
+    hash = mixCombine (hash, hashedThousandths (settings.density));
+    hash = mixCombine (hash, hashedThousandths (settings.leap));
+
+    auto kept = settings;
+    kept.division = std::clamp (settings.division, 0, 3);
+    kept.feel = std::clamp (settings.feel, 0, 2);
+    kept.density = finiteUnitOr (settings.density, PhraseConfig().density);
+    kept.leap = finiteUnitOr (settings.leap, PhraseConfig().leap);
+    kept.rhythm = finiteUnitOr (settings.rhythm, PhraseConfig().rhythm);
+    kept.configHash = mixCombine (hash, hashedThousandths (settings.rhythm));
+    return kept;
+}
+
 bool isUsablePosition (double quarters) noexcept
 {
     return std::isfinite (quarters) && std::abs (quarters) < largestPosition;
@@ -92,24 +110,21 @@ void PhraseEngine::prepare (double newSampleRate) noexcept
 
 void PhraseEngine::configure (const PhraseConfig& settings) noexcept
 {
-    auto hash = hashSeed3 (settings.seed, settings.allowed,
-                           (std::int32_t) ((std::int64_t) settings.feel + 3 * (std::int64_t) settings.division));
-    hash = mixCombine (hash, hashedThousandths (settings.density));
-    hash = mixCombine (hash, hashedThousandths (settings.leap));
-    hash = mixCombine (hash, hashedThousandths (settings.rhythm));
+    awaitingConfiguration = false;
+    const auto next = inRange (settings);
 
-    if (configured && hash == config.configHash.load())
+    if (configured && next.configHash == config.configHash.load())
         return;
 
     config.sequence.fetch_add (1);
-    config.division = std::clamp (settings.division, 0, 3);
-    config.feel = std::clamp (settings.feel, 0, 2);
-    config.density = finiteUnitOr (settings.density, PhraseConfig().density);
-    config.leap = finiteUnitOr (settings.leap, PhraseConfig().leap);
-    config.rhythm = finiteUnitOr (settings.rhythm, PhraseConfig().rhythm);
-    config.seed = settings.seed;
-    config.allowed = settings.allowed;
-    config.configHash = hash;
+    config.division = next.division;
+    config.feel = next.feel;
+    config.density = next.density;
+    config.leap = next.leap;
+    config.rhythm = next.rhythm;
+    config.seed = next.seed;
+    config.allowed = next.allowed;
+    config.configHash = next.configHash;
     config.sequence.fetch_add (1);
 
     configured = true;
@@ -147,7 +162,8 @@ bool PhraseEngine::applyPendingRegeneration()
 {
     const auto pending = pendingRegenerations.load();
 
-    if (pending == 0)
+    // A configuration the audio thread has not taken over since publishPhraseFor is older than the phrase.
+    if (pending == 0 || awaitingConfiguration.load())
         return false;
 
     PhraseConfig snapshot;
@@ -155,14 +171,7 @@ bool PhraseEngine::applyPendingRegeneration()
     if (! snapshotConfig (snapshot))
         return false;
 
-    const auto word = slotWord.load();
-    const auto published = (int) (word >> 32);
-    const auto playing = (int) (word & lowHalf);
-    int freeSlot = 0;
-
-    while (freeSlot == published || freeSlot == playing)
-        ++freeSlot;
-
+    const auto freeSlot = findFreeSlot();
     generatePhrase (slots[(size_t) freeSlot], snapshot);
 
     // A configuration that changed meanwhile is generated again on the next tick.
@@ -172,6 +181,30 @@ bool PhraseEngine::applyPendingRegeneration()
     publishSlot (freeSlot);
     auto expected = pending;
     return pendingRegenerations.compare_exchange_strong (expected, 0);
+}
+
+void PhraseEngine::publishPhraseFor (const PhraseConfig& settings)
+{
+    auto next = inRange (settings);
+    next.ticksPerBar = config.ticksPerBar.load();
+    awaitingConfiguration = true;
+
+    const auto freeSlot = findFreeSlot();
+    generatePhrase (slots[(size_t) freeSlot], next);
+    publishSlot (freeSlot);
+}
+
+int PhraseEngine::findFreeSlot() const noexcept
+{
+    const auto word = slotWord.load();
+    const auto published = (int) (word >> 32);
+    const auto playing = (int) (word & lowHalf);
+    int freeSlot = 0;
+
+    while (freeSlot == published || freeSlot == playing)
+        ++freeSlot;
+
+    return freeSlot;
 }
 
 void PhraseEngine::publishSlot (int index) noexcept

@@ -63,6 +63,10 @@ public:
     // Message thread: generates into the free slot and publishes it; true when the counter could be cleared.
     bool applyPendingRegeneration();
 
+    // Message thread: generates and publishes the phrase of these settings at once, so that the blocks after a
+    // state restore play it before any regeneration could run. Regeneration waits until configure has been called.
+    void publishPhraseFor (const PhraseConfig& settings);
+
     // Audio thread: forgets the position and asks for a fresh phrase.
     void resetPlayback() noexcept;
 
@@ -118,6 +122,7 @@ private:
         std::int64_t front() const noexcept { return ticks[(std::size_t) head]; }
     };
 
+    int findFreeSlot() const noexcept;
     void publishSlot (int index) noexcept;
     void setTicksPerBar (int ticksPerBar) noexcept;
     int adoptPublishedSlot() noexcept;
@@ -132,6 +137,7 @@ private:
     std::atomic<std::uint64_t> slotWord{ 0 };
     SharedConfig config;
     std::atomic<std::uint64_t> pendingRegenerations{ 0 };
+    std::atomic<bool> awaitingConfiguration{ false };
     bool configured = false;
     double lastBlockStart = 0.0;
     double freeRunPosition = 0.0;

@@ -43,10 +43,11 @@ void SynthVoiceBank::reset() noexcept
 {
     for (auto& slot : slots)
     {
+        // Settings first: the reset voice then takes them at once instead of gliding or crossfading to them.
+        applySettings (slot.voice);
         slot.voice.reset();
         slot.root = -1;
         slot.age = 0;
-        applySettings (slot.voice);
     }
 
     ageCounter = 0;

@@ -239,6 +239,22 @@ TEST_F (PhraseEngineTest, TimeSignatureSetsTheBarAndAsksForOnePhrase)
     EXPECT_EQ (expectedPhrase()->stepCount, 336);
 }
 
+TEST_F (PhraseEngineTest, PhrasePublishedAheadPlaysAndNoOlderConfigurationReplacesIt)
+{
+    makePhrase (sixteenth, 1.0f, PadMasks::rootPad);
+    engine->resetPlayback(); // a regeneration of the audio thread's own, older settings is still asked for
+
+    engine->publishPhraseFor (phraseSettings (half, 1.0f, 0.35f, 0.0f, 7, PadMasks::rootPad, 0));
+    EXPECT_FALSE (engine->applyPendingRegeneration());
+    EXPECT_EQ (offsets (render (0.0)), std::vector<int>{ 0 });
+
+    // Once the audio thread has taken the new settings, regeneration goes on as before.
+    engine->configure (phraseSettings (half, 1.0f, 0.35f, 0.0f, 7, PadMasks::rootPad, 0));
+    EXPECT_TRUE (engine->applyPendingRegeneration());
+    EXPECT_EQ (offsets (render (2.0)), std::vector<int>{ 0 });
+    EXPECT_EQ (offsets (render (3.0)), std::vector<int>{});
+}
+
 TEST_F (PhraseEngineTest, EmptyPhrasePlaysNothing)
 {
     makePhrase (sixteenth, 0.0f, PadMasks::allPads);

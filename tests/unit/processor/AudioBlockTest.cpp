@@ -239,6 +239,63 @@ TEST (AudioBlock, IsSilentWhileAStateIsRestoredAndStartsCleanAfterIt)
     EXPECT_EQ (roots[0], 60); // the key pressed during the restore was never seen
 }
 
+TEST (AudioBlock, BlocksRightAfterARestorePlayWhatTheSavedProcessorPlays)
+{
+    juce::AudioBuffer<float> silent (2, 512);
+    juce::MidiBuffer none;
+
+    // Each processor plays a preset of its own, with the phrase its settings ask for.
+    const auto settledOn = [&] (Mivo1AudioProcessor& processor, int preset)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        processor.forceLoadFactoryPreset (preset);
+        setRealValue (processor, ParameterIds::density, 1.0f);
+        processor.processBlock (silent, none);
+        ProcessorTestAccess::runDeferredWork (processor);
+    };
+
+    const auto playKey = [] (Mivo1AudioProcessor& processor)
+    {
+        juce::AudioBuffer<float> played (2, 48000), block (2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+
+        for (int position = 0; position + 512 <= played.getNumSamples(); position += 512)
+        {
+            processor.processBlock (block, midi);
+            midi.clear();
+
+            for (int c = 0; c < 2; ++c)
+                played.copyFrom (c, position, block, c, 0, 512);
+        }
+
+        return played;
+    };
+
+    Mivo1AudioProcessor source;
+    settledOn (source, 3);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    source.reset();
+
+    // The target's own phrase is still being asked for when the state arrives, and the message thread ticks once
+    // before the first block.
+    Mivo1AudioProcessor target;
+    settledOn (target, 17);
+    setRealValue (target, ParameterIds::leap, 0.9f);
+    target.processBlock (silent, none);
+    target.setStateInformation (state.getData(), (int) state.getSize());
+    ProcessorTestAccess::runDeferredWork (target);
+
+    const auto expected = playKey (source);
+    const auto played = playKey (target);
+    ASSERT_GT (expected.getMagnitude (0, expected.getNumSamples()), 0.01f);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < played.getNumSamples(); ++i)
+            ASSERT_EQ (played.getSample (c, i), expected.getSample (c, i)) << "channel " << c << ", sample " << i;
+}
+
 namespace
 {
 // Sixteenth triplets (a step every 8 ticks), every step sounding on time, pads 0 and 7; at 125 bpm and 48 kHz a

@@ -160,6 +160,44 @@ TEST (SeedParameter, FollowsTheParameterWithinItsPrecision)
     EXPECT_EQ (processor.getSeed(), 999999999);
 }
 
+TEST (SeedParameter, SeedTextAndStateKeepToTheSeedsRangeAtEveryNormalisedValue)
+{
+    // The float of the parameter holds 1000000000 at the top of the range.
+    struct Case
+    {
+        float normalised;
+        int seed;
+    };
+
+    const Case cases[] = {
+        { 0.0f, 1 },         { 0.25f, 250000000 },       { 0.5f, 500000000 },
+        { 0.9f, 900000000 }, { 0.99999994f, 999999936 }, { 1.0f, 999999999 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Mivo1AudioProcessor processor;
+        auto& parameter = parameterOf (processor, "seed");
+        parameter.setValueNotifyingHost (c.normalised);
+
+        EXPECT_EQ (processor.getSeed(), c.seed) << c.normalised;
+        EXPECT_EQ (parameter.getCurrentValueAsText(), juce::String (c.seed)) << c.normalised;
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getIntAttribute ("seed"), c.seed) << c.normalised;
+
+        const auto* entry = xml->getChildByAttribute ("id", "seed");
+        ASSERT_NE (entry, nullptr);
+        EXPECT_EQ (entry->getDoubleAttribute ("value"), (double) c.seed) << c.normalised;
+    }
+
+    EXPECT_EQ (seedValueToText (1000000000), "999999999");
+    EXPECT_EQ (seedValueToText (0), "1");
+}
+
 TEST (PadMapSetters, StoreClampAndNotifyOnlyRealChanges)
 {
     Mivo1AudioProcessor processor;

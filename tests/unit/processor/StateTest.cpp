@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <thread>
+#include <vector>
 
 using ParameterValues::realValue;
 
@@ -693,7 +695,50 @@ TEST (StateRestore, BlobsOverOneMebibyteAreIgnored)
 }
 
 //==============================================================================
-TEST (StateRestore, HostThreadRestoresWaitForTheMessageThreadAndOnlyTheNewestSurvives)
+TEST (StateRestore, HostThreadRestoresAreInPlaceWhenTheCallReturns)
+{
+    Mivo1AudioProcessor source;
+    source.forceLoadFactoryPreset (5);
+    source.setParameterValue (ParameterIds::density, 0.37f);
+    source.setAboveGridMask (0x1234567);
+    source.setUserPresetIdentity ("3f2a", "Night Walk");
+    const auto first = saveState (source);
+    source.forceLoadFactoryPreset (9);
+    source.setSeed (777);
+    const auto second = saveState (source);
+
+    // What the host thread reads as soon as each call returns, while the message thread goes on with its loop.
+    Mivo1AudioProcessor target;
+    std::vector<juce::MemoryBlock> seen;
+    std::vector<int> restores;
+    std::atomic<bool> done{ false };
+    std::thread host (
+        [&]
+        {
+            for (const auto* blob : { &first, &second })
+            {
+                restore (target, *blob);
+                restores.push_back (target.getStateRestoreCount());
+                seen.push_back (saveState (target));
+            }
+
+            done = true;
+        });
+
+    while (! done.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    host.join();
+    EXPECT_EQ (restores, (std::vector<int>{ 1, 2 }));
+    ASSERT_EQ (seen.size(), 2u);
+    EXPECT_EQ (seen[0], first);
+    EXPECT_EQ (seen[1], second);
+    EXPECT_EQ (target.getCurrentProgram(), 9);
+}
+
+// A message thread that does not get to the restore in time (it may be waiting for the host thread itself) lets
+// the host thread go; the newest blob then follows when it is free.
+TEST (StateRestore, HostThreadRestoresOnABlockedMessageThreadFollowLaterAndOnlyTheNewest)
 {
     Mivo1AudioProcessor source;
     source.forceLoadFactoryPreset (5);

@@ -1,0 +1,99 @@
+import random
+import re
+import unittest
+
+from hostlib import BUNDLE, HostTestCase, host_json, plugin_xml
+
+# Values are drawn on the parameters' own steps, which the plug-in snaps to, so the plug-in holds what the host set.
+CHOICES = {"Division": 4, "Division Feel": 3, "Oscillator": 4}
+CONTINUOUS = ["Density", "Leap", "Rhythm", "Cutoff", "Decay", "Seed", "Volume"]
+PRESETS = 25
+TOLERANCE = 1e-5
+
+
+def draw_continuous(rng, name):
+    if name == "Seed":
+        return (rng.randint(1, 999_999_999) - 1) / 999_999_998
+    if name == "Decay":
+        seconds = rng.randint(20, 2000) / 1000
+        return ((seconds - 0.02) / 1.98) ** 0.35
+    if name in ("Density", "Volume"):
+        # Busy and loud enough for the render to have something to compare.
+        return rng.randint(500, 1000) / 1000
+    return rng.randint(0, 1000) / 1000
+
+
+def draw_settings(rng, prefix, avoid):
+    """Options that set every parameter away from its value in `avoid`: either a program followed by values for
+    all the others, or the preset parameter alone, whose preset sets the others."""
+    preset = rng.choice([p for p in range(PRESETS) if p / (PRESETS - 1) != avoid.get("Preset")])
+    values = {"Preset": preset / (PRESETS - 1)}
+    if rng.random() < 0.5:
+        return [f"--{prefix}", f"Preset={values['Preset']!r}"], values
+
+    for name, count in CHOICES.items():
+        values[name] = rng.choice([i / (count - 1) for i in range(count) if i / (count - 1) != avoid.get(name)])
+    for name in CONTINUOUS:
+        values[name] = draw_continuous(rng, name)
+        while abs(values[name] - avoid.get(name, -1)) < 0.01:
+            values[name] = draw_continuous(rng, name)
+
+    options = [f"--{prefix}-program", str(preset)]
+    for name, value in values.items():
+        if name != "Preset":
+            options += [f"--{prefix}", f"{name}={value!r}"]
+    return options, values
+
+
+class RestoreThroughTheHost(HostTestCase):
+    def assertReadsAsSaved(self, report):
+        saved, moved, restored = report["saved"], report["moved"], report["restored"]
+        # The preset parameter names the program; before a restore the host's own program value may lag behind it.
+        preset = saved["values"]["Preset"]
+        self.assertNotAlmostEqual(moved["values"]["Preset"], preset, delta=TOLERANCE)
+        self.assertEqual(restored["program"], round(preset * (PRESETS - 1)))
+        self.assertAlmostEqual(restored["values"]["Program"], preset, delta=TOLERANCE)
+        for name, value in saved["values"].items():
+            if name != "Program":
+                self.assertAlmostEqual(restored["values"][name], value, delta=TOLERANCE, msg=name)
+        self.assertEqual(restored["state"], saved["state"])
+
+    def test_the_host_reads_the_restored_state_the_moment_the_restore_returns(self):
+        for into in ("same", "second"):
+            for round_seed in range(20):
+                with self.subTest(into=into, round_seed=round_seed):
+                    rng = random.Random(f"{into}-{round_seed}")
+                    save, saved = draw_settings(rng, "save", {})
+                    move, _ = draw_settings(rng, "move", saved)
+                    report = host_json("restore", BUNDLE, *save, *move, "--into", into, "--render", "48000")
+                    self.assertReadsAsSaved(report)
+
+                    # Blocks rendered right after the restore, with no pause, sound as the saved instance did.
+                    self.assertEqual(report["largestDifference"], 0.0)
+                    self.assertGreater(report["referencePeak"], 0.01)
+
+    def test_choosing_a_preset_through_its_parameter_moves_the_hosts_program(self):
+        for preset in (1, 12, 24, 0):
+            with self.subTest(preset=preset):
+                value = preset / (PRESETS - 1)
+                saved = host_json("restore", BUNDLE, "--save", f"Preset={value!r}")["saved"]
+                self.assertEqual(saved["program"], preset)
+                self.assertAlmostEqual(saved["values"]["Program"], value, delta=TOLERANCE)
+
+    def test_seed_text_and_state_keep_to_the_seeds_range_at_the_ends_and_between(self):
+        cases = [("1", "0.5", "999999999", "500000000"), ("0", "0.25", "1", "250000000")]
+        for saved, moved, saved_text, moved_text in cases:
+            with self.subTest(saved=saved):
+                report = host_json("restore", BUNDLE, "--save", f"Seed={saved}", "--move", f"Seed={moved}")
+                self.assertEqual(report["saved"]["texts"]["Seed"], saved_text)
+                self.assertEqual(report["moved"]["texts"]["Seed"], moved_text)
+                self.assertEqual(report["restored"]["texts"]["Seed"], saved_text)
+
+                xml = plugin_xml(bytes.fromhex(report["restored"]["state"]))
+                self.assertIn(f' seed="{saved_text}"', xml)
+                entry = re.search(r'<PARAM id="seed" value="([^"]+)"', xml)
+                self.assertEqual(float(entry.group(1)), float(saved_text))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,138 @@
+"""A private X display for tests that open real windows: Xvfb with a window manager, each stopped by its process id.
+
+JUCE 7 windows do not survive on an X server without a window manager, so matchbox runs on it (without title bars:
+with them, matchbox drops a dialog window whose embedded child takes the keyboard focus).
+"""
+
+import contextlib
+import os
+import select
+import struct
+import subprocess
+import time
+
+from hostlib import HostTestCase
+
+SCREEN = (1280, 800)
+
+
+def _read_display_number(pipe, timeout):
+    """Xvfb writes the display number it chose once it accepts connections."""
+    text = b""
+    deadline = time.monotonic() + timeout
+    while not text.endswith(b"\n"):
+        ready, _, _ = select.select([pipe], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            raise RuntimeError("Xvfb did not start")
+        chunk = os.read(pipe, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb stopped before it chose a display")
+        text += chunk
+    return int(text)
+
+
+def _wait_until(check, what, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while not check():
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"{what} did not answer within {timeout} s")
+        time.sleep(0.05)
+
+
+def _stop(process):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def _start_xvfb():
+    """Starts Xvfb on the first free display from :100 on; returns the process and the display's name.
+
+    Low numbers stay clear: JUCE connects to :0 when DISPLAY is not set, and a host test without a window that
+    found this server there would break when it stops.
+    """
+    for number in range(100, 200):
+        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        try:
+            return xvfb, f":{_read_display_number(read_end, timeout=20)}"
+        except RuntimeError:
+            _stop(xvfb)  # another server took the number first
+        finally:
+            os.close(read_end)
+    raise RuntimeError("no free X display from :100 to :199")
+
+
+def _start_window_manager(display):
+    env = dict(os.environ, DISPLAY=display)
+    wm = subprocess.Popen(["matchbox-window-manager", "-use_titlebar", "no"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+
+    def answers():
+        if wm.poll() is not None:
+            raise RuntimeError("matchbox-window-manager stopped")
+        probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True, text=True)
+        return "window id" in probe.stdout
+
+    try:
+        _wait_until(answers, "matchbox-window-manager")
+    except Exception:
+        _stop(wm)
+        raise
+    return wm
+
+
+@contextlib.contextmanager
+def x_display():
+    """Yields the name of a fresh display (":N") with a window manager running on it."""
+    xvfb, display = _start_xvfb()
+    wm = None
+    try:
+        wm = _start_window_manager(display)
+        yield display
+    finally:
+        _stop(wm)
+        _stop(xvfb)
+
+
+def png_size(path):
+    """(width, height) from a PNG file's header."""
+    with open(path, "rb") as f:
+        header = f.read(24)
+    assert header[:8] == b"\x89PNG\r\n\x1a\n", path
+    return struct.unpack(">II", header[16:24])
+
+
+def colour_count(path):
+    """How many different colours an image has: a painted window has many, a blank or black one few."""
+    return int(subprocess.run(["identify", "-format", "%k", path], capture_output=True, text=True,
+                              check=True).stdout)
+
+
+def differing_pixels(first, second):
+    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"], capture_output=True, text=True)
+    assert result.returncode in (0, 1), result.stderr
+    return float(result.stderr.split()[0])
+
+
+class WindowTestCase(HostTestCase):
+    """Gives the tests of a class one display of their own, with a window manager."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = cls.enterClassContext(x_display())
+
+    def setUp(self):
+        super().setUp()
+        os.environ["DISPLAY"] = self.display

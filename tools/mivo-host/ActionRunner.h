@@ -1,0 +1,27 @@
+#pragma once
+
+#include "EditorActions.h"
+#include "EditorWindow.h"
+
+// Carries out the scripted actions on an open editor: input through xdotool, screenshots through import, host
+// changes through the plug-in's parameters and programs. The message loop runs all the while.
+class ActionRunner
+{
+public:
+    // Fails at once on a parameter, program or screenshot the script cannot have.
+    ActionRunner (juce::AudioPluginInstance& plugin, std::vector<EditorAction> actions, const juce::File& shotsFolder);
+
+    void runAll (const EditorWindow& window);
+
+    // The screenshots taken so far, by name.
+    juce::var getShots() const { return juce::var (shots.get()); }
+
+private:
+    void run (const EditorAction& action, const EditorWindow& window);
+    void takeShot (const juce::String& name, const EditorWindow& window);
+
+    juce::AudioPluginInstance& plugin;
+    const std::vector<EditorAction> actions;
+    const juce::File shotsFolder;
+    juce::DynamicObject::Ptr shots{ new juce::DynamicObject() };
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// A top-level window that shows the plug-in's own editor, as a DAW's plug-in window does.
+class EditorWindow : public juce::DocumentWindow
+{
+public:
+    EditorWindow (juce::AudioPluginInstance& plugin, std::optional<juce::Point<int>> topLeft);
+    ~EditorWindow() override;
+
+    // Runs the message loop until the editor's own window is on screen and has had time to paint.
+    void waitUntilShowing();
+
+    // Where the editor lies on the screen, at the size it asked for.
+    juce::Rectangle<int> getEditorScreenArea() const;
+    juce::var describe() const;
+
+private:
+    void closeButtonPressed() override {}
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Rectangle<int> editorSize;
+};
