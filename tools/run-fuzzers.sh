@@ -2,20 +2,20 @@
 # Builds the fuzz targets with clang and sanitizers in their own build folder and runs each one for a bounded
 # time from its seed corpus, with several fuzzing processes sharing one corpus. Fails on any crash, hang, leak,
 # sanitizer report or broken invariant; the input that failed is kept in the build folder's fuzz-artifacts/.
-#   MIVO_FUZZ_SECONDS   run time per target (default 300)
+#   MIVO_FUZZ_SECONDS   run time per target (default 360)
 #   MIVO_FUZZ_WORKERS   fuzzing processes per target (default 2)
 #   MIVO_FUZZ_BUILD_DIR build folder (default build-fuzz)
 # The build takes CMAKE_BUILD_PARALLEL_LEVEL as its number of compile jobs.
 #
 # The default is the test command's run: about three times as long as the faults these targets have found so far
-# took to turn up with two workers (a minute and a half at most). Before a release, run far longer, for example
+# took to turn up with two workers (two minutes at most). Before a release, run far longer, for example
 #   MIVO_FUZZ_SECONDS=1800 MIVO_FUZZ_WORKERS=4 bash tools/run-fuzzers.sh
 # and look for a million executions or more per target in the summary lines.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${MIVO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-seconds="${MIVO_FUZZ_SECONDS:-300}"
+seconds="${MIVO_FUZZ_SECONDS:-360}"
 workers="${MIVO_FUZZ_WORKERS:-2}"
 
 if [ ! -f "$build/build.ninja" ]; then
