@@ -22,7 +22,8 @@ juce::String toHex (PadMask mask)
 
 // The parameter tree would read each entry's value text with JUCE's number reader; ours reads it first and hands
 // on the number. A value that is no number a float holds would carry garbage, NaN or infinity into the sound, so it
-// is dropped and the parameter falls back to its default, as when the value is missing.
+// is dropped and the parameter falls back to its default, as when the value is missing. An entry may name its
+// value more than once: the first counts, as it would for the tree, and no other is left for JUCE to read.
 void readParameterValues (juce::ValueTree& tree)
 {
     for (auto child : tree)
@@ -30,10 +31,13 @@ void readParameterValues (juce::ValueTree& tree)
         if (! child.hasProperty ("value"))
             continue;
 
-        if (const auto value = parseFloatNumber (child["value"].toString()))
-            child.setProperty ("value", *value, nullptr);
-        else
+        const auto value = parseFloatNumber (child["value"].toString());
+
+        while (child.hasProperty ("value"))
             child.removeProperty ("value", nullptr);
+
+        if (value)
+            child.setProperty ("value", *value, nullptr);
     }
 }
 }

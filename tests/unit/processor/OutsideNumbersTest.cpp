@@ -161,6 +161,25 @@ TEST (NumberText, StateParameterValueFallsBackToTheDefault)
     }
 }
 
+TEST (NumberText, StateParameterValueNamedTwiceCountsOnlyTheFirst)
+{
+    // JUCE's XML parser keeps both attributes; the tree would read the first, and the second must not slip past
+    // our reader either.
+    const juce::String text = R"(<PARAMETERS productId="Mivo1"><PARAM id="cutoff" value="x" value="0.75"/>)"
+                              R"(<PARAM id="density" value="0.25" value="0.9"/></PARAMETERS>)";
+    juce::MemoryOutputStream blob;
+    blob.write ("VC2!", 4);
+    blob.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+    blob << text;
+    blob.writeByte (0);
+
+    Mivo1AudioProcessor processor;
+    processor.setStateInformation (blob.getData(), (int) blob.getDataSize());
+    ASSERT_EQ (processor.getStateRestoreCount(), 1);
+    EXPECT_FLOAT_EQ (ParameterValues::realValue (processor, ParameterIds::cutoff), 0.5f);
+    EXPECT_FLOAT_EQ (ParameterValues::realValue (processor, ParameterIds::density), 0.25f);
+}
+
 TEST (NumberText, PresetValueFallsBackToTheFactoryPresetAndIndexToZero)
 {
     for (const auto& c : numberCases())
