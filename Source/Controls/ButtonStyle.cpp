@@ -52,6 +52,12 @@ const juce::Identifier& buttonContentRightAlignProperty()
     return id;
 }
 
+const juce::Identifier& buttonIconFollowsTextColourProperty()
+{
+    static const juce::Identifier id{ "buttonIconFollowsTextColour" };
+    return id;
+}
+
 namespace
 {
 float getButtonNumber (const juce::Button& button, const juce::Identifier& key, float defaultValue, float lowest)
@@ -183,7 +189,7 @@ ButtonColours getButtonColours (ButtonRole role, bool enabled, bool highlighted,
 
     if (role == ButtonRole::destructive)
     {
-        const juce::Colour red{ 0xffef4444 };
+        const auto& red = ControlColours::destructive;
         const auto text = toggled ? alpha (red, 0xf2) : alpha (palette.textPrimary, 0xeb);
 
         if (pressed)
@@ -210,7 +216,7 @@ ButtonColours getButtonColours (ButtonRole role, bool enabled, bool highlighted,
     if (highlighted)
         return { palette.borderHot, alpha (palette.fillHot, 0xa6), alpha (palette.textPrimary, 0xf2) };
 
-    return { palette.border, juce::Colour(), alpha (palette.textPrimary, 0xe6) };
+    return { palette.border, ControlColours::transparent, alpha (palette.textPrimary, 0xe6) };
 }
 
 void setButtonIcon (juce::Button& button, const juce::String& iconName, bool iconOnly, bool iconBeforeText)
@@ -233,4 +239,9 @@ void setButtonChromeless (juce::Button& button)
 void setButtonIconSize (juce::Button& button, float size)
 {
     button.getProperties().set (buttonIconSizeProperty(), std::isfinite (size) ? juce::jmax (size, 2.0f) : 12.0f);
+}
+
+void setButtonIconFollowsTextColour (juce::Button& button)
+{
+    button.getProperties().set (buttonIconFollowsTextColourProperty(), true);
 }

@@ -27,6 +27,7 @@ const juce::Identifier& buttonIconSizeProperty();
 const juce::Identifier& buttonIconSpacingProperty();
 const juce::Identifier& buttonFontSizeProperty();
 const juce::Identifier& buttonContentRightAlignProperty();
+const juce::Identifier& buttonIconFollowsTextColourProperty();
 
 // A bool or number counts by its truth; a text is true when it reads "true", "1" or "yes" in any case
 // and with any surrounding white space; a missing property or any other kind gives defaultValue.
@@ -44,3 +45,6 @@ ButtonColours getButtonColours (ButtonRole role, bool enabled, bool highlighted,
 void setButtonIcon (juce::Button& button, const juce::String& iconName, bool iconOnly, bool iconBeforeText);
 void setButtonChromeless (juce::Button& button);
 void setButtonIconSize (juce::Button& button, float size);
+// A chromeless icon-only button whose icon at rest takes its TextButton::textColourOffId instead of white, so a
+// state its owner shows through that colour is seen.
+void setButtonIconFollowsTextColour (juce::Button& button);

@@ -87,6 +87,8 @@ CompactSlider::CompactSlider (juce::AudioProcessorValueTreeState& state, const j
     slider.setTitle (label);
     slider.setDescription (tip);
     slider.setName (label);
+    // JUCE's slider turns keyboard focus off; without it a click gives the arrow keys nothing to move.
+    slider.setWantsKeyboardFocus (true);
 
     setTitle (label);
     setDescription (tip);

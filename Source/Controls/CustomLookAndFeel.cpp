@@ -38,10 +38,10 @@ CustomLookAndFeel::CustomLookAndFeel()
     setColour (juce::ResizableWindow::backgroundColourId, ThemeColours::background);
     setColour (juce::ComboBox::backgroundColourId, ThemeColours::surface);
     setColour (juce::ComboBox::outlineColourId, ThemeColours::outline);
-    setColour (juce::ComboBox::textColourId, juce::Colour (0xe6ffffff));
+    setColour (juce::ComboBox::textColourId, withAlphaByte (ThemeColours::text, 0xe6));
     setColour (juce::ComboBox::arrowColourId, ThemeColours::accent);
     setColour (juce::PopupMenu::backgroundColourId, ThemeColours::surface);
-    setColour (juce::PopupMenu::textColourId, juce::Colours::white);
+    setColour (juce::PopupMenu::textColourId, ThemeColours::text);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, ThemeColours::outline);
     setColour (juce::PopupMenu::highlightedTextColourId, ThemeColours::accent);
 }
@@ -80,7 +80,7 @@ void CustomLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int 
                                        bool isScrollbarVertical, int thumbStartPosition, int thumbSize,
                                        bool isMouseOver, bool isMouseDown)
 {
-    g.setColour (juce::Colour (0x8c0b0b0b));
+    g.setColour (ControlColours::scrollBarTrack);
     g.fillRect (x, y, width, height);
 
     if (thumbSize <= 0 || thumbSize >= (isScrollbarVertical ? height : width))
@@ -156,14 +156,18 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
             textColour = ! enabled     ? ThemeColours::textDim
                          : pressed     ? withAlphaByte (accent, 0xf2)
                          : highlighted ? withAlphaByte (accent, 0xd6)
-                                       : withAlphaByte (juce::Colours::white, 0xb8);
+                                       : withAlphaByte (ThemeColours::text, 0xb8);
         else
             textColour = buttonColours.text;
 
+        const auto restingIconColour =
+            chromeless && getButtonFlag (button, buttonIconFollowsTextColourProperty(), false)
+                ? button.findColour (juce::TextButton::textColourOffId)
+                : ThemeColours::text;
         iconColour = ! enabled                   ? ThemeColours::textDim
                      : toggled || pressed        ? accent
                      : highlighted && chromeless ? accent
-                                                 : juce::Colours::white;
+                                                 : restingIconColour;
     }
 
     const auto font = getMonoFont (getButtonFontSize (button), false);
@@ -258,7 +262,7 @@ void CustomLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
     }
     else
     {
-        g.setColour (isActive ? juce::Colours::white : juce::Colour (0x4cffffff));
+        g.setColour (isActive ? ThemeColours::text : withAlphaByte (ThemeColours::text, 0x4c));
     }
 
     g.setFont (getMonoFont (14.0f, false));
@@ -364,13 +368,13 @@ void drawChip (juce::Graphics& g, juce::Rectangle<int> area, const juce::String&
     const auto o = juce::jlimit (0.0f, 1.0f, opacity);
     const auto faded = [o] (juce::Colour colour) { return colour.withMultipliedAlpha (o); };
 
-    g.setColour (faded (selected ? withAlphaByte (ThemeColours::accent, 0x24) : juce::Colour (0xff0f0f0f)));
+    g.setColour (faded (selected ? withAlphaByte (ThemeColours::accent, 0x24) : ControlColours::chipFill));
     g.fillRect (area);
 
     g.setColour (faded (selected ? ThemeColours::accent : ThemeColours::outline));
     g.drawRect (area, 1);
 
-    g.setColour (faded (selected ? ThemeColours::accent : withAlphaByte (juce::Colours::white, 0xbf)));
+    g.setColour (faded (selected ? ThemeColours::accent : withAlphaByte (ThemeColours::text, 0xbf)));
     g.setFont (font);
     g.drawFittedText (text, area, juce::Justification::centred, 1, 0.9f);
 }

@@ -22,6 +22,16 @@ int DualColumnPanelHeader::getBrowserTitleWidth()
     return static_cast<int> (std::ceil (textWidth)) + 9 + 10;
 }
 
+void DualColumnPanelHeader::setMode (int newMode)
+{
+    if (newMode == mode)
+        return;
+
+    mode = newMode;
+    resized();
+    repaint();
+}
+
 void DualColumnPanelHeader::resized()
 {
     const auto h = juce::jmax (getHeight(), 0);
@@ -37,7 +47,7 @@ void DualColumnPanelHeader::paint (juce::Graphics& g)
 {
     const auto& palette = getThemePalette();
 
-    g.fillAll (juce::Colour (0x38141414));
+    g.fillAll (ControlColours::panelFill);
 
     g.setColour (palette.border);
     g.fillRect (0, getHeight() - 1, getWidth(), 1);

@@ -14,6 +14,9 @@ public:
     // browserMode while the preset browser shows, anything else for the generation controls.
     int mode = 0;
 
+    // Changes the mode and, when it changed, splits the columns again and repaints.
+    void setMode (int newMode);
+
     // The width kept for the editor's "Browser" button: the text, its icon and a margin.
     static int getBrowserTitleWidth();
 

@@ -397,205 +397,309 @@ void EmbeddedModal::disableSiblings()
     }
 }
 
+namespace
+{
+// The card's measures, in pixels.
+constexpr int maxCardWidth = 560;
+// The least width of a card, and the least height it may grow to.
+constexpr int minCardSize = 120;
+// The backdrop left on each side of a card that would fill the dialog.
+constexpr int backdropMargin = 16;
+// From the card's sides to its column, and from its right side to the tabs.
+constexpr int cardPadding = 16;
+constexpr int minCardHeight = 200;
+constexpr int minHeaderHeight = 36;
+// A header is this much taller than its title.
+constexpr int headerPadding = 8;
+constexpr int bodyTopGap = 16;
+// Between the message, fields, content and footer, and between fields.
+constexpr int partGap = 8;
+// A scrolling message is this much narrower than the column.
+constexpr int scrollBarSpace = 8;
+constexpr int tabGap = 16;
+// What the card keeps below its body for the buttons, and where in it they sit: this far above its bottom.
+constexpr int buttonRowSpace = 60;
+constexpr int buttonRowInset = 44;
+constexpr int buttonHeight = 28;
+constexpr int buttonGap = 8;
+constexpr int buttonTextPadding = 24;
+constexpr int minButtonWidth = 64;
+constexpr int maxButtonWidth = 160;
+
+// Lays the segments out at the width into the layout and returns their height.
+int measureRichMessage (const juce::Array<DialogTextSegment>& segments, int width, juce::TextLayout& layout)
+{
+    const auto& palette = getThemePalette();
+    auto rich = makeWrappedText();
+
+    for (const auto& segment : segments)
+        rich.append (segment.text, bodyFont(), segment.accent ? palette.accentText : palette.textSecondary);
+
+    layout.createLayout (rich, static_cast<float> (width));
+    return static_cast<int> (std::ceil (layout.getHeight()));
+}
+
+int getFieldsHeight (const juce::Array<DialogFieldSpec>& fields)
+{
+    int height = 0;
+
+    for (int i = 0; i < fields.size(); ++i)
+        height += getDialogFieldHeight (fields.getReference (i)) + (i > 0 ? partGap : 0);
+
+    return height;
+}
+
+// The tabs end cardPadding short of the header's right side, each as wide as its text.
+juce::Array<juce::Rectangle<int>> layOutTabs (const juce::StringArray& tabs, juce::Rectangle<int> header)
+{
+    const auto tabFont = getMonoFont (11.0f, true);
+    juce::Array<int> widths;
+    auto total = tabGap * (tabs.size() - 1);
+
+    for (const auto& tab : tabs)
+    {
+        widths.add (getTextWidth (tabFont, tab));
+        total += widths.getLast();
+    }
+
+    juce::Array<juce::Rectangle<int>> bounds;
+    auto x = header.getRight() - cardPadding - total;
+
+    for (const auto width : widths)
+    {
+        bounds.add ({ x, header.getY(), width, header.getHeight() });
+        x += width + tabGap;
+    }
+
+    return bounds;
+}
+
+int getRowWidth (const juce::Array<int>& buttonWidths)
+{
+    auto total = buttonGap * (buttonWidths.size() - 1);
+
+    for (const auto width : buttonWidths)
+        total += width;
+
+    return total;
+}
+
+// Each button as wide as its caption within the limits; when the row would not fit the column, all share it.
+juce::Array<int> getButtonWidths (const juce::OwnedArray<juce::TextButton>& buttons, int columnWidth)
+{
+    const auto buttonFont = getMonoFont (13.0f, false);
+    juce::Array<int> widths;
+
+    for (const auto* button : buttons)
+        widths.add (juce::jlimit (minButtonWidth, maxButtonWidth,
+                                  getTextWidth (buttonFont, button->getButtonText()) + buttonTextPadding));
+
+    if (getRowWidth (widths) > columnWidth)
+        widths.fill (juce::jmax (minButtonWidth, (columnWidth - buttonGap * (widths.size() - 1)) / widths.size()));
+
+    return widths;
+}
+}
+
+// What the page's parts need at the card's text width, and the card that holds them.
+struct EmbeddedModal::CardLayout
+{
+    int titleHeight = 0, messageHeight = 0, footerHeight = 0, fieldsHeight = 0, contentHeight = 0;
+    bool hasTabs = false, hasFields = false, hasContent = false, richMessage = false;
+    int headerHeight = 0;
+    int shownMessageHeight = 0;
+    bool messageScrolls = false;
+    juce::Rectangle<int> bounds;
+
+    bool hasTop() const { return titleHeight > 0 || hasTabs; }
+    bool hasBody() const { return messageHeight > 0 || fieldsHeight > 0 || hasContent || footerHeight > 0; }
+
+    // The card's text column from y down, height tall.
+    juce::Rectangle<int> column (int y, int height) const
+    {
+        return { bounds.getX() + cardPadding, y, bounds.getWidth() - 2 * cardPadding, height };
+    }
+
+    // Header, the body's parts other than the message with their gaps, and the button row.
+    int getHeightBesideMessage() const
+    {
+        auto height = headerHeight + (hasBody() ? bodyTopGap : 0) + fieldsHeight;
+
+        if (hasContent)
+            height += contentHeight + (hasFields ? partGap : 0);
+
+        if (footerHeight > 0)
+            height += footerHeight + ((messageHeight == 0 && fieldsHeight == 0 && ! hasContent) ? 0 : partGap);
+
+        return height + buttonRowSpace;
+    }
+
+    // Gives the message the room that the tallest card leaves it, and returns the card's height.
+    int fitMessage (int maxCardHeight)
+    {
+        const auto gap = (messageHeight > 0 && (hasFields || hasContent || footerHeight > 0)) ? partGap : 0;
+        auto height = getHeightBesideMessage();
+        shownMessageHeight = juce::jmin (messageHeight, juce::jmax (0, maxCardHeight - height - gap));
+
+        if (shownMessageHeight > 0)
+            height += shownMessageHeight + gap;
+
+        // Rich text is cut off, never scrolled.
+        messageScrolls = shownMessageHeight > 0 && ! richMessage && messageHeight > shownMessageHeight;
+        return juce::jmin (maxCardHeight, juce::jmax (minCardHeight, height));
+    }
+};
+
 void EmbeddedModal::resized()
 {
-    const auto width = getWidth();
-    const auto height = getHeight();
-
-    if (width < 1 || height < 1)
+    if (getWidth() < 1 || getHeight() < 1)
         return;
 
-    const auto& palette = getThemePalette();
-    const auto cardW = juce::jmin (560, juce::jmax (120, width - 32));
-    const auto maxCardH = juce::jmax (120, height - 32);
-    const auto textW = juce::jmax (1, cardW - 32);
-
-    const auto hasSegments = ! page.segments.isEmpty();
-    int msgH = 0;
-
-    if (hasSegments)
-    {
-        auto rich = makeWrappedText();
-
-        for (const auto& segment : page.segments)
-            rich.append (segment.text, bodyFont(), segment.accent ? palette.accentText : palette.textSecondary);
-
-        richMessageLayout.createLayout (rich, static_cast<float> (textW));
-        msgH = static_cast<int> (std::ceil (richMessageLayout.getHeight()));
-    }
-    else
-    {
-        msgH = measureTextHeight (bodyFont(), page.message, textW);
-    }
-
-    const auto titleH = measureTextHeight (titleFont(), page.title, textW);
-    const auto footerH = measureTextHeight (bodyFont(), page.footer, textW);
-
-    const auto hasFields = ! textFields.isEmpty();
-    int fieldsH = 0;
-
-    for (int i = 0; i < page.fields.size(); ++i)
-        fieldsH += getDialogFieldHeight (page.fields.getReference (i)) + (i > 0 ? 8 : 0);
-
-    const auto hasContent = contentComponent != nullptr;
-    const auto contentH = hasContent ? page.contentHeight : 0;
-
-    const auto hasTop = titleH > 0 || ! page.tabs.isEmpty();
-    const auto hasBody = msgH > 0 || fieldsH > 0 || hasContent || footerH > 0;
-    const auto headerH = hasTop ? juce::jmax (36, titleH + 8) : 0;
-
-    auto needed = headerH + (hasBody ? 16 : 0) + fieldsH;
-
-    if (hasContent)
-        needed += contentH + (hasFields ? 8 : 0);
-
-    if (footerH > 0)
-        needed += footerH + ((msgH == 0 && fieldsH == 0 && ! hasContent) ? 0 : 8);
-
-    needed += 60;
-
-    const auto gap = (msgH > 0 && (hasFields || hasContent || footerH > 0)) ? 8 : 0;
-    const auto shownH = juce::jmin (msgH, juce::jmax (0, maxCardH - needed - gap));
-
-    if (shownH > 0)
-        needed += shownH + gap;
-
-    const auto scrolls = shownH > 0 && ! hasSegments && msgH > shownH;
-
-    const auto cardH = juce::jmin (maxCardH, juce::jmax (200, needed));
-    cardBounds = { width / 2 - cardW / 2, height / 2 - cardH / 2, cardW, cardH };
-    const auto cardX = cardBounds.getX();
-    const auto cardY = cardBounds.getY();
-    const auto columnX = cardX + 16;
-    const auto columnW = cardW - 32;
+    const auto card = planCard();
+    cardBounds = card.bounds;
 
     setFontIfDifferent (titleLabel, titleFont());
     setFontIfDifferent (messageLabel, bodyFont());
     setFontIfDifferent (footerLabel, bodyFont());
 
+    auto y = layOutHeader (card);
+    y = layOutMessage (card, y);
+    y = layOutFields (card, y);
+    y = layOutContent (card, y);
+    layOutFooter (card, y);
+    layOutButtons (card);
+}
+
+EmbeddedModal::CardLayout EmbeddedModal::planCard()
+{
+    const auto width = juce::jmin (maxCardWidth, juce::jmax (minCardSize, getWidth() - 2 * backdropMargin));
+    const auto maxHeight = juce::jmax (minCardSize, getHeight() - 2 * backdropMargin);
+    const auto textWidth = juce::jmax (1, width - 2 * cardPadding);
+
+    CardLayout card;
+    card.richMessage = ! page.segments.isEmpty();
+    card.messageHeight = card.richMessage ? measureRichMessage (page.segments, textWidth, richMessageLayout)
+                                          : measureTextHeight (bodyFont(), page.message, textWidth);
+    card.titleHeight = measureTextHeight (titleFont(), page.title, textWidth);
+    card.footerHeight = measureTextHeight (bodyFont(), page.footer, textWidth);
+    card.fieldsHeight = getFieldsHeight (page.fields);
+    card.hasTabs = ! page.tabs.isEmpty();
+    card.hasFields = ! textFields.isEmpty();
+    card.hasContent = contentComponent != nullptr;
+    card.contentHeight = card.hasContent ? page.contentHeight : 0;
+    card.headerHeight = card.hasTop() ? juce::jmax (minHeaderHeight, card.titleHeight + headerPadding) : 0;
+
+    const auto height = card.fitMessage (maxHeight);
+    card.bounds = { getWidth() / 2 - width / 2, getHeight() / 2 - height / 2, width, height };
+    return card;
+}
+
+int EmbeddedModal::layOutHeader (const CardLayout& card)
+{
     headerBounds = {};
     tabBounds.clear();
-    auto y = cardY;
+    auto y = card.bounds.getY();
 
-    if (hasTop)
+    if (card.hasTop())
     {
-        headerBounds = { cardX, cardY, cardW, headerH };
-        auto titleW = juce::jmax (0, cardW - 32);
+        headerBounds = card.bounds.withHeight (card.headerHeight);
+        const auto title = card.column (y, card.headerHeight);
+        auto titleRight = title.getRight();
 
-        if (! page.tabs.isEmpty())
+        if (card.hasTabs)
         {
-            const auto tabFont = getMonoFont (11.0f, true);
-            juce::Array<int> widths;
-            auto total = 16 * (page.tabs.size() - 1);
-
-            for (const auto& tab : page.tabs)
-            {
-                widths.add (getTextWidth (tabFont, tab));
-                total += widths.getLast();
-            }
-
-            auto x = cardX + cardW - 16 - total;
-
-            for (const auto tabWidth : widths)
-            {
-                tabBounds.add ({ x, cardY, tabWidth, headerH });
-                x += tabWidth + 16;
-            }
-
-            titleW = juce::jmax (0, tabBounds.getFirst().getX() - columnX);
+            tabBounds = layOutTabs (page.tabs, headerBounds);
+            titleRight = tabBounds.getFirst().getX();
         }
 
-        titleLabel.setBounds (columnX, cardY, titleW, headerH);
-        y += headerH;
+        titleLabel.setBounds (title.withWidth (juce::jmax (0, titleRight - title.getX())));
+        y += card.headerHeight;
     }
 
-    titleLabel.setVisible (hasTop && titleH > 0);
+    titleLabel.setVisible (card.hasTop() && card.titleHeight > 0);
+    return card.hasBody() ? y + bodyTopGap : y;
+}
 
-    if (hasBody)
-        y += 16;
-
+int EmbeddedModal::layOutMessage (const CardLayout& card, int y)
+{
+    const auto shown = card.shownMessageHeight;
+    const auto area = card.column (y, shown);
     drawRichMessage = false;
 
-    if (shownH == 0 || hasSegments)
+    if (shown == 0 || card.richMessage)
         messageViewport.setVisible (false);
 
-    if (shownH > 0 && ! hasSegments)
+    if (shown > 0 && ! card.richMessage)
     {
-        messageLabel.setBounds (0, 0, juce::jmax (1, scrolls ? columnW - 8 : columnW), msgH);
-        messageViewport.setBounds (columnX, y, columnW, shownH);
-        messageViewport.setScrollBarsShown (scrolls, false, false, false);
+        const auto labelWidth = card.messageScrolls ? area.getWidth() - scrollBarSpace : area.getWidth();
+        messageLabel.setBounds (0, 0, juce::jmax (1, labelWidth), card.messageHeight);
+        messageViewport.setBounds (area);
+        messageViewport.setScrollBarsShown (card.messageScrolls, false, false, false);
         messageViewport.setViewPosition (0, 0);
         messageViewport.setVisible (true);
     }
-    else if (shownH > 0)
+    else if (shown > 0)
     {
-        richMessageBounds = { columnX, y, columnW, shownH };
+        richMessageBounds = area;
         drawRichMessage = true;
     }
 
-    y += shownH;
+    return shown > 0 ? y + shown + partGap : y;
+}
 
-    if (shownH > 0)
-        y += 8;
-
+int EmbeddedModal::layOutFields (const CardLayout& card, int y)
+{
     for (int i = 0; i < textFields.size(); ++i)
     {
-        const auto fieldH = getDialogFieldHeight (page.fields.getReference (i));
-        textFields[i]->setBounds (columnX, y, columnW, fieldH);
+        const auto height = getDialogFieldHeight (page.fields.getReference (i));
+        textFields[i]->setBounds (card.column (y, height));
         textFields[i]->setVisible (true);
-        y += fieldH + (i + 1 < textFields.size() ? 8 : 0);
+        y += height + (i + 1 < textFields.size() ? partGap : 0);
     }
 
-    if (hasContent)
-    {
-        if (shownH > 0 || hasFields)
-            y += 8;
+    return y;
+}
 
-        contentComponent->setBounds (columnX, y, columnW, page.contentHeight);
-        y += page.contentHeight;
-    }
+int EmbeddedModal::layOutContent (const CardLayout& card, int y)
+{
+    if (! card.hasContent)
+        return y;
 
-    if (footerH > 0)
-    {
-        if (msgH > 0 || hasFields || hasContent)
-            y += 8;
+    if (card.shownMessageHeight > 0 || card.hasFields)
+        y += partGap;
 
-        footerLabel.setBounds (columnX, y, columnW, footerH);
-        footerLabel.setVisible (true);
-    }
-    else
+    contentComponent->setBounds (card.column (y, page.contentHeight));
+    return y + page.contentHeight;
+}
+
+void EmbeddedModal::layOutFooter (const CardLayout& card, int y)
+{
+    if (card.footerHeight == 0)
     {
         footerLabel.setVisible (false);
+        return;
     }
 
+    if (card.messageHeight > 0 || card.hasFields || card.hasContent)
+        y += partGap;
+
+    footerLabel.setBounds (card.column (y, card.footerHeight));
+    footerLabel.setVisible (true);
+}
+
+void EmbeddedModal::layOutButtons (const CardLayout& card)
+{
     if (dialogButtons.isEmpty())
         return;
 
-    const auto buttonFont = getMonoFont (13.0f, false);
-    const auto count = dialogButtons.size();
-    juce::Array<int> widths;
-    auto total = 8 * (count - 1);
+    const auto row = card.column (card.bounds.getBottom() - buttonRowInset, buttonHeight);
+    const auto widths = getButtonWidths (dialogButtons, row.getWidth());
+    auto x = juce::jmax (row.getX(), row.getRight() - getRowWidth (widths));
 
-    for (const auto* button : dialogButtons)
+    for (int i = 0; i < dialogButtons.size(); ++i)
     {
-        widths.add (juce::jlimit (64, 160, getTextWidth (buttonFont, button->getButtonText()) + 24));
-        total += widths.getLast();
-    }
-
-    if (total > columnW)
-    {
-        const auto shared = juce::jmax (64, (columnW - 8 * count + 8) / count);
-        widths.fill (shared);
-        total = count * shared + 8 * (count - 1);
-    }
-
-    auto x = juce::jmax (columnX, columnX + columnW - total);
-    const auto buttonY = cardY + cardH - 44;
-
-    for (int i = 0; i < count; ++i)
-    {
-        dialogButtons[i]->setBounds (x, buttonY, widths[i], 28);
-        x += widths[i] + 8;
+        dialogButtons[i]->setBounds (x, row.getY(), widths[i], buttonHeight);
+        x += widths[i] + buttonGap;
     }
 }
 

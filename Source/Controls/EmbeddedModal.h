@@ -62,6 +62,16 @@ private:
     void moveFocus (bool forward);
     int findTabAt (juce::Point<int> position) const;
 
+    // The steps of resized: the card for the page, then each of its parts in place, from the top.
+    struct CardLayout;
+    CardLayout planCard();
+    int layOutHeader (const CardLayout& card);
+    int layOutMessage (const CardLayout& card, int y);
+    int layOutFields (const CardLayout& card, int y);
+    int layOutContent (const CardLayout& card, int y);
+    void layOutFooter (const CardLayout& card, int y);
+    void layOutButtons (const CardLayout& card);
+
     DialogPageSpec page;
     DialogResultCallback resultCallback;
     std::function<void (bool)> onVisibilityChanged;

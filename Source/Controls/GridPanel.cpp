@@ -1,5 +1,6 @@
 #include "Controls/GridPanel.h"
 #include "Controls/IconSet.h"
+#include "Controls/ThemePalette.h"
 
 #include <bitset>
 
@@ -52,7 +53,7 @@ GridPanel::~GridPanel() = default;
 
 void GridPanel::loadLockIcon()
 {
-    lockIcon = getIconDrawable ("lock", juce::Colour (0xffa8a8a8));
+    lockIcon = getIconDrawable ("lock", ControlColours::lockIcon);
 }
 
 PadMask GridPanel::getActiveMask() const noexcept

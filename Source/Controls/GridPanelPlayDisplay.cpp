@@ -181,7 +181,7 @@ void GridPanel::paintPad (juce::Graphics& g, int pad, bool on, float pulse) cons
 
     if (! isInScale (pad))
     {
-        g.setColour (juce::Colour (0x2e121212));
+        g.setColour (ControlColours::lockedPadFill);
         g.fillRoundedRectangle (bounds, cornerSize);
 
         if (on)
@@ -190,7 +190,7 @@ void GridPanel::paintPad (juce::Graphics& g, int pad, bool on, float pulse) cons
             g.fillRoundedRectangle (bounds, cornerSize);
         }
 
-        g.setColour (on ? accent.withAlpha ((juce::uint8) 115) : juce::Colour (0x852a2a2a));
+        g.setColour (on ? accent.withAlpha ((juce::uint8) 115) : ControlColours::lockedPadOutline);
         g.drawRoundedRectangle (inner, cornerSize, 1.0f);
 
         if (lockIcon != nullptr)
@@ -232,7 +232,7 @@ void GridPanel::paintPad (juce::Graphics& g, int pad, bool on, float pulse) cons
     if (pad != hoveredPad)
         return;
 
-    g.setColour (juce::Colours::white.withAlpha (on ? 0.95f : 0.92f));
+    g.setColour (ControlColours::padMark.withAlpha (on ? 0.95f : 0.92f));
     g.setFont (getMonoFont (8.0f, true));
     g.drawFittedText (padLabel (pad, isBelow()), snapped (bounds), juce::Justification::centred, 1, 0.8f);
 }
@@ -279,11 +279,11 @@ void GridPanel::paintCentreDots (juce::Graphics& g, PadMask active) const
         const auto on = (active & (PadMask (1) << pad)) != 0;
 
         if (on && pad == currentPad)
-            g.setColour (juce::Colours::white.withAlpha (0.95f));
+            g.setColour (ControlColours::padMark.withAlpha (0.95f));
         else if (on)
-            g.setColour (juce::Colours::white.withAlpha (0.9f));
+            g.setColour (ControlColours::padMark.withAlpha (0.9f));
         else
-            g.setColour (juce::Colours::grey.withAlpha ((juce::uint8) 76));
+            g.setColour (ControlColours::unlitPadDot);
 
         g.fillEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (getPadCentre (pad)));
     }
@@ -298,7 +298,7 @@ void GridPanel::paintHitFlashes (juce::Graphics& g, double now) const
         if (hit.pad < 0 || hit.sequence == 0 || age < 0.0 || age >= hitFlashMs)
             continue;
 
-        g.setColour (juce::Colours::white.withAlpha ((float) ((1.0 - age / hitFlashMs) * 0.55)));
+        g.setColour (ControlColours::padMark.withAlpha ((float) ((1.0 - age / hitFlashMs) * 0.55)));
         g.fillRoundedRectangle (getPadBounds (hit.pad), cornerSize);
     }
 }
@@ -309,7 +309,7 @@ void GridPanel::paintRootRing (juce::Graphics& g) const
         return;
 
     const auto radius = juce::jmax (0.075f * padSize, 1.0f) + 2.2f;
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 235));
+    g.setColour (ControlColours::padMark.withAlpha ((juce::uint8) 235));
     g.drawEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (getPadCentre (0)), 1.0f);
 }
 
@@ -327,10 +327,10 @@ void GridPanel::paintDirectionNotice (juce::Graphics& g, double now)
     }
 
     const auto grid = getGridBounds();
-    g.setColour (juce::Colours::black.withAlpha (0.45f * k));
+    g.setColour (ControlColours::noticeShade.withAlpha (0.45f * k));
     g.fillRect (grid);
 
-    g.setColour (juce::Colours::white.withAlpha (juce::jmin (0.92f * k + 0.2f, 1.0f)));
+    g.setColour (ControlColours::padMark.withAlpha (juce::jmin (0.92f * k + 0.2f, 1.0f)));
     g.setFont (getMonoFont (10.0f, false));
     g.drawFittedText (flashBelow ? "Below Root" : "Above Root", snapped (grid), juce::Justification::centred, 1);
 }

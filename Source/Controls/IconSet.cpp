@@ -1,5 +1,6 @@
 #include "Controls/IconSet.h"
 
+#include "Controls/ThemePalette.h"
 #include "Resources/EmbeddedData.h"
 
 #include <array>
@@ -142,7 +143,7 @@ const juce::Drawable* getIconDrawable (const juce::String& name, juce::Colour co
     if (copy == nullptr)
         return nullptr;
 
-    copy->replaceColour (juce::Colours::white, colour);
+    copy->replaceColour (ControlColours::iconInk, colour);
     return recoloured.emplace (key, std::move (copy)).first->second.get();
 }
 

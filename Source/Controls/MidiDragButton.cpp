@@ -7,8 +7,8 @@ MidiDragButton::MidiDragButton()
 {
     setButtonText ({});
     setSize (20, 20);
-    setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-    setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha (static_cast<juce::uint8> (217)));
+    setColour (juce::TextButton::buttonColourId, ControlColours::transparent);
+    setColour (juce::TextButton::textColourOffId, ThemeColours::text.withAlpha (static_cast<juce::uint8> (217)));
     setColour (juce::TextButton::textColourOnId, ThemeColours::accent);
     setButtonChromeless (*this);
     setButtonIconSize (*this, 12.0f);

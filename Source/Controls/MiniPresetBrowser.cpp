@@ -29,11 +29,11 @@ juce::String getBadgeText (const PresetBrowserRow& entry)
 
 void paintScaleTag (juce::Graphics& g, juce::Rectangle<int> box, const juce::String& text, bool lit)
 {
-    g.setColour (juce::Colour (lit ? 0xff212121 : 0xff141414));
+    g.setColour (lit ? ControlColours::scaleTagFillLit : ControlColours::scaleTagFill);
     g.fillRect (box);
-    g.setColour (juce::Colour (lit ? 0xff575757 : 0xff4a4a4a));
+    g.setColour (lit ? ControlColours::scaleTagOutlineLit : ControlColours::scaleTagOutline);
     g.drawRect (box, 1);
-    g.setColour (juce::Colour (lit ? 0xff8a8a8a : 0xff7d7d7d));
+    g.setColour (lit ? ControlColours::scaleTagTextLit : ControlColours::scaleTagText);
     g.setFont (getMonoFont (9.0f, true));
     g.drawText (text, box, juce::Justification::centred, false);
 }
@@ -49,7 +49,7 @@ MiniPresetBrowser::MiniPresetBrowser()
 {
     listBox.setModel (this);
     listBox.setRowHeight (rowHeight);
-    listBox.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    listBox.setColour (juce::ListBox::backgroundColourId, ControlColours::transparent);
     listBox.setWantsKeyboardFocus (true);
     listBox.setTooltip (defaultTooltip);
     listBox.setMouseCursor (juce::MouseCursor::NormalCursor);
@@ -417,7 +417,7 @@ void MiniPresetBrowser::paintPresetRow (const PresetBrowserRow& entry, int row, 
         return;
 
     const bool favourite = isFavourite && isFavourite (entry.presetId);
-    const auto starColour = juce::Colour (favourite ? 0xfffbbf24 : 0xff6a6a6a);
+    const auto starColour = favourite ? ControlColours::favouriteStar : ControlColours::plainStar;
     const auto starBox = getStarBox (width, height);
 
     if (! drawIcon (g, favourite ? "star-filled" : "star", starBox.reduced (2).toFloat(), starColour))

@@ -4,11 +4,10 @@
 #include "Controls/MonoFont.h"
 #include "Controls/TextBounds.h"
 #include "Controls/ThemePalette.h"
+#include "Resources/Version.h"
 
 namespace
 {
-const juce::Colour badgeRed{ 0xffd32f2f };
-
 constexpr int maxLogoSearchFolders = 12;
 
 juce::Image findLogoBesideThePlugin()
@@ -66,11 +65,11 @@ juce::String PluginHeader::readVersionText()
     {
         const auto text = juce::String::fromUTF8 (data, size).trim();
 
-        if (text.isNotEmpty() && text.startsWith ("1.0.60"))
+        if (text.isNotEmpty() && text.startsWith (MivoVersion::number))
             return text;
     }
 
-    return juce::String ("1.0.60") + " Beta";
+    return MivoVersion::text;
 }
 
 juce::Rectangle<float> PluginHeader::measureText (const juce::Font& font, const juce::String& text) const
@@ -400,7 +399,8 @@ void PluginHeader::paint (juce::Graphics& g)
     {
         if (const auto badge = getBadgeBounds(); ! badge.isEmpty())
         {
-            g.setColour (enabled ? badgeRed : badgeRed.withAlpha (static_cast<juce::uint8> (0x59)));
+            const auto& red = ControlColours::updateBadge;
+            g.setColour (enabled ? red : red.withAlpha (static_cast<juce::uint8> (0x59)));
             g.fillEllipse (badge);
         }
     }

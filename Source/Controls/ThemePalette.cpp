@@ -4,8 +4,8 @@ const ThemePalette& getThemePalette()
 {
     static const ThemePalette palette = []
     {
-        const juce::Colour white{ 0xffffffff };
-        const juce::Colour accent{ 0xff5cdcff };
+        const auto& white = ThemeColours::text;
+        const auto& accent = ThemeColours::accent;
 
         return ThemePalette{ juce::Colour (0xff070707),
                              juce::Colour (0xff070707),

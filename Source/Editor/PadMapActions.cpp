@@ -193,7 +193,7 @@ void PadMapActions::onScalePickerScaleChosen()
 void PadMapActions::updateScaleLabel()
 {
     const auto scale = processor.getScaleIndex();
-    const auto chromatic = juce::Colours::white.withAlpha (0.85f);
+    const auto chromatic = ThemeColours::text.withAlpha (0.85f);
     const auto inScale = ThemeColours::accent.withAlpha (0.9f);
 
     scaleButton.setTooltip ("Scale: " + getScaleName (scale) + ".");

@@ -1,5 +1,6 @@
 #include "Processor/ParameterLayout.h"
 
+#include "Processor/Engine/CutoffScale.h"
 #include "Processor/FactoryPresets.h"
 
 #include <cmath>
@@ -72,7 +73,7 @@ juce::String percentValueToText (float value, int)
 juce::String cutoffValueToText (float value, int)
 {
     const auto position = juce::jlimit (0.0f, 1.0f, value);
-    const auto frequency = 180.0f * std::pow (66.666664f, position);
+    const auto frequency = CutoffScale::frequencyAt (position);
 
     if (frequency >= 1000.0f)
         return juce::String ((double) (frequency / 1000.0f), 1) + " kHz";

@@ -9,5 +9,5 @@ foreach(test_file IN LISTS MIVO_HOST_TESTS)
         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/tests/host")
     set_tests_properties(host.${test_name} PROPERTIES
         LABELS host
-        ENVIRONMENT "MIVO_HOST=$<TARGET_FILE:mivo-host>;MIVO_BUNDLE=$<TARGET_FILE_DIR:Mivo1_VST3>/../..")
+        ENVIRONMENT "MIVO_HOST=$<TARGET_FILE:mivo-host>;MIVO_BUNDLE=$<TARGET_FILE_DIR:Mivo1_VST3>/../..;MIVO_VERSION=${PROJECT_VERSION}")
 endforeach()

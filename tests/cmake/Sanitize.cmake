@@ -1,9 +1,10 @@
-# The processor and the shutdown of the update check's requests under a sanitizer: only in a build configured
+# The processor, the editor and the shutdown of the update check's requests under a sanitizer: only in a build configured
 # with -DMIVO_SANITIZER=thread (its own build folder, since every library must be built with the sanitizer).
 if(MIVO_SANITIZER)
     add_executable(mivo-sanitize-tests
         "${PROJECT_SOURCE_DIR}/tests/sanitize/ProcessorThreadsTest.cpp"
         "${PROJECT_SOURCE_DIR}/tests/unit/gui/UpdateCheckShutdownTest.cpp"
+        "${PROJECT_SOURCE_DIR}/tests/sanitize/EditorThreadsTest.cpp"
         "${PROJECT_SOURCE_DIR}/tests/unit/support/TestMain.cpp")
     target_include_directories(mivo-sanitize-tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/unit/support")
     target_link_libraries(mivo-sanitize-tests PRIVATE MivoGui MivoJuceGui GTest::gtest mivo_code_flags)
@@ -18,4 +19,5 @@ if(MIVO_SANITIZER)
 
     mivo_add_sanitize_test(processor-threads ProcessorThreads)
     mivo_add_sanitize_test(request-shutdown UpdateCheckShutdown)
+    mivo_add_sanitize_test(editor-threads EditorThreads)
 endif()

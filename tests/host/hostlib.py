@@ -12,6 +12,8 @@ import numpy as np
 
 HOST = os.environ.get("MIVO_HOST", "")
 BUNDLE = os.path.normpath(os.environ.get("MIVO_BUNDLE", ""))
+# The project version the build was configured with.
+VERSION = os.environ.get("MIVO_VERSION", "")
 
 
 def run_host(*args, check=True, env=None):

@@ -35,8 +35,9 @@ class EditorWindow(WindowTestCase):
         before = self.editor("--length", "0")
         width, height = before["editor"]["width"], before["editor"]["height"]
         drags = []
+        # From the middle rightwards: the parameter controls are on the editor's right half.
         for y in range(8, height, 16):
-            drags += ["--action", f"drag {width * 3 // 10},{y} {width * 9 // 10},{y}", "--action", "key Escape"]
+            drags += ["--action", f"drag {width * 6 // 10},{y} {width * 9 // 10},{y}", "--action", "key Escape"]
         after = self.editor(*drags)
 
         moved = [name for name, p in after["parameters"].items() if p["value"] != before["parameters"][name]["value"]]

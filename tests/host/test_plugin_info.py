@@ -1,6 +1,6 @@
 import unittest
 
-from hostlib import BUNDLE, HostTestCase, host_json, run_host
+from hostlib import BUNDLE, VERSION, HostTestCase, host_json, run_host
 
 OWN_PARAMETERS = [
     # name, text at default, texts at 0 and 1 (normalised)
@@ -33,7 +33,7 @@ class PluginInfo(HostTestCase):
         info = host_json("info", BUNDLE)
         self.assertEqual(info["name"], "Mivo1")
         self.assertEqual(info["vendor"], "BRALOM")
-        self.assertEqual(info["version"], "1.0.60")
+        self.assertEqual(info["version"], VERSION)
         self.assertEqual(info["category"], "Instrument|Synth")
         self.assertTrue(info["acceptsMidi"])
         self.assertFalse(info["producesMidi"])

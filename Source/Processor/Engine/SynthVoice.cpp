@@ -1,5 +1,7 @@
 #include "Processor/Engine/SynthVoice.h"
 
+#include "Processor/Engine/CutoffScale.h"
+
 #include <cmath>
 
 namespace
@@ -128,17 +130,17 @@ VoiceFilter::VoiceFilter() noexcept
 
 float VoiceFilter::topCutoffFor (double rate) noexcept
 {
-    return juce::jmax (juce::jmin (0.45f * (float) rate, 12000.0f), 180.0f);
+    return juce::jmax (juce::jmin (0.45f * (float) rate, CutoffScale::highestHz), CutoffScale::lowestHz);
 }
 
 float VoiceFilter::clampCutoff (float value) const noexcept
 {
-    return value < 180.0f ? 180.0f : juce::jmin (topCutoff, value);
+    return value < CutoffScale::lowestHz ? CutoffScale::lowestHz : juce::jmin (topCutoff, value);
 }
 
 float VoiceFilter::cutoffForParameter (float parameter) const noexcept
 {
-    return 180.0f * std::pow (topCutoff / 180.0f, parameter);
+    return CutoffScale::frequencyAt (parameter, topCutoff);
 }
 
 void VoiceFilter::prepare (double rate) noexcept

@@ -369,3 +369,18 @@ TEST_F (CompactSliderTest, AnUnknownParameterLeavesAnUnboundSlider)
     control.getSlider().setValue (5.0, juce::sendNotificationSync);
     EXPECT_NEAR (realValue (density), 0.5f, 1e-6f);
 }
+
+// JUCE's slider refuses keyboard focus by default: a click then leaves the arrow keys with nothing to move. A click
+// anywhere on the control focuses its slider, the control's default focus target.
+TEST_F (CompactSliderTest, TheSliderTakesKeyboardFocusForTheWholeControl)
+{
+    const auto control = makeDensity();
+    auto& slider = control->getSlider();
+
+    EXPECT_TRUE (slider.getWantsKeyboardFocus());
+    EXPECT_FALSE (control->getWantsKeyboardFocus()) << "the control passes focus on to its slider";
+
+    const auto traverser = control->createKeyboardFocusTraverser();
+    ASSERT_NE (traverser, nullptr);
+    EXPECT_EQ (traverser->getDefaultComponent (control.get()), &slider);
+}

@@ -440,3 +440,38 @@ TEST (DrawChip, UnselectedChipAtFullOpacity)
     EXPECT_EQ (argbAt (chip, 0, 0), 0xff2a2a2au);
     EXPECT_EQ (argbAt (chip, 39, 10), 0xff2a2a2au);
 }
+
+// A chromeless icon that follows its text colour shows that colour at rest and the usual colours otherwise;
+// without the flag the icon stays white whatever the text colour.
+TEST_F (LookAndFeelTest, ChromelessIconFollowsTheTextColourOnlyWhenAskedAndOnlyAtRest)
+{
+    const juce::Colour tint (0xe65cdcff);
+
+    struct Case
+    {
+        bool follows, highlighted, enabled;
+        juce::Colour expected;
+    };
+
+    for (const auto& c :
+         { Case{ true, false, true, tint }, Case{ false, false, true, juce::Colours::white },
+           Case{ true, true, true, ThemeColours::accent }, Case{ true, false, false, ThemeColours::textDim } })
+    {
+        juce::TextButton button;
+        button.setSize (20, 20);
+        setButtonChromeless (button);
+        setButtonIcon (button, "list-music", true, true);
+        button.setColour (juce::TextButton::textColourOffId, tint);
+        button.setEnabled (c.enabled);
+
+        if (c.follows)
+            setButtonIconFollowsTextColour (button);
+
+        const auto expected = paint (20, 20,
+                                     [&] (juce::Graphics& g) {
+                                         drawIcon (g, "list-music", { 4, 4, 12, 12 }, c.expected);
+                                     });
+        EXPECT_TRUE (LookTestImages::samePixels (paintText (button, c.highlighted), expected))
+            << "follows " << c.follows << ", highlighted " << c.highlighted << ", enabled " << c.enabled;
+    }
+}

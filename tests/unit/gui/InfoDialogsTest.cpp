@@ -5,6 +5,7 @@
 #include "Editor/EditorSettings.h"
 #include "Editor/InfoDialogs.h"
 #include "Editor/TooltipSettingControl.h"
+#include "Resources/Version.h"
 
 #include "SyntheticMouse.h"
 
@@ -34,7 +35,7 @@ struct InfoDialogsTest : AppDataTest
     EmbeddedModal modal;
     HoverInfoPanel hoverPanel;
     HoverInfoController hoverController{ hoverPanel, editor };
-    juce::String versionText{ "1.0.60 Beta" };
+    juce::String versionText{ MivoVersion::text };
     InfoUpdateState updateState;
     juce::StringArray openedLinks;
     std::vector<bool> modalVisibility;
@@ -159,7 +160,7 @@ TEST_F (InfoDialogsTest, EachPageAsTheUserSeesIt)
 {
     const juce::StringArray twoTabs{ "Settings", "About" }, threeTabs{ "Update", "Settings", "About" };
     const std::vector<ButtonLook> done{ { "Done", 0, true } }, download{ { "Download", 1, true } };
-    const juce::String about ("MIDI-gated generative synthesizer.\n\nVersion 1.0.60 Beta");
+    const auto about = juce::String ("MIDI-gated generative synthesizer.\n\nVersion ") + MivoVersion::text;
 
     struct Case
     {

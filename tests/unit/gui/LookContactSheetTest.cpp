@@ -1,6 +1,7 @@
 #include "Controls/IconSet.h"
 #include "Controls/MonoFont.h"
 #include "Controls/ThemePalette.h"
+#include "Resources/Version.h"
 
 #include "LookTestImages.h"
 
@@ -130,8 +131,8 @@ void drawFontLines (juce::Graphics& g)
 
         g.setColour (juce::Colours::white);
         g.setFont (getMonoFont (sample.height, sample.bold));
-        g.drawText ("Mivo1 1.0.60 Beta  0O1lI {}[]=> The quick brown fox", 100, y, sheetWidth - 108, lineHeight,
-                    juce::Justification::centredLeft, false);
+        g.drawText (juce::String ("Mivo1 ") + MivoVersion::text + "  0O1lI {}[]=> The quick brown fox", 100, y,
+                    sheetWidth - 108, lineHeight, juce::Justification::centredLeft, false);
         y += lineHeight;
     }
 }

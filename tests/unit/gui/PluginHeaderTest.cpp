@@ -1,6 +1,7 @@
 #include "Controls/PluginHeader.h"
 #include "Controls/MonoFont.h"
 #include "Controls/ThemePalette.h"
+#include "Resources/Version.h"
 
 #include "LookTestImages.h"
 #include "SyntheticMouse.h"
@@ -95,7 +96,7 @@ struct PluginHeaderTest : ::testing::Test
 
 TEST_F (PluginHeaderTest, ReadsTheVersionAndLinksToTheSecureSiteOfTheBuild)
 {
-    EXPECT_EQ (header.getVersionText(), "1.0.60 Beta");
+    EXPECT_EQ (header.getVersionText(), MivoVersion::text);
 
     click (linkPoint());
 

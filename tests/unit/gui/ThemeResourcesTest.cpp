@@ -1,6 +1,7 @@
 #include "Controls/EmbeddedResources.h"
 #include "Controls/MonoFont.h"
 #include "Controls/ThemePalette.h"
+#include "Resources/Version.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -90,7 +91,7 @@ TEST (EmbeddedResources, VersionTextAndIconFileHoldWhatTheHeaderExpects)
     int size = 0;
     const auto* version = getNamedResource ("version_txt", size);
     ASSERT_NE (version, nullptr);
-    EXPECT_EQ (std::string (version, static_cast<size_t> (size)), "1.0.60 Beta\n");
+    EXPECT_EQ (std::string (version, static_cast<size_t> (size)), std::string (MivoVersion::text) + "\n");
 
     const auto* svg = getNamedResource ("lucide_x_svg", size);
     ASSERT_NE (svg, nullptr);
@@ -137,12 +138,14 @@ TEST (EmbeddedResources, LookUpByHashAlone)
     const auto* collision = getNamedResource ("wFrsion_txt", size);
     int versionSize = 0;
     EXPECT_EQ (collision, getNamedResource ("version_txt", versionSize));
-    EXPECT_EQ (size, 12);
+    // The version text and its line feed.
+    const auto versionTextSize = static_cast<int> (std::strlen (MivoVersion::text)) + 1;
+    EXPECT_EQ (size, versionTextSize);
 
     // Bytes count as signed: '|' * 31 + (0xf8 as -8) == 'x' * 31 + 't'; read unsigned it would miss.
     size = -1;
     EXPECT_EQ (getNamedResource ("version_t|\xf8", size), collision);
-    EXPECT_EQ (size, 12);
+    EXPECT_EQ (size, versionTextSize);
 
     for (const char* name :
          { static_cast<const char*> (nullptr), "", "unknown", "Version_txt", "version_txt ", "header_logo.png" })

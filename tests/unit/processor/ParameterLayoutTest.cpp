@@ -1,4 +1,5 @@
 #include "Processor/ParameterLayout.h"
+#include "Processor/Engine/SynthVoice.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,24 @@ TEST (ValueTexts, CutoffSwitchesToKilohertzAtFirstValueReachingOneKilohertz)
 
     ASSERT_GT (firstKhz, 0.0f);
     EXPECT_EQ (cutoffValueToText (firstKhz, 0), "1.0 kHz");
+}
+
+// At rates where the filter reaches the top of the scale, the text names the cutoff the voice's filter heads for.
+TEST (ValueTexts, CutoffNamesTheFrequencyTheVoiceFiltersAt)
+{
+    VoiceFilter filter;
+    filter.prepare (48000.0);
+
+    for (int i = 0; i <= 100; ++i)
+    {
+        const auto position = (float) i / 100.0f;
+        filter.setCutoffParameter (position);
+
+        const auto text = cutoffValueToText (position, 0);
+        const auto kilohertz = text.endsWith (" kHz");
+        const auto named = text.getDoubleValue() * (kilohertz ? 1000.0 : 1.0);
+        EXPECT_NEAR (named, filter.getTargetCutoff(), kilohertz ? 50.0 : 0.5) << text;
+    }
 }
 
 TEST (ScaleNames, ClampTheIndex)

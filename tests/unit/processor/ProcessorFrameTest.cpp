@@ -20,7 +20,7 @@ void runMessageLoop (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-// Counts the host notifications that say only non-parameter state changed.
+// Counts the host notifications that say non-parameter state changed, and those that say the program changed.
 struct HostNotifications : juce::AudioProcessorListener
 {
     explicit HostNotifications (juce::AudioProcessor& p)
@@ -35,10 +35,14 @@ struct HostNotifications : juce::AudioProcessorListener
     {
         if (details.nonParameterStateChanged)
             ++count;
+
+        if (details.programChanged)
+            ++programChanges;
     }
 
     juce::AudioProcessor& processor;
     int count = 0;
+    int programChanges = 0;
 };
 }
 
@@ -196,6 +200,23 @@ TEST (SeedParameter, SeedTextAndStateKeepToTheSeedsRangeAtEveryNormalisedValue)
 
     EXPECT_EQ (seedValueToText (1000000000), "999999999");
     EXPECT_EQ (seedValueToText (0), "1");
+}
+
+// A preset loaded by the editor moves the "preset" parameter; the host's program follows only when it is told.
+TEST (HostPrograms, EveryPresetLoadOnTheMessageThreadTellsTheHostItsProgram)
+{
+    Mivo1AudioProcessor processor;
+    HostNotifications notifications (processor);
+
+    processor.forceLoadFactoryPreset (4);
+    EXPECT_EQ (notifications.programChanges, 1);
+
+    UserPresetData preset;
+    preset.presetIndex = 9;
+    preset.valid = true;
+    processor.applyUserPreset (preset);
+    EXPECT_EQ (notifications.programChanges, 2);
+    EXPECT_EQ (processor.getCurrentProgram(), 9);
 }
 
 TEST (PadMapSetters, StoreClampAndNotifyOnlyRealChanges)

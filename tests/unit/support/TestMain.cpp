@@ -31,6 +31,11 @@ int main (int argc, char** argv)
         return 1;
 
     setenv ("HOME", home, 1);
+
+    // The tests need no display. Without one named, JUCE connects to display :0, where a host test's Xvfb may be
+    // running at the same time; when that server stops, it takes this process with it.
+    setenv ("DISPLAY", ":mivo-tests-use-no-display", 1);
+
     const auto result = runAllTests();
     juce::File (home).deleteRecursively();
     return result;

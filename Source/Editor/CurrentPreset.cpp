@@ -1,0 +1,389 @@
+#include "Editor/CurrentPreset.h"
+
+#include "Controls/EmbeddedModal.h"
+#include "Controls/MiniPresetBrowser.h"
+#include "Editor/EditHistory.h"
+#include "Processor/FactoryPresets.h"
+#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/ParameterLayout.h"
+#include "Processor/UntrustedXml.h"
+
+namespace
+{
+// The value a parameter holds after being set to this plain value.
+float valueAfterSetting (juce::AudioProcessorValueTreeState& tree, const char* parameterId, float value)
+{
+    auto* parameter = tree.getParameter (parameterId);
+
+    if (parameter == nullptr)
+        return 0.0f;
+
+    const auto& range = parameter->getNormalisableRange();
+    const auto normalised = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value)));
+    return range.snapToLegalValue (range.convertFrom0to1 (normalised));
+}
+
+std::array<float, 10> valuesAfterSetting (juce::AudioProcessorValueTreeState& tree, const std::array<float, 10>& values)
+{
+    std::array<float, 10> result{};
+
+    for (size_t i = 0; i < result.size(); ++i)
+        result[i] = valueAfterSetting (tree, ParameterIds::presetParameters[i], values[i]);
+
+    return result;
+}
+
+void setVisibleAndEnabled (juce::Button& button, bool visible, bool enabled)
+{
+    button.setVisible (visible);
+    button.setEnabled (enabled);
+}
+}
+
+CurrentPreset::CurrentPreset (Mivo1AudioProcessor& processorToUse, PresetIdentity& identityToUse,
+                              EditHistory& historyToUse, Views viewsToUse)
+    : processor (processorToUse)
+    , identity (identityToUse)
+    , history (historyToUse)
+    , views (viewsToUse)
+{
+}
+
+void CurrentPreset::call (const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+void CurrentPreset::takeUserPreset (const juce::String& id, const juce::String& name)
+{
+    identity.isUserPreset = true;
+    identity.userPresetId = id;
+    identity.userPresetName = name;
+    processor.setUserPresetIdentity (id, name);
+}
+
+void CurrentPreset::takeFactoryPreset()
+{
+    identity.isUserPreset = false;
+    identity.userPresetId = {};
+    identity.userPresetName = {};
+}
+
+void CurrentPreset::refreshSavedBaseline()
+{
+    juce::String id, name;
+
+    if (processor.getUserPresetIdentity (id, name))
+    {
+        const auto data = readUserPresetBaseline (id);
+
+        if (data.valid)
+        {
+            takeUserPreset (id, data.name);
+            setBaselineFromPresetData (data);
+            return;
+        }
+    }
+
+    takeFactoryPreset();
+    setBaselineFromFactoryPreset();
+}
+
+UserPresetData CurrentPreset::readUserPresetBaseline (const juce::String& id) const
+{
+    for (const auto& entry : scanUserPresets())
+    {
+        if (entry.id != id)
+            continue;
+
+        if (const auto xml = parseUntrustedXml (entry.file.loadFileAsString()))
+            return parsePresetXml (*xml);
+
+        break;
+    }
+
+    return {};
+}
+
+void CurrentPreset::setBaselineFromPresetData (const UserPresetData& data)
+{
+    EditSnapshot baseline;
+    baseline.values = valuesAfterSetting (processor.getParameterTree(), data.values);
+    baseline.aboveMask = data.above;
+    baseline.belowMask = data.below;
+    baseline.direction = data.belowDirection;
+    baseline.scale = data.scale;
+    baseline.presetIndex = data.presetIndex;
+    baseline.seed = data.seed;
+
+    identity.savedBaseline = baseline;
+    identity.hasBaseline = true;
+}
+
+void CurrentPreset::setBaselineFromFactoryPreset()
+{
+    const auto index = juce::jlimit (0, numFactoryPresets - 1, history.getCurrentFactoryIndex());
+    const auto& row = getFactoryPreset (index);
+    const auto below = row.below != 0;
+
+    EditSnapshot baseline;
+    baseline.values = valuesAfterSetting (processor.getParameterTree(), getFactoryPresetValues (index).asFloats());
+    // A row stores the map of its own direction; the other map is its mirror.
+    baseline.aboveMask = (below ? mirrorGridMask (row.mask) : row.mask) | PadMasks::rootPad;
+    baseline.belowMask = (below ? row.mask : mirrorGridMask (row.mask)) | PadMasks::rootPad;
+    baseline.direction = below ? 1 : 0;
+    baseline.scale = row.scale;
+    baseline.seed = row.seed;
+    baseline.presetIndex = index;
+
+    identity.savedBaseline = baseline;
+    identity.hasBaseline = true;
+}
+
+void CurrentPreset::markStateSaved()
+{
+    identity.savedBaseline = history.captureSnapshot();
+    identity.hasBaseline = true;
+}
+
+bool CurrentPreset::isPresetDirty() const
+{
+    return identity.hasBaseline && ! snapshotsEqual (history.captureSnapshot(), identity.savedBaseline);
+}
+
+void CurrentPreset::followExternalPresetChange()
+{
+    takeFactoryPreset();
+    processor.setUserPresetIdentity ({}, {});
+    setBaselineFromFactoryPreset();
+    updatePresetLabel();
+}
+
+void CurrentPreset::selectFactoryPreset (int index)
+{
+    history.beginOneStepChange();
+    processor.forceLoadFactoryPreset (juce::jlimit (0, numFactoryPresets - 1, index));
+    call (onDirectionChanged);
+    takeFactoryPreset();
+    markStateSaved();
+    history.pushUndoSnapshot (true);
+    finishLoad();
+}
+
+void CurrentPreset::finishLoad()
+{
+    views.browser.scrollToCurrentPreset();
+    updatePresetLabel();
+    call (onPresetLoaded);
+}
+
+void CurrentPreset::loadUserPreset (const juce::String& id)
+{
+    const auto presets = scanUserPresets();
+    const auto entry = std::find_if (presets.begin(), presets.end(), [&] (const auto& e) { return e.id == id; });
+
+    if (entry == presets.end())
+        return;
+
+    history.beginOneStepChange();
+    juce::String name, fileId;
+
+    if (! loadUserPresetFile (processor, entry->file, name, fileId))
+    {
+        history.pushUndoSnapshot (false);
+        return;
+    }
+
+    takeUserPreset (fileId, name);
+    markStateSaved();
+    history.pushUndoSnapshot (true);
+    finishLoad();
+}
+
+void CurrentPreset::confirmDiscardEdits (std::function<void()> action)
+{
+    if (! action)
+        return;
+
+    if (! isPresetDirty())
+    {
+        action();
+        return;
+    }
+
+    if (views.modal.isVisible())
+        return;
+
+    DialogPageSpec page;
+    page.title = "Unsaved Preset Edits";
+    page.message = "This preset has unsaved edits.\nDiscard them and continue?";
+    page.buttons.add ({ "Cancel", 0, true, false });
+    page.buttons.add ({ "Discard", 1, false, true });
+    page.defaultButtonId = 0;
+    page.cancelButtonId = 0;
+    page.escapeCancels = true;
+    page.returnAccepts = true;
+
+    views.modal.showPage (page,
+                          [weak = juce::WeakReference<CurrentPreset> (this), action] (int id, const auto&)
+                          {
+                              if (weak != nullptr && id == 1)
+                                  action();
+                          });
+}
+
+void CurrentPreset::loadFactoryPresetWithConfirm (int index)
+{
+    const auto target = juce::jlimit (0, numFactoryPresets - 1, index);
+
+    if (! identity.isUserPreset && target == history.getCurrentFactoryIndex() && ! isPresetDirty())
+        return;
+
+    confirmDiscardEdits ([this, target] { selectFactoryPreset (target); });
+}
+
+void CurrentPreset::loadUserPresetWithConfirm (const juce::String& id)
+{
+    if (identity.isUserPreset && identity.userPresetId == id && ! isPresetDirty())
+        return;
+
+    confirmDiscardEdits ([this, id] { loadUserPreset (id); });
+}
+
+void CurrentPreset::initPreset()
+{
+    if (! identity.isUserPreset && history.getCurrentFactoryIndex() == 0 && ! isPresetDirty())
+        return;
+
+    confirmDiscardEdits ([this] { selectFactoryPreset (0); });
+}
+
+void CurrentPreset::stepPreset (int step)
+{
+    const auto presets = scanUserPresets();
+    const auto total = numFactoryPresets + (int) presets.size();
+    auto position = juce::jlimit (0, numFactoryPresets - 1, history.getCurrentFactoryIndex());
+
+    if (identity.isUserPreset)
+    {
+        const auto entry = std::find_if (presets.begin(), presets.end(),
+                                         [this] (const auto& e) { return e.id == identity.userPresetId; });
+
+        // A user preset no longer on disk steps from the factory index its state holds.
+        if (entry != presets.end())
+            position = numFactoryPresets + (int) std::distance (presets.begin(), entry);
+    }
+
+    const auto next = (position + (step <= 0 ? -1 : 1) + total) % total;
+
+    if (next < numFactoryPresets)
+        loadFactoryPresetWithConfirm (next);
+    else
+        loadUserPresetWithConfirm (presets[(size_t) (next - numFactoryPresets)].id);
+}
+
+void CurrentPreset::updatePresetLabel()
+{
+    const auto index = juce::jlimit (0, numFactoryPresets - 1, history.getCurrentFactoryIndex());
+    const auto dirty = isPresetDirty();
+
+    auto text = identity.isUserPreset ? identity.userPresetName : getFactoryPresetName (index);
+
+    if (dirty)
+        text << " (edited)";
+
+    views.label.setText (text, juce::dontSendNotification);
+
+    const auto description = getFactoryPresetDescription (index);
+    views.label.setTooltip (identity.isUserPreset      ? "User | " + identity.userPresetName
+                            : description.isNotEmpty() ? description
+                                                       : getFactoryPresetName (index));
+
+    updateBrowserMarks (index, dirty);
+    updatePresetRowButtons();
+}
+
+void CurrentPreset::updateBrowserMarks (int factoryIndex, bool dirty)
+{
+    auto& browser = views.browser;
+
+    if (identity.isUserPreset)
+    {
+        if (identity.userPresetId != shownUserPresetId || dirty != shownDirty)
+        {
+            browser.currentUserPresetId = identity.userPresetId;
+            browser.currentIsEdited = dirty;
+            browser.listBox.repaint();
+        }
+    }
+    else if (shownUserPresetId.isNotEmpty() || factoryIndex != shownFactoryIndex || dirty != shownDirty)
+    {
+        browser.currentFactoryIndex = factoryIndex;
+        browser.currentUserPresetId = {};
+        browser.currentIsEdited = dirty;
+        browser.listBox.repaint();
+    }
+
+    shownFactoryIndex = factoryIndex;
+    shownUserPresetId = identity.isUserPreset ? identity.userPresetId : juce::String();
+    shownDirty = dirty;
+}
+
+void CurrentPreset::updatePresetRowButtons()
+{
+    const auto rowShown = browserOpen;
+    const auto userSelected = identity.isUserPreset && identity.userPresetId.isNotEmpty();
+
+    setVisibleAndEnabled (views.browserButton, ! browserOpen, true);
+    setVisibleAndEnabled (views.closeBrowserButton, rowShown, rowShown);
+    setVisibleAndEnabled (views.saveButton, rowShown, rowShown && userSelected);
+    setVisibleAndEnabled (views.saveAsButton, rowShown, rowShown);
+    setVisibleAndEnabled (views.renameButton, rowShown, rowShown && userSelected);
+    setVisibleAndEnabled (views.deleteButton, rowShown, rowShown && userSelected);
+}
+
+void CurrentPreset::setPresetBrowserOpen (bool open)
+{
+    if (open == browserOpen)
+        return;
+
+    browserOpen = open;
+    views.browserButton.setToggleState (open, juce::dontSendNotification);
+    views.browserButton.setTooltip (open ? "Close the preset browser." : "Open the preset browser.");
+
+    if (open)
+    {
+        processor.reloadFavourites();
+        refreshPresetList();
+        views.browser.scrollToCurrentPreset();
+    }
+
+    updatePresetLabel();
+    updatePresetRowButtons();
+    call (onLayoutChanged);
+
+    if (open && views.browser.listBox.isShowing())
+        views.browser.listBox.grabKeyboardFocus();
+}
+
+void CurrentPreset::refreshPresetList()
+{
+    views.browser.userPresets = scanUserPresets();
+    views.browser.rebuildRows();
+}
+
+bool CurrentPreset::isFavouritePreset (const juce::String& id) const
+{
+    const auto trimmed = id.trim();
+
+    if (trimmed.isEmpty() || trimmed.equalsIgnoreCase ("factory.default") || trimmed.equalsIgnoreCase ("default"))
+        return false;
+
+    return processor.getFavouriteIds().contains (trimmed);
+}
+
+bool CurrentPreset::setFavourite (const juce::String& id, bool favourite)
+{
+    return processor.setPresetFavourite (id, favourite);
+}

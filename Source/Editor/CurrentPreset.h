@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Editor/EditSnapshot.h"
+#include "Processor/UserPresets.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class EditHistory;
+class EmbeddedModal;
+class MiniPresetBrowser;
+class Mivo1AudioProcessor;
+
+// Which preset is current in the editor (a factory preset by the "preset" parameter, or a user preset by id and
+// name), the state it was loaded or saved with, loading and stepping with a warning before unsaved edits are lost,
+// the preset label with its edited mark, and the preset browser with its row of buttons. Message thread only.
+class CurrentPreset
+{
+public:
+    // The controls this class keeps in step; all of them belong to the editor.
+    struct Views
+    {
+        juce::Label& label;
+        MiniPresetBrowser& browser;
+        juce::Button& browserButton;
+        juce::Button& closeBrowserButton;
+        juce::Button& saveButton;
+        juce::Button& saveAsButton;
+        juce::Button& renameButton;
+        juce::Button& deleteButton;
+        EmbeddedModal& modal;
+    };
+
+    CurrentPreset (Mivo1AudioProcessor& processor, PresetIdentity& identity, EditHistory& history, Views views);
+
+    // The browser opened or closed: the editor lays itself out again.
+    std::function<void()> onLayoutChanged;
+    // A load changed the active map's direction.
+    std::function<void()> onDirectionChanged;
+    // A preset was loaded: the editor refreshes everything that shows the state.
+    std::function<void()> onPresetLoaded;
+
+    bool isUserPreset() const noexcept { return identity.isUserPreset; }
+    const juce::String& getUserPresetId() const noexcept { return identity.userPresetId; }
+    const juce::String& getUserPresetName() const noexcept { return identity.userPresetName; }
+    const EditSnapshot& getSavedBaseline() const noexcept { return identity.savedBaseline; }
+    bool hasBaseline() const noexcept { return identity.hasBaseline; }
+    bool isBrowserOpen() const noexcept { return browserOpen; }
+
+    // Takes the processor's user-preset identity when its file is still readable, else the factory preset.
+    void refreshSavedBaseline();
+    UserPresetData readUserPresetBaseline (const juce::String& id) const;
+    void setBaselineFromPresetData (const UserPresetData& data);
+    void setBaselineFromFactoryPreset();
+    void markStateSaved();
+    bool isPresetDirty() const;
+
+    // The "preset" parameter was changed outside the editor: the factory preset it names is current.
+    void followExternalPresetChange();
+
+    // Loads a factory preset, even the current one, as one undo step.
+    void selectFactoryPreset (int index);
+    // Loads the user preset with this id from its file as one undo step; nothing when it is no longer listed.
+    void loadUserPreset (const juce::String& id);
+    // Runs the action at once when the preset has no unsaved edits, else after the user chose to discard them.
+    void confirmDiscardEdits (std::function<void()> action);
+    // Loads a preset unless it is the current one without edits.
+    void loadFactoryPresetWithConfirm (int index);
+    void loadUserPresetWithConfirm (const juce::String& id);
+    // One step through the ring of the factory presets, then the user presets by name.
+    void stepPreset (int step);
+    // The "Init" button: back to the Default preset, unless it is current without edits.
+    void initPreset();
+
+    void updatePresetLabel();
+    void updatePresetRowButtons();
+    void setPresetBrowserOpen (bool open);
+    void refreshPresetList();
+
+    bool isFavouritePreset (const juce::String& id) const;
+    bool setFavourite (const juce::String& id, bool favourite);
+
+private:
+    void takeUserPreset (const juce::String& id, const juce::String& name);
+    void takeFactoryPreset();
+    void finishLoad();
+    void updateBrowserMarks (int factoryIndex, bool dirty);
+    static void call (const std::function<void()>& hook);
+
+    Mivo1AudioProcessor& processor;
+    PresetIdentity& identity;
+    EditHistory& history;
+    Views views;
+    bool browserOpen = false;
+
+    // What the label last wrote into the browser's current-preset marks.
+    int shownFactoryIndex = -1;
+    juce::String shownUserPresetId;
+    bool shownDirty = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CurrentPreset)
+    JUCE_DECLARE_NON_COPYABLE (CurrentPreset)
+};

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "Controls/CompactSlider.h"
+#include "Controls/CustomLookAndFeel.h"
+#include "Controls/DualColumnPanelHeader.h"
+#include "Controls/EmbeddedModal.h"
+#include "Controls/GridPanel.h"
+#include "Controls/HoverInfoController.h"
+#include "Controls/HoverInfoPanel.h"
+#include "Controls/MidiDragButton.h"
+#include "Controls/MiniPresetBrowser.h"
+#include "Controls/OptionStrip.h"
+#include "Controls/PluginHeader.h"
+#include "Editor/CurrentPreset.h"
+#include "Editor/EditHistory.h"
+#include "Editor/EditSnapshot.h"
+#include "Editor/InfoDialogs.h"
+#include "Editor/PadMapActions.h"
+#include "Editor/UpdateCheck.h"
+#include "Processor/Mivo1AudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The plug-in's editor: owns every control, lays them out at the fixed size, follows the processor and wires
+// each control to its action. The actions live in classes of their own: the update check, the info dialogs, the
+// edit history, the current preset and the pad-map actions.
+class EditorComponent : public juce::AudioProcessorEditor,
+                        public juce::Timer,
+                        public juce::AsyncUpdater,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::KeyListener
+{
+public:
+    static constexpr int editorWidth = 480;
+    static constexpr int editorHeight = 270;
+    static constexpr int tickIntervalMs = 1000;
+
+    // Only tests name another manifest address than the maker's.
+    explicit EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress = makerManifestUrl());
+    ~EditorComponent() override;
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void visibilityChanged() override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    // Any thread: only flags and an asynchronous update.
+    void parameterChanged (const juce::String& parameterId, float newValue) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+
+    void refreshFromProcessor();
+    void refreshControlStates();
+    // True when the host restored a state since the last look; the history is dropped then.
+    bool checkProcessorStateChanged();
+    void updateUndoRedoButtons();
+    void updateHeaderUpdateIndicator();
+    void onModalVisibilityChanged (bool visible);
+
+    EditHistory& getHistory() noexcept { return history; }
+    CurrentPreset& getCurrentPreset() noexcept { return currentPreset; }
+    InfoDialogs& getInfoDialogs() noexcept { return infoDialogs; }
+
+protected:
+    // Whether the editor is on screen; the tick does nothing otherwise. Tests without a display replace it.
+    virtual bool isOnScreen() const { return isShowing(); }
+
+private:
+    void configureButtons();
+    void configureIconButton (juce::TextButton& button, const juce::String& iconName, const juce::String& tooltip,
+                              bool destructive);
+    void wireControls();
+    void updateMidiDragButton();
+    void noteUserEdit() { history.noteUserEdit(); }
+    void hideHoverHelp();
+    bool isParameterStrip (const juce::Component* component) const noexcept;
+
+    Mivo1AudioProcessor& processor;
+
+public:
+    // The children, in the order they are built; public so that tests and the editor's action classes reach them.
+    CustomLookAndFeel lookAndFeel;
+    PluginHeader header;
+    juce::TextButton prevPresetButton;
+    juce::TextButton nextPresetButton;
+    juce::Label presetLabel{ "presetLabel", {} };
+    juce::TextButton initButton;
+    juce::TextButton browserButton;
+    MiniPresetBrowser presetBrowser;
+    DualColumnPanelHeader panelHeader;
+    juce::TextButton savePresetButton;
+    juce::TextButton savePresetAsButton;
+    juce::TextButton renamePresetButton;
+    juce::TextButton deletePresetButton;
+    juce::TextButton closeBrowserButton;
+    juce::TextButton undoButton;
+    juce::TextButton redoButton;
+    juce::TextButton aboveBelowToggle;
+    OptionStrip divisionStrip;
+    OptionStrip feelStrip;
+    CompactSlider densitySlider;
+    CompactSlider leapSlider;
+    CompactSlider rhythmSlider;
+    OptionStrip oscillatorStrip;
+    CompactSlider cutoffSlider;
+    CompactSlider decaySlider;
+    CompactSlider volumeSlider;
+    GridPanel gridPanel;
+    juce::TextButton randomizeButton;
+    juce::TextButton newSeedButton;
+    juce::TextButton clearMapButton;
+    juce::TextButton scaleButton;
+    MidiDragButton midiDragButton;
+    juce::TextButton helpButton;
+    EmbeddedModal modal;
+    HoverInfoPanel hoverPanel;
+    HoverInfoController hoverController;
+
+private:
+    UpdateCheck updateCheck;
+    InfoDialogs infoDialogs;
+    // The scale and direction last applied to the pad grid; -1 makes the next refresh apply them.
+    int cachedScale = -1;
+    int cachedDirection = -1;
+    PresetIdentity presetIdentity;
+    EditHistory history;
+    CurrentPreset currentPreset;
+    PadMapActions padMapActions;
+    int lastStateRestoreCount = 0;
+    juce::Rectangle<int> lastLayoutSize;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorComponent)
+};

@@ -1,0 +1,217 @@
+#include "Editor/EditorComponent.h"
+
+#include "Processor/ParameterLayout.h"
+
+namespace
+{
+bool hasNoModifiers (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    return ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
+}
+
+void setCursorByEnablement (juce::Component& component)
+{
+    component.setMouseCursor (component.isEnabled() ? juce::MouseCursor::PointingHandCursor
+                                                    : juce::MouseCursor::NormalCursor);
+}
+}
+
+void EditorComponent::refreshFromProcessor()
+{
+    gridPanel.setPlaying (processor.isAnyNoteHeld() || processor.getOutputPeakLevel() > 0.0001f);
+
+    const auto scale = processor.getScaleIndex();
+    const auto direction = processor.getGridDirection();
+
+    if (scale != cachedScale || direction != cachedDirection)
+    {
+        cachedScale = scale;
+        cachedDirection = direction;
+        const auto allowed = scaleIntervalMask (scale, direction != 0) | PadMasks::rootPad;
+
+        if (allowed != gridPanel.inScaleMask)
+        {
+            gridPanel.inScaleMask = allowed;
+            gridPanel.loadLockIcon();
+            gridPanel.resetPlayAnimation();
+        }
+
+        padMapActions.updateScaleLabel();
+        padMapActions.updateAboveBelowToggle();
+    }
+
+    currentPreset.updatePresetLabel();
+    updateMidiDragButton();
+}
+
+void EditorComponent::updateMidiDragButton()
+{
+    int roots[maxActiveRoots]{};
+    const auto rootCount = processor.getActiveRoots (roots);
+    const auto hasNotes = processor.getPlaybackView().isPhraseNonEmpty();
+
+    midiDragButton.setEnabled (rootCount > 0 && hasNotes);
+    midiDragButton.setTooltip (rootCount <= 0 ? "Hold a note to drag MIDI."
+                               : hasNotes     ? "Drag the phrase out as MIDI."
+                                              : "This phrase has no notes to drag.");
+    setCursorByEnablement (midiDragButton);
+    midiDragButton.setAlpha (midiDragButton.isEnabled() ? 1.0f : 0.4f);
+}
+
+void EditorComponent::refreshControlStates()
+{
+    for (auto* control : std::initializer_list<juce::Component*>{
+             &prevPresetButton, &nextPresetButton, &presetLabel,     &divisionStrip,    &feelStrip,   &densitySlider,
+             &leapSlider,       &rhythmSlider,     &oscillatorStrip, &cutoffSlider,     &decaySlider, &volumeSlider,
+             &gridPanel,        &randomizeButton,  &newSeedButton,   &clearMapButton,   &scaleButton, &helpButton,
+             &browserButton,    &undoButton,       &redoButton,      &aboveBelowToggle, &initButton })
+        control->setEnabled (true);
+
+    for (auto* button : std::initializer_list<juce::Component*>{
+             &prevPresetButton, &nextPresetButton, &randomizeButton, &newSeedButton, &clearMapButton, &scaleButton,
+             &helpButton, &browserButton, &aboveBelowToggle, &initButton })
+        button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    updateMidiDragButton();
+    updateUndoRedoButtons();
+}
+
+void EditorComponent::updateUndoRedoButtons()
+{
+    undoButton.setEnabled (history.canUndo());
+    redoButton.setEnabled (history.canRedo());
+
+    for (auto* button : { &undoButton, &redoButton })
+        button->setMouseCursor (button->isEnabled() ? juce::MouseCursor::PointingHandCursor
+                                                    : juce::MouseCursor::NormalCursor);
+}
+
+bool EditorComponent::checkProcessorStateChanged()
+{
+    const auto count = processor.getStateRestoreCount();
+
+    if (count == lastStateRestoreCount)
+        return false;
+
+    lastStateRestoreCount = count;
+    currentPreset.refreshSavedBaseline();
+    history.forgetAll();
+    cachedScale = -1;
+    gridPanel.resetPlayAnimation();
+    refreshFromProcessor();
+    currentPreset.updatePresetLabel();
+    updateUndoRedoButtons();
+    return true;
+}
+
+void EditorComponent::timerCallback()
+{
+    if (! isOnScreen())
+        return;
+
+    checkProcessorStateChanged();
+    updateCheck.sweepRequestTimeouts();
+
+    if (history.isEditPending() && ! history.isMouseButtonDown())
+        history.commitPendingEdit();
+
+    updateCheck.startUpdateCheckIfDue();
+}
+
+void EditorComponent::updateHeaderUpdateIndicator()
+{
+    header.setUpdateAvailable (updateCheck.isUpdateAvailable());
+
+    if (infoDialogs.isInfoPageShowing() && infoDialogs.getCurrentInfoPageKind() == InfoPageKind::Update)
+        infoDialogs.refreshInfoPage();
+}
+
+void EditorComponent::parameterChanged (const juce::String& parameterId, float)
+{
+    if (parameterId == ParameterIds::preset)
+        history.markPresetParameterChanged();
+
+    triggerAsyncUpdate();
+}
+
+void EditorComponent::handleAsyncUpdate()
+{
+    const auto restored = checkProcessorStateChanged();
+
+    if (history.takePresetChangedExternally() && ! restored)
+        currentPreset.followExternalPresetChange();
+
+    if (history.takePresetParameterChanged())
+    {
+        currentPreset.updatePresetLabel();
+        refreshFromProcessor();
+        resized();
+    }
+
+    history.followExternalChange();
+}
+
+bool EditorComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (currentPreset.isBrowserOpen() && key.getKeyCode() == juce::KeyPress::escapeKey && hasNoModifiers (key))
+    {
+        currentPreset.setPresetBrowserOpen (false);
+        return true;
+    }
+
+    return false;
+}
+
+bool EditorComponent::isParameterStrip (const juce::Component* component) const noexcept
+{
+    return component == &divisionStrip || component == &feelStrip || component == &oscillatorStrip;
+}
+
+bool EditorComponent::keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent)
+{
+    const auto code = key.getKeyCode();
+    const auto editKey = code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey ||
+                         code == juce::KeyPress::upKey || code == juce::KeyPress::downKey ||
+                         code == juce::KeyPress::spaceKey || code == juce::KeyPress::returnKey;
+
+    // The strip still handles the key itself; the editor only notes the edit before it.
+    if (isParameterStrip (originatingComponent) && editKey && hasNoModifiers (key))
+        noteUserEdit();
+
+    return false;
+}
+
+void EditorComponent::visibilityChanged()
+{
+    if (isOnScreen())
+    {
+        startTimer (tickIntervalMs);
+        updateCheck.sweepRequestTimeouts();
+    }
+    else
+    {
+        stopTimer();
+        hideHoverHelp();
+    }
+}
+
+void EditorComponent::mouseDown (const juce::MouseEvent&)
+{
+    hideHoverHelp();
+}
+
+void EditorComponent::onModalVisibilityChanged (bool visible)
+{
+    hideHoverHelp();
+
+    // A page that follows another reports itself shown before the closed one reports itself hidden.
+    if (! visible && ! modal.isVisible())
+        refreshControlStates();
+}
+
+void EditorComponent::hideHoverHelp()
+{
+    hoverController.stopTimer();
+    hoverController.hideInfo();
+}

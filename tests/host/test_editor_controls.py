@@ -1,0 +1,99 @@
+"""The plug-in's own editor in a real window: what it shows and what its controls do to what the host sees."""
+
+import subprocess
+import unittest
+
+import numpy as np
+
+from hostlib import BUNDLE, host_json
+from xdisplay import WindowTestCase, png_size
+
+HELD = ["--note", "48:100:0:3600s", "--note", "55:100:0:3600s"]
+
+# Points in the editor, from its layout at 480 x 270.
+PREVIOUS_PRESET = "234,34"
+NEXT_PRESET = "258,34"
+UNDO = "422,34"
+DENSITY_FROM, DENSITY_TO = "370,163", "450,163"
+DECAY = "300,199"
+GRID = (16, 68, 184, 186)
+
+BACKGROUND = (0x07, 0x07, 0x07)
+BOX_FILL = (0x0a, 0x0a, 0x0a)  # 0x38141414 over the background
+BOX_OUTLINE = (0x33, 0x33, 0x33)
+
+
+def pixels(path):
+    """The image as an array of rows of (red, green, blue)."""
+    width, height = png_size(path)
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    return np.frombuffer(raw, dtype=np.uint8).reshape(height, width, 3).astype(int)
+
+
+def bright_accent_pixels(path, area):
+    """How many pixels of the area shine in the accent's cyan at (nearly) full strength."""
+    x, y, w, h = area
+    part = pixels(path)[y:y + h, x:x + w]
+    return int(np.count_nonzero((part[:, :, 0] < 160) & (part[:, :, 1] > 170) & (part[:, :, 2] > 220)))
+
+
+class EditorControls(WindowTestCase):
+    def editor(self, *args):
+        return host_json("editor", BUNDLE, *args)
+
+    def value(self, report, name):
+        return report["parameters"][name]["value"]
+
+    def test_screenshot_shows_the_background_and_the_panel_boxes_at_their_places(self):
+        shot = self.path("editor.png")
+        self.editor("--length", "0.5s", "--screenshot", shot)
+        self.assertEqual(png_size(shot), (480, 270))
+        image = pixels(shot)
+
+        places = [
+            ((2, 2), BACKGROUND), ((8, 150), BACKGROUND), ((472, 150), BACKGROUND), ((240, 60), BACKGROUND),
+            ((300, 18), BOX_FILL), ((225, 75), BOX_FILL), ((300, 250), BOX_FILL),
+            ((216, 30), BOX_OUTLINE), ((463, 30), BOX_OUTLINE), ((216, 150), BOX_OUTLINE),
+            ((252, 150), BOX_OUTLINE), ((463, 200), BOX_OUTLINE), ((350, 253), BOX_OUTLINE),
+        ]
+        for (x, y), colour in places:
+            with self.subTest(x=x, y=y):
+                self.assertTrue(np.all(np.abs(image[y, x] - colour) <= 2), f"{image[y, x]} at {x},{y}")
+
+    def test_the_preset_buttons_change_the_program_the_host_sees(self):
+        self.assertEqual(self.editor("--action", f"click {NEXT_PRESET}", "--action", "wait 0.3")["program"], 1)
+        report = self.editor("--action", f"click {PREVIOUS_PRESET}", "--action", "wait 0.3")
+        self.assertEqual((report["program"], report["programName"]), (24, "Sediment"))
+
+    def test_dragging_the_density_slider_moves_density_and_one_undo_click_brings_it_back(self):
+        before = self.value(self.editor("--length", "0"), "Density")
+        drag = ["--action", f"drag {DENSITY_FROM} {DENSITY_TO}", "--action", "wait 0.6"]
+
+        dragged = self.value(self.editor(*drag), "Density")
+        self.assertGreater(dragged, before + 0.2)
+
+        undone = self.value(self.editor(*drag, "--action", f"click {UNDO}", "--action", "wait 0.3"), "Density")
+        self.assertAlmostEqual(undone, before, places=4)
+
+    def test_a_click_on_a_compact_slider_gives_the_arrow_keys_to_it(self):
+        click = ["--action", f"click {DECAY}", "--action", "wait 0.2"]
+        clicked = self.value(self.editor(*click), "Decay")
+        raised = self.value(self.editor(*click, "--action", "key Right Right Right Right Right", "--action",
+                                        "wait 0.2"), "Decay")
+        self.assertGreater(raised, clicked + 0.001)
+
+    def test_held_notes_light_pads_in_the_grid(self):
+        # A preset with pads all over the grid; the pads it plays shine brighter than the pads that are only on.
+        def brightest(*notes):
+            actions = ["--program", "1", "--shots", self.path("shots"), "--action", "wait 1"]
+            for i in range(5):
+                actions += ["--action", "wait 0.15", "--action", f"shot s{i}"]
+            shots = self.editor(*notes, *actions)["shots"]
+            return max(bright_accent_pixels(path, GRID) for path in shots.values())
+
+        silent, playing = brightest(), brightest(*HELD)
+        self.assertGreater(playing, silent + 200, f"{playing} bright pixels against {silent}")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,667 @@
+#include "Editor/EditorComponent.h"
+#include "AppDataTestFolder.h"
+#include "Controls/ButtonStyle.h"
+#include "Controls/ThemePalette.h"
+#include "Editor/EditorLayout.h"
+#include "Processor/FactoryPresets.h"
+#include "Processor/ParameterLayout.h"
+
+#include "ControlTestSupport.h"
+#include "EditorTestSupport.h"
+#include "LookTestImages.h"
+#include "ParameterValues.h"
+#include "ProcessorTestAccess.h"
+
+#include <gtest/gtest.h>
+
+using ControlTestSupport::mouseAt;
+using ParameterValues::realValue;
+using ParameterValues::setRealValue;
+
+namespace
+{
+// The editor as a host shows it; "on screen" is a switch, since the tests run without a display.
+struct TestEditor : EditorComponent
+{
+    using EditorComponent::EditorComponent;
+    bool isOnScreen() const override { return onScreen; }
+    bool onScreen = true;
+};
+
+// Each test starts with an empty application-data folder: no user presets, favourites or settings.
+struct EditorTest : AppDataTest
+{
+    EditorTest() { processor.prepareToPlay (48000.0, 512); }
+
+    void renderBlocks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            processor.processBlock (buffer, midi);
+            midi.clear();
+            // Regenerates on the message thread, as the processor's own timer would.
+            ProcessorTestAccess::runDeferredWork (processor);
+        }
+    }
+
+    void holdKey (int note)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        renderBlocks (4);
+    }
+
+    static void runMessageLoop (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    std::unique_ptr<TestEditor> makeEditor()
+    {
+        auto made = std::make_unique<TestEditor> (processor, unreachableManifestUrl());
+        made->getHistory().isMouseButtonDown = [this] { return mouseHeld; };
+        return made;
+    }
+
+    Mivo1AudioProcessor processor;
+    juce::AudioBuffer<float> buffer{ 2, 512 };
+    juce::MidiBuffer midi;
+    bool mouseHeld = false;
+};
+
+using Rect = juce::Rectangle<int>;
+
+bool hasPointingHand (juce::Component& component)
+{
+    return component.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+}
+
+TEST_F (EditorTest, EveryChildHasItsBoundsAtTheFixedSize)
+{
+    auto editor = makeEditor();
+    auto& e = *editor;
+    EXPECT_EQ (e.getBounds(), Rect (0, 0, 480, 270));
+    EXPECT_FALSE (e.isResizable());
+
+    struct Case
+    {
+        juce::Component& child;
+        Rect bounds;
+    };
+
+    const auto browserButtonWidth = DualColumnPanelHeader::getBrowserTitleWidth();
+    const Case closed[] = {
+        { e.header, { 16, 16, 184, 36 } },
+        { e.prevPresetButton, { 224, 24, 20, 20 } },
+        { e.nextPresetButton, { 248, 24, 20, 20 } },
+        { e.presetLabel, { 272, 24, 86, 20 } },
+        { e.initButton, { 366, 24, 42, 20 } },
+        { e.undoButton, { 412, 24, 20, 20 } },
+        { e.redoButton, { 436, 24, 20, 20 } },
+        { e.gridPanel, { 16, 68, 184, 186 } },
+        { e.randomizeButton, { 216, 85, 20, 20 } },
+        { e.newSeedButton, { 216, 107, 20, 20 } },
+        { e.clearMapButton, { 216, 129, 20, 20 } },
+        { e.aboveBelowToggle, { 216, 151, 20, 20 } },
+        { e.scaleButton, { 216, 173, 20, 20 } },
+        { e.midiDragButton, { 216, 195, 20, 20 } },
+        { e.helpButton, { 216, 217, 20, 20 } },
+        { e.panelHeader, { 253, 69, 210, 28 } },
+        { e.browserButton, { 455 - browserButtonWidth, 73, browserButtonWidth, 20 } },
+        { e.oscillatorStrip, { 260, 105, 94, 32 } },
+        { e.cutoffSlider, { 260, 141, 94, 32 } },
+        { e.decaySlider, { 260, 177, 94, 32 } },
+        { e.volumeSlider, { 260, 213, 94, 32 } },
+        { e.divisionStrip, { 362, 105, 94, 32 } },
+        { e.densitySlider, { 362, 141, 94, 32 } },
+        { e.leapSlider, { 362, 177, 94, 32 } },
+        { e.rhythmSlider, { 362, 213, 94, 32 } },
+        { e.feelStrip, { 416, 105, 40, 11 } },
+        { e.modal, { 0, 0, 480, 270 } },
+    };
+
+    for (const auto& c : closed)
+        EXPECT_EQ (c.child.getBounds(), c.bounds) << c.child.getTitle() << " " << c.child.getName();
+
+    e.getCurrentPreset().setPresetBrowserOpen (true);
+
+    const Case open[] = {
+        { e.savePresetButton, { 339, 73, 20, 20 } },   { e.savePresetAsButton, { 363, 73, 20, 20 } },
+        { e.renamePresetButton, { 387, 73, 20, 20 } }, { e.deletePresetButton, { 411, 73, 20, 20 } },
+        { e.closeBrowserButton, { 435, 73, 20, 20 } }, { e.presetBrowser, { 253, 97, 210, 156 } },
+        { e.panelHeader, { 253, 69, 210, 28 } },       { e.gridPanel, { 16, 68, 184, 186 } },
+    };
+
+    for (const auto& c : open)
+        EXPECT_EQ (c.child.getBounds(), c.bounds) << c.child.getTitle() << " " << c.child.getName();
+}
+
+TEST_F (EditorTest, TheBrowserTakesThePlaceOfTheParameterControlsAndEscapeClosesIt)
+{
+    auto editor = makeEditor();
+    auto& e = *editor;
+    const std::initializer_list<juce::Component*> parameters{ &e.divisionStrip, &e.feelStrip,    &e.densitySlider,
+                                                              &e.leapSlider,    &e.rhythmSlider, &e.oscillatorStrip,
+                                                              &e.cutoffSlider,  &e.decaySlider,  &e.volumeSlider };
+    const std::initializer_list<juce::Component*> browserSide{ &e.presetBrowser,      &e.savePresetButton,
+                                                               &e.savePresetAsButton, &e.renamePresetButton,
+                                                               &e.deletePresetButton, &e.closeBrowserButton };
+
+    const auto expectShown = [&] (bool browserOpen)
+    {
+        for (auto* c : parameters)
+            EXPECT_EQ (c->isVisible(), ! browserOpen) << c->getTitle();
+        for (auto* c : browserSide)
+            EXPECT_EQ (c->isVisible(), browserOpen) << c->getTitle();
+        EXPECT_EQ (e.browserButton.isVisible(), ! browserOpen);
+        EXPECT_TRUE (e.panelHeader.isVisible());
+        EXPECT_EQ (e.panelHeader.mode, browserOpen ? DualColumnPanelHeader::browserMode : 0);
+    };
+
+    expectShown (false);
+    e.browserButton.onClick();
+    expectShown (true);
+
+    // Row buttons stay above the panel header they sit on.
+    EXPECT_GT (e.getIndexOfChildComponent (&e.closeBrowserButton), e.getIndexOfChildComponent (&e.panelHeader));
+
+    for (const auto& key :
+         { juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0),
+           juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0),
+           juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0), juce::KeyPress ('a') })
+        EXPECT_FALSE (e.keyPressed (key));
+
+    expectShown (true);
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    expectShown (false);
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))) << "nothing to close";
+}
+
+TEST_F (EditorTest, ButtonsAreBuiltWithTheirTextsIconsRolesColoursTooltipsAndCursors)
+{
+    auto editor = makeEditor();
+    auto& e = *editor;
+    const juce::uint32 clear = 0x00000000, white90 = 0xe6ffffff, white85 = 0xd9ffffff, accent = 0xff5cdcff;
+
+    struct Case
+    {
+        juce::TextButton& button;
+        const char* text;
+        const char* icon;
+        const char* role;
+        bool chromeless;
+        float size; // 0: not set
+        juce::uint32 textOff, textOn;
+        const char* tooltip;
+        bool pointingHand;
+    };
+
+    const Case cases[] = {
+        { e.prevPresetButton, "", "chevron-left", "standard", false, 7, white90, white90, "Previous preset.", true },
+        { e.nextPresetButton, "", "chevron-right", "standard", false, 7, white90, white90, "Next preset.", true },
+        { e.randomizeButton, "", "dices", "", true, 9, white85, accent,
+          "Randomize the in-scale dots on the current above or below map only.", true },
+        { e.newSeedButton, "", "shuffle", "", true, 9, white85, accent,
+          "New seed on these pads. The other map and dots are unchanged.", true },
+        { e.clearMapButton, "", "eraser", "", true, 9, white85, accent,
+          "Clear dots on the current map only. The other map is unchanged.", true },
+        { e.scaleButton, "", "list-music", "", true, 9, white85, accent, "Scale: Chromatic.", true },
+        { e.helpButton, "", "circle-help", "", true, 9, white85, accent, "How Mivo works.", true },
+        { e.midiDragButton, "", "square-mouse-pointer", "", true, 9, white85, accent, "Hold a note to drag MIDI.",
+          false },
+        { e.undoButton, "", "undo-2", "standard", false, 9, white85, accent, "Undo the last edit.", false },
+        { e.redoButton, "", "redo-2", "standard", false, 9, white85, accent, "Redo the last edit.", false },
+        { e.aboveBelowToggle, "", "chevron-up", "standard", true, 9, white85, accent, "Pitches above the held note",
+          true },
+        { e.initButton, "Init", "", "standard", false, 0, white90, accent, "Load the Default preset.", true },
+        { e.browserButton, "Browser", "folder-search", "standard", true, 9, white90, white90,
+          "Open the preset browser.", true },
+        { e.savePresetButton, "", "save", "standard", true, 9, white90, accent, "Save over this preset.", true },
+        { e.savePresetAsButton, "", "save-plus", "standard", true, 9, white90, accent, "Save a new preset.", true },
+        { e.renamePresetButton, "", "pencil", "standard", true, 9, white90, accent, "Rename this preset.", true },
+        { e.deletePresetButton, "", "trash-2", "destructive", true, 9, white90, accent, "Delete this preset.", true },
+        { e.closeBrowserButton, "", "x", "standard", true, 9, white90, accent, "Close.", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& b = c.button;
+        const auto name = juce::String (c.icon) + "/" + c.text;
+        EXPECT_EQ (b.getButtonText(), c.text) << name;
+        EXPECT_EQ (getButtonIconName (b), c.icon) << name;
+        EXPECT_EQ (b.getProperties()["buttonRole"].toString(), c.role) << name;
+        EXPECT_EQ (getButtonFlag (b, buttonIconChromelessProperty(), false), c.chromeless) << name;
+
+        if (c.size > 0)
+        {
+            EXPECT_EQ (getButtonIconSize (b), c.size) << name;
+        }
+        else
+        {
+            EXPECT_FALSE (b.getProperties().contains (buttonIconSizeProperty())) << name;
+        }
+
+        EXPECT_EQ (b.findColour (juce::TextButton::buttonColourId).getARGB(), clear) << name;
+        EXPECT_EQ (b.findColour (juce::TextButton::textColourOffId).getARGB(), c.textOff) << name;
+        EXPECT_EQ (b.findColour (juce::TextButton::textColourOnId).getARGB(), c.textOn) << name;
+
+        EXPECT_EQ (b.getTooltip(), c.tooltip) << name;
+
+        EXPECT_EQ (hasPointingHand (b), c.pointingHand) << name;
+    }
+
+    // Icon-only buttons, except the browser button whose icon follows its text.
+    EXPECT_FALSE (getButtonFlag (e.browserButton, buttonIconOnlyProperty(), true));
+    EXPECT_FALSE (getButtonFlag (e.browserButton, buttonIconBeforeTextProperty(), true));
+    EXPECT_TRUE (getButtonFlag (e.browserButton, buttonContentRightAlignProperty(), false));
+    EXPECT_EQ (getButtonIconSpacing (e.browserButton), 4.0f);
+    EXPECT_EQ (getButtonFontSize (e.browserButton), 10.0f);
+    EXPECT_TRUE (e.browserButton.getClickingTogglesState());
+    EXPECT_TRUE (getButtonFlag (e.undoButton, buttonIconOnlyProperty(), false));
+    EXPECT_TRUE (getButtonFlag (e.scaleButton, buttonIconFollowsTextColourProperty(), false));
+
+    EXPECT_EQ (e.presetLabel.getName(), "presetLabel");
+    EXPECT_EQ (e.presetLabel.findColour (juce::Label::textColourId).getARGB(), 0xd95cdcffu);
+    EXPECT_EQ (e.presetLabel.getJustificationType(), juce::Justification::centred);
+    EXPECT_FLOAT_EQ (e.presetLabel.getMinimumHorizontalScale(), 0.75f);
+    EXPECT_EQ (e.presetLabel.getText(), "Default");
+}
+
+TEST_F (EditorTest, ChildrenAreStackedInTheOrderTheyWereAddedUnderTheDialogAndHoverHelp)
+{
+    auto editor = makeEditor();
+    auto& e = *editor;
+    const std::vector<juce::Component*> panelHeaderButtons{ &e.browserButton,      &e.savePresetButton,
+                                                            &e.savePresetAsButton, &e.renamePresetButton,
+                                                            &e.deletePresetButton, &e.closeBrowserButton };
+    const std::vector<juce::Component*> others{
+        &e.header,           &e.presetLabel,     &e.prevPresetButton,
+        &e.nextPresetButton, &e.divisionStrip,   &e.feelStrip,
+        &e.densitySlider,    &e.leapSlider,      &e.rhythmSlider,
+        &e.oscillatorStrip,  &e.cutoffSlider,    &e.decaySlider,
+        &e.volumeSlider,     &e.randomizeButton, &e.newSeedButton,
+        &e.clearMapButton,   &e.scaleButton,     &e.helpButton,
+        &e.midiDragButton,   &e.undoButton,      &e.redoButton,
+        &e.aboveBelowToggle, &e.initButton,      &e.presetBrowser,
+        &e.panelHeader,      &e.gridPanel,       &e.modal,
+        &e.hoverPanel,
+    };
+
+    const auto check = [&]
+    {
+        std::vector<juce::Component*> rest;
+        for (auto* child : e.getChildren())
+            if (std::find (panelHeaderButtons.begin(), panelHeaderButtons.end(), child) == panelHeaderButtons.end())
+                rest.push_back (child);
+
+        EXPECT_EQ (rest, others);
+        EXPECT_EQ (e.getNumChildComponents(), (int) (others.size() + panelHeaderButtons.size()));
+
+        // The buttons shown on the panel header are brought above it, never above the dialog.
+        for (auto* button : panelHeaderButtons)
+        {
+            if (button->isVisible())
+            {
+                const auto index = e.getIndexOfChildComponent (button);
+                EXPECT_TRUE (index > e.getIndexOfChildComponent (&e.panelHeader) &&
+                             index < e.getIndexOfChildComponent (&e.modal))
+                    << button->getTitle();
+            }
+        }
+    };
+
+    check();
+    e.getCurrentPreset().setPresetBrowserOpen (true);
+    check();
+
+    EXPECT_FALSE (e.modal.isVisible());
+    EXPECT_FALSE (e.hoverPanel.isVisible());
+}
+
+TEST_F (EditorTest, PaintsTheBackgroundAndThreePanelBoxes)
+{
+    auto editor = makeEditor();
+    const auto image = LookTestImages::paint (480, 270, [&] (juce::Graphics& g) { editor->paint (g); });
+
+    const auto background = getThemePalette().editorBackground;
+    const auto box = LookTestImages::layered ({ background, juce::Colour (0x38141414) });
+    const auto edge = LookTestImages::layered ({ background, juce::Colour (0x38141414), getThemePalette().border });
+
+    struct Case
+    {
+        int x, y;
+        juce::Colour colour;
+    };
+
+    for (const auto& c : { Case{ 2, 2, background }, Case{ 100, 30, background }, Case{ 100, 150, background },
+                           Case{ 216, 16, edge }, Case{ 463, 51, edge }, Case{ 300, 30, box }, Case{ 216, 68, edge },
+                           Case{ 235, 253, edge }, Case{ 225, 150, box }, Case{ 252, 68, edge }, Case{ 463, 253, edge },
+                           Case{ 350, 150, box }, Case{ 244, 150, background }, Case{ 470, 260, background } })
+        EXPECT_EQ (image.getPixelAt (c.x, c.y), c.colour) << c.x << ", " << c.y;
+}
+
+TEST_F (EditorTest, MidiDragButtonShowsWhetherThereIsAPhraseToDrag)
+{
+    auto editor = makeEditor();
+    auto& drag = editor->midiDragButton;
+
+    struct Expected
+    {
+        bool enabled;
+        float alpha;
+        const char* tooltip;
+    };
+
+    const auto expectState = [&] (const Expected& x)
+    {
+        editor->refreshFromProcessor();
+        EXPECT_EQ (drag.isEnabled(), x.enabled) << x.tooltip;
+        EXPECT_FLOAT_EQ (drag.getAlpha(), x.alpha);
+        EXPECT_EQ (drag.getTooltip(), x.tooltip);
+        EXPECT_EQ (hasPointingHand (drag), x.enabled);
+    };
+
+    expectState ({ false, 0.4f, "Hold a note to drag MIDI." });
+
+    holdKey (60);
+    ASSERT_TRUE (processor.getPlaybackView().isPhraseNonEmpty());
+    expectState ({ true, 1.0f, "Drag the phrase out as MIDI." });
+
+    // No step ever triggers: the phrase has no notes.
+    setRealValue (processor, ParameterIds::density, 0.0f);
+    renderBlocks (4);
+    ASSERT_FALSE (processor.getPlaybackView().isPhraseNonEmpty());
+    expectState ({ false, 0.4f, "This phrase has no notes to drag." });
+}
+
+TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAndDropsTheHistory)
+{
+    juce::MemoryBlock blob;
+    {
+        Mivo1AudioProcessor other;
+        other.forceLoadFactoryPreset (9);
+        other.getStateInformation (blob);
+    }
+
+    struct Case
+    {
+        const char* trigger;
+        std::function<void (TestEditor&)> run;
+    };
+
+    const Case cases[] = {
+        { "tick", [] (TestEditor& e) { e.timerCallback(); } },
+        { "asynchronous update", [] (TestEditor& e) { e.handleAsyncUpdate(); } },
+        { "grid tick", [] (TestEditor& e) { e.gridPanel.onPlaybackTick(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.forceLoadFactoryPreset (0);
+        auto editor = makeEditor();
+        auto& history = editor->getHistory();
+
+        history.noteUserEdit();
+        setRealValue (processor, ParameterIds::leap, 0.9f);
+        history.commitPendingEdit();
+        history.undo();
+        history.noteUserEdit();
+        ASSERT_TRUE (history.canRedo());
+
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        c.run (*editor);
+
+        EXPECT_FALSE (history.canUndo() || history.canRedo()) << c.trigger;
+        EXPECT_FALSE (history.isEditPending()) << c.trigger;
+        EXPECT_EQ (history.getLastSnapshot().presetIndex, 9) << c.trigger;
+        EXPECT_FALSE (editor->undoButton.isEnabled()) << c.trigger;
+        EXPECT_EQ (editor->presetLabel.getText(), getFactoryPresetName (9)) << c.trigger;
+    }
+
+    // Hidden, the tick looks at nothing; shown again, it finds the restore.
+    processor.forceLoadFactoryPreset (0);
+    auto editor = makeEditor();
+    editor->onScreen = false;
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    editor->timerCallback();
+    EXPECT_EQ (editor->getHistory().getLastSnapshot().presetIndex, 0);
+    editor->onScreen = true;
+    editor->timerCallback();
+    EXPECT_EQ (editor->getHistory().getLastSnapshot().presetIndex, 9);
+}
+
+TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)
+{
+    auto editor = makeEditor();
+    auto& history = editor->getHistory();
+
+    setRealValue (processor, ParameterIds::density, 0.8f);
+    runMessageLoop (50);
+    EXPECT_FALSE (history.canUndo());
+    EXPECT_NEAR (history.getLastSnapshot().values[2], 0.8f, 1e-6);
+    EXPECT_EQ (editor->presetLabel.getText(), "Default (edited)");
+
+    editor->densitySlider.onUserEdit();
+    setRealValue (processor, ParameterIds::density, 0.1f);
+    history.commitPendingEdit();
+    editor->undoButton.onClick();
+    EXPECT_NEAR (realValue (processor, ParameterIds::density), 0.8f, 1e-6);
+    EXPECT_TRUE (editor->redoButton.isEnabled());
+    EXPECT_TRUE (hasPointingHand (editor->redoButton));
+    EXPECT_FALSE (hasPointingHand (editor->undoButton));
+}
+
+TEST_F (EditorTest, AHostProgramChangeMakesThatFactoryPresetCurrentWithoutAStep)
+{
+    auto editor = makeEditor();
+    processor.setUserPresetIdentity ("user.x", "Mine");
+    editor->getCurrentPreset().refreshSavedBaseline(); // no such file: stays factory
+    processor.setUserPresetIdentity ("user.x", "Mine");
+
+    processor.setCurrentProgram (6);
+    runMessageLoop (50);
+
+    juce::String id, name;
+    EXPECT_FALSE (processor.getUserPresetIdentity (id, name)) << "the editor drops the identity in the processor too";
+    EXPECT_EQ (editor->presetLabel.getText(), getFactoryPresetName (6));
+    EXPECT_FALSE (editor->getHistory().canUndo());
+    EXPECT_EQ (editor->getHistory().getLastSnapshot().presetIndex, 6);
+}
+
+TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
+{
+    auto editor = makeEditor();
+    auto& preset = editor->getCurrentPreset();
+    editor->densitySlider.onUserEdit();
+    setRealValue (processor, ParameterIds::density, 0.7f);
+
+    preset.selectFactoryPreset (11);
+    EXPECT_EQ (processor.getCurrentProgram(), 11);
+    EXPECT_EQ (editor->presetLabel.getText(), getFactoryPresetName (11));
+
+    editor->undoButton.onClick();
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (editor->presetLabel.getText(), "Default (edited)");
+    EXPECT_NEAR (realValue (processor, ParameterIds::density), 0.7f, 1e-6);
+
+    editor->redoButton.onClick();
+    EXPECT_EQ (processor.getCurrentProgram(), 11);
+    EXPECT_EQ (processor.getSeed(), getFactoryPreset (11).seed);
+    EXPECT_EQ (editor->presetLabel.getText(), getFactoryPresetName (11));
+    EXPECT_EQ (editor->getHistory().getUndoStack().size(), 2u);
+}
+
+TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
+{
+    auto editor = makeEditor();
+    auto& slider = editor->densitySlider;
+    auto& history = editor->getHistory();
+    const auto start = realValue (processor, ParameterIds::density);
+
+    mouseHeld = true;
+    slider.mouseDown (mouseAt (slider, juce::Point<int> (10, 20)));
+    const auto dragStart = juce::Time::getMillisecondCounterHiRes();
+
+    for (int x = 10; juce::Time::getMillisecondCounterHiRes() - dragStart < 2000.0; x = juce::jmin (x + 1, 90))
+    {
+        auto drag =
+            SyntheticMouse::event (slider, { (float) x, 20.0f }, SyntheticMouse::leftButton, { 10.0f, 20.0f }, true);
+        slider.mouseDrag (drag);
+        runMessageLoop (20);
+    }
+
+    EXPECT_TRUE (history.isEditPending());
+    EXPECT_FALSE (history.canUndo()) << "nothing is committed while the button is held";
+    EXPECT_EQ (editor->presetLabel.getText(), "Default (edited)");
+
+    mouseHeld = false;
+    slider.mouseUp (mouseAt (slider, juce::Point<int> (90, 20), SyntheticMouse::noButton));
+    const auto release = juce::Time::getMillisecondCounterHiRes();
+
+    while (! history.canUndo() && juce::Time::getMillisecondCounterHiRes() - release < 1000.0)
+        runMessageLoop (5);
+
+    // The last armed commit fires at most 300 ms after the release; scheduling may add a little.
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - release, EditHistory::commitDelayMs + 150.0);
+    ASSERT_EQ (history.getUndoStack().size(), 1u);
+    EXPECT_NEAR (history.getUndoStack().back().values[2], start, 1e-6);
+    runMessageLoop (400);
+    EXPECT_EQ (history.getUndoStack().size(), 1u) << "the later commits find nothing pending";
+}
+
+TEST_F (EditorTest, ArrowKeysOnAnOptionStripNoteAnEditUnlessAModifierIsHeld)
+{
+    auto editor = makeEditor();
+    auto& history = editor->getHistory();
+
+    struct Case
+    {
+        juce::Component* from;
+        juce::KeyPress key;
+        bool noted;
+    };
+
+    const Case cases[] = {
+        { &editor->divisionStrip, juce::KeyPress (juce::KeyPress::rightKey), true },
+        { &editor->feelStrip, juce::KeyPress (juce::KeyPress::spaceKey), true },
+        { &editor->oscillatorStrip, juce::KeyPress (juce::KeyPress::returnKey), true },
+        { &editor->oscillatorStrip, juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0),
+          false },
+        { &editor->divisionStrip, juce::KeyPress ('x'), false },
+        { &editor->densitySlider, juce::KeyPress (juce::KeyPress::leftKey), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        history.forgetAll();
+        EXPECT_FALSE (editor->keyPressed (c.key, c.from)) << "the strip still handles the key";
+        EXPECT_EQ (history.isEditPending(), c.noted) << c.key.getTextDescription();
+    }
+}
+
+TEST_F (EditorTest, ADialogThatFollowsAnotherKeepsTheControlsDisabledUntilItCloses)
+{
+    auto editor = makeEditor();
+    auto& modal = editor->modal;
+
+    DialogPageSpec second;
+    second.title = "Save As";
+    second.buttons.add ({ "OK", 1 });
+
+    DialogPageSpec first;
+    first.title = "Name Reserved";
+    first.buttons.add ({ "OK", 1 });
+
+    modal.showPage (first, [&] (int, const juce::StringPairArray&) { modal.showPage (second, {}); });
+    EXPECT_FALSE (editor->prevPresetButton.isEnabled());
+
+    // While the page shows, an edit is recorded: the undo button must show it once the dialogs are gone.
+    editor->densitySlider.onUserEdit();
+    setRealValue (processor, ParameterIds::density, 0.3f);
+    editor->getHistory().commitPendingEdit();
+
+    modal.closeWithResult (1);
+    ASSERT_TRUE (modal.isVisible());
+    EXPECT_EQ (modal.getPage().title, "Save As");
+    for (auto* control : std::initializer_list<juce::Component*>{ &editor->prevPresetButton, &editor->gridPanel,
+                                                                  &editor->densitySlider, &editor->initButton })
+        EXPECT_FALSE (control->isEnabled()) << "re-enabled under the second page";
+
+    modal.closeWithResult (1);
+    EXPECT_TRUE (editor->prevPresetButton.isEnabled());
+    EXPECT_TRUE (editor->gridPanel.isEnabled());
+    EXPECT_TRUE (editor->undoButton.isEnabled());
+    EXPECT_FALSE (editor->redoButton.isEnabled());
+}
+
+TEST_F (EditorTest, EveryWiredControlReachesItsAction)
+{
+    auto editor = makeEditor();
+    auto& e = *editor;
+    auto& history = e.getHistory();
+    const auto closeDialog = [&]
+    {
+        e.modal.dismiss();
+        EXPECT_FALSE (e.modal.isVisible());
+    };
+
+    e.nextPresetButton.onClick();
+    EXPECT_EQ (processor.getCurrentProgram(), 1);
+    e.prevPresetButton.onClick();
+    e.prevPresetButton.onClick();
+    EXPECT_EQ (processor.getCurrentProgram(), 24);
+    e.presetBrowser.onFactoryPresetChosen (5);
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    e.initButton.onClick();
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (history.getUndoStack().size(), 5u) << "each load is one step";
+
+    e.randomizeButton.onClick();
+    e.newSeedButton.onClick();
+    e.clearMapButton.onClick();
+    EXPECT_EQ (history.getUndoStack().size(), 8u) << "each pad-map action is one step";
+    EXPECT_EQ (processor.getAboveGridMask(), PadMasks::rootPad);
+
+    e.aboveBelowToggle.onClick();
+    EXPECT_EQ (processor.getGridDirection(), 1);
+    EXPECT_TRUE (history.isEditPending()) << "the flip is an edit, committed later";
+    EXPECT_EQ (e.aboveBelowToggle.getTooltip(), "Pitches below the held note");
+
+    e.scaleButton.onClick();
+    EXPECT_EQ (e.modal.getPage().title, "Mivo Scale");
+    closeDialog();
+
+    e.helpButton.onClick();
+    EXPECT_EQ (e.modal.getPage().title, "Mivo");
+    e.header.onUpdateClicked();
+    EXPECT_EQ (e.modal.getPage().title, "Mivo") << "the badge does nothing while a dialog shows";
+    closeDialog();
+
+    e.header.onMenuClicked();
+    EXPECT_TRUE (e.getInfoDialogs().isInfoPageShowing());
+    closeDialog();
+
+    EXPECT_EQ (e.midiDragButton.phraseFileProvider().getFullPathName(), "") << "no key held, no file";
+}
+
+TEST_F (EditorTest, TheScaleButtonsIconShowsWhetherAScaleLimitsThePads)
+{
+    auto editor = makeEditor();
+    auto& button = editor->scaleButton;
+
+    const auto expectIconIn = [&] (juce::Colour colour)
+    {
+        const auto image = LookTestImages::paint (button.getWidth(), button.getHeight(),
+                                                  [&] (juce::Graphics& g) { button.paintEntireComponent (g, true); });
+        ControlTestSupport::expectDrawnIn (image, image.getBounds(), colour);
+    };
+
+    // Chromatic: white at 0.85.
+    expectIconIn (juce::Colour (0xd9ffffff));
+
+    processor.setScaleIndex (2);
+    editor->refreshFromProcessor();
+    EXPECT_EQ (button.getTooltip(), "Scale: Minor.");
+    // Any other scale: the accent at 0.9.
+    expectIconIn (juce::Colour (0xe65cdcff));
+}

@@ -1,0 +1,104 @@
+#include "Editor/EditorComponent.h"
+#include "Processor/ParameterLayout.h"
+
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+void runMessageLoop (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Plays two held keys block after block and moves the density and the seed as host automation would.
+class PlayingHost
+{
+public:
+    explicit PlayingHost (Mivo1AudioProcessor& p)
+        : processor (p)
+    {
+        processor.prepareToPlay (48000.0, 256);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~PlayingHost()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 90), 10);
+        auto* density = processor.getParameterTree().getParameter (ParameterIds::density);
+
+        for (int block = 0; ! stop; ++block)
+        {
+            processor.processBlock (buffer, midi);
+            midi.clear();
+
+            if (block % 8 == 0)
+                density->setValueNotifyingHost ((float) (block % 100) / 100.0f);
+
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+    }
+
+    Mivo1AudioProcessor& processor;
+    std::atomic<bool> stop{ false };
+    std::thread thread;
+};
+}
+
+TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhilePlayingLeavesNothingBehind)
+{
+    Mivo1AudioProcessor processor;
+    PlayingHost host (processor);
+
+    const auto openAndClose = [&]
+    {
+        auto editor = std::make_unique<EditorComponent> (processor, unreachableManifestUrl());
+        runMessageLoop (3);
+        editor->densitySlider.onUserEdit();
+        editor.reset();
+        runMessageLoop (1);
+    };
+
+    // Fonts, icons and images are made once for the process.
+    for (int i = 0; i < 5; ++i)
+        openAndClose();
+
+    const auto withoutEditor = heapInUse();
+    size_t oneEditor;
+    {
+        EditorComponent editor (processor, unreachableManifestUrl());
+        oneEditor = heapInUse() - withoutEditor;
+    }
+
+    const auto before = heapInUse();
+    for (int i = 0; i < 100; ++i)
+        openAndClose();
+
+    runMessageLoop (400); // commits armed by the last edit find their history gone
+    const auto after = heapInUse();
+
+    // Less than one editor's heap over a hundred openings: not even one editor stayed alive.
+    EXPECT_LT ((long long) after - (long long) before, (long long) oneEditor) << "one editor holds " << oneEditor;
+    EXPECT_GT (oneEditor, 10000u);
+}
