@@ -18,8 +18,7 @@ function(mivo_add_juce_library name)
     add_library(${name} STATIC)
     target_link_libraries(${name} PRIVATE ${ARGN} juce::juce_recommended_config_flags)
     target_compile_definitions(${name} PUBLIC ${MIVO_JUCE_CONFIG})
-    # Debian's JUCE uses the system's curl, libpng and libjpeg.
-    target_link_libraries(${name} PUBLIC juce::pkgconfig_JUCE_CURL_LINUX_DEPS juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(${name} PUBLIC ${MIVO_JUCE_SYSTEM_LIBRARIES})
     # JUCE's own sources are not ours to keep warning-free.
     target_compile_options(${name} PRIVATE -w)
 

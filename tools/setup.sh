@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build, run and test Mivo1. Quick when all is present.
+# Installs what a fresh Debian 12 machine lacks to build, run and test Mivo1 (with --windows also what the Windows
+# cross-build and its tests need). Quick when all is present.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,9 +16,19 @@ packages=(
     fonts-jetbrains-mono
     nodejs npm
     python3 python3-numpy
-    openssl
+    openssl ca-certificates iproute2
     xvfb matchbox-window-manager xdotool imagemagick x11-utils
 )
+
+# The Windows cross-build and its tests under Wine (tools/setup.sh --windows).
+windows_packages=(
+    gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    libz-mingw-w64-dev dpkg-dev
+    wine64 xvfb matchbox-window-manager xdotool imagemagick
+)
+if [ "${1:-}" = "--windows" ]; then
+    packages+=("${windows_packages[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

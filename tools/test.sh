@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test: the format and layer checks, the unit and host
 # tests, the processor under ThreadSanitizer and the fuzz targets (each sanitizer in a build of its own, since
-# every library must carry it).
+# every library must carry it), and the Windows build under Wine.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,5 +45,8 @@ ctest --test-dir "$tsan" --output-on-failure -L sanitize
 
 phase "fuzzing the readers of outside input"
 "$root/tools/run-fuzzers.sh"
+
+phase "cross-building for Windows and testing that build under Wine"
+"$root/tools/test-windows.sh"
 
 phase "all tests passed"

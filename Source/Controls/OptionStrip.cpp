@@ -371,7 +371,7 @@ void OptionStrip::paint (juce::Graphics& g)
             continue;
         }
 
-        const auto text = kind == OptionStripKind::feel ? juce::String::charToString ("SDT"[i]) : choices[i];
+        const auto text = kind == OptionStripKind::feel ? juce::String ("SDT").substring (i, i + 1) : choices[i];
         g.setColour (colour);
         g.drawFittedText (text, cell, juce::Justification::centred, 1, 0.7f);
     }

@@ -1,5 +1,6 @@
 #include "Editor/UpdateCheck.h"
 
+#include "Controls/MakerSite.h"
 #include "Processor/UntrustedJson.h"
 
 namespace
@@ -9,7 +10,7 @@ constexpr juce::int64 maxVersionPartValue = 1000000000000000;
 
 const juce::String& makerSiteHost()
 {
-    static const juce::String host = juce::String (MIVO_WEB_HOST).trim().toLowerCase();
+    static const juce::String host = juce::String (getMakerSiteHost()).trim().toLowerCase();
     return host;
 }
 

@@ -4,7 +4,6 @@
 #include "Processor/ParameterLayout.h"
 #include "Processor/StateFormat.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace
@@ -97,53 +96,34 @@ void Mivo1AudioProcessor::setStateInformation (const void* data, int sizeInBytes
     {
         // The host reads the parameters as soon as this returns, and on Linux every host call comes from off the
         // message thread. The restore itself stays on the message thread, which changes the parameter tree, the pad
-        // maps and the user-preset strings too, and this thread waits for it; the wait is bounded, since the
-        // message thread may be blocked on this very thread, and then the restore follows when it is free.
-        juce::uint64 requestNumber;
-        {
-            const SpinLock::ScopedLock lock (pendingStateLock);
-            pendingState.replaceAll (data, (size_t) sizeInBytes);
-            requestNumber = ++stateRequestNumber;
-        }
-
-        triggerAsyncUpdate();
-        waitForStateRestore (requestNumber);
+        // maps and the user-preset strings too; a blob not restored yet is replaced.
+        handOverToMessageThread (
+            [&] (juce::uint64 request)
+            {
+                pendingState.replaceAll (data, (size_t) sizeInBytes);
+                pendingStateRequest = request;
+            });
         return;
     }
 
-    // An older blob still waiting from a host thread must not be restored over this newer one.
-    juce::uint64 superseded;
+    juce::uint64 older;
     {
         const SpinLock::ScopedLock lock (pendingStateLock);
-        pendingState.reset();
-        superseded = stateRequestNumber;
+        older = newestHandOver;
     }
 
-    restoreStateFromBinary (data, sizeInBytes);
-    settleStateRequestsUpTo (superseded);
+    // What a host thread asked for before this state must not land over it later.
+    if (restoreStateFromBinary (data, sizeInBytes))
+        dropHandOversUpTo (older);
 }
 
-void Mivo1AudioProcessor::waitForStateRestore (juce::uint64 requestNumber)
+bool Mivo1AudioProcessor::restoreStateFromBinary (const void* data, int sizeInBytes)
 {
-    constexpr auto longestWait = std::chrono::seconds (1);
-    std::unique_lock<std::mutex> lock (settledStateLock);
-    stateSettled.wait_for (lock, longestWait, [&] { return settledStateRequest >= requestNumber; });
-}
+    if (! applyStateFromBinary (data, sizeInBytes))
+        return false;
 
-void Mivo1AudioProcessor::settleStateRequestsUpTo (juce::uint64 requestNumber)
-{
-    {
-        const std::lock_guard<std::mutex> lock (settledStateLock);
-        settledStateRequest = juce::jmax (settledStateRequest, requestNumber);
-    }
-
-    stateSettled.notify_all();
-}
-
-void Mivo1AudioProcessor::restoreStateFromBinary (const void* data, int sizeInBytes)
-{
-    if (applyStateFromBinary (data, sizeInBytes))
-        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    return true;
 }
 
 bool Mivo1AudioProcessor::applyStateFromBinary (const void* data, int sizeInBytes)

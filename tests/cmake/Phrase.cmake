@@ -3,7 +3,8 @@
 add_executable(mivo-phrase-tsan
     "${PROJECT_SOURCE_DIR}/tests/phrase/PhraseEngineStress.cpp"
     "${PROJECT_SOURCE_DIR}/Source/Processor/Engine/PhraseEngine.cpp"
-    "${PROJECT_SOURCE_DIR}/Source/Processor/Engine/PhraseGenerator.cpp")
+    "${PROJECT_SOURCE_DIR}/Source/Processor/Engine/PhraseGenerator.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/Processor/Engine/PortableExp.cpp")
 target_include_directories(mivo-phrase-tsan PRIVATE "${PROJECT_SOURCE_DIR}/Source")
 # No fused multiply-adds here either: the stress test checks that this build generates the pinned phrase.
 target_compile_options(mivo-phrase-tsan PRIVATE -fsanitize=thread -O1 -g -ffp-contract=off)

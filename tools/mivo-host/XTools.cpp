@@ -3,27 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-void runMessageLoopFor (double seconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-
-    for (auto now = juce::Time::getMillisecondCounterHiRes(); now < end; now = juce::Time::getMillisecondCounterHiRes())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::jlimit (1, 10, (int) (end - now)));
-}
-
-std::optional<juce::Point<int>> parseWindowPosition (const Arguments& args)
-{
-    if (! args.has ("at"))
-        return {};
-
-    const auto position = readPoint (args.get ("at"));
-
-    if (! position)
-        throw HostError ("--at must be X,Y in whole pixels from -10000 to 10000: " + args.get ("at"));
-
-    return position;
-}
-
 void requireDisplay (const juce::String& command)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -133,20 +112,6 @@ void showAsDialog (juce::ResizableWindow& window, std::optional<juce::Point<int>
     window.addToDesktop();
     markAsDialog (*window.getPeer());
     window.setVisible (true);
-}
-
-juce::var describeWindowArea (juce::Rectangle<int> area, const juce::ComponentPeer* peer)
-{
-    auto* entry = new juce::DynamicObject();
-    entry->setProperty ("x", area.getX());
-    entry->setProperty ("y", area.getY());
-    entry->setProperty ("width", area.getWidth());
-    entry->setProperty ("height", area.getHeight());
-
-    if (peer != nullptr)
-        entry->setProperty ("window", juce::String ((juce::pointer_sized_uint) peer->getNativeHandle()));
-
-    return juce::var (entry);
 }
 
 namespace

@@ -1,5 +1,7 @@
 #include "Processor/Engine/PhraseGenerator.h"
 
+#include "Processor/Engine/PortableExp.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -158,7 +160,7 @@ int pickWeightedPad (const PadList& list, PhraseRandom& rng, int previous, float
     for (int i = 0; i < list.count; ++i)
     {
         const int pad = list.pads[(size_t) i];
-        float weight = std::exp ((-(float) std::abs (pad - from) * spread) * 0.8f) + 0.02f;
+        float weight = portableExp ((-(float) std::abs (pad - from) * spread) * 0.8f) + 0.02f;
 
         for (const int recentPad : recent)
             if (recentPad == pad)

@@ -1,0 +1,152 @@
+"""The Windows build under Wine against the Linux build: the same plug-in, sound, phrase files and states.
+
+tools/test-windows.sh runs this with a virtual display, a fresh Wine prefix and these variables: MIVO_WINE (the
+wine64 loader), MIVO_WINDOWS_HOST and MIVO_WINDOWS_BUNDLE (mivo-host.exe and the DLL inside Mivo1.vst3, which is
+what JUCE's Windows host loads), MIVO_LINUX_HOST and MIVO_LINUX_BUNDLE.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "host"))
+from hostlib import plugin_xml, read_wav  # noqa: E402
+
+WINE = os.environ.get("MIVO_WINE", "")
+BUILDS = {
+    "linux": ([os.environ.get("MIVO_LINUX_HOST", "")], os.environ.get("MIVO_LINUX_BUNDLE", "")),
+    "windows": ([WINE, os.environ.get("MIVO_WINDOWS_HOST", "")], os.environ.get("MIVO_WINDOWS_BUNDLE", "")),
+}
+OTHER = {"linux": "windows", "windows": "linux"}
+
+# The largest difference allowed between the builds' renders, in steps of the 24-bit WAV files: the arithmetic is
+# the same on both, but the maths libraries of glibc and MinGW may round a coefficient differently.
+TOLERANCE_STEPS = 1
+
+# Held chords, tempo, preset, block sizes and settings: every render holds its keys to the end, so that the phrase
+# file can be written there.
+RENDERS = [
+    ("default preset", ["--note", "60:100:0:16", "--note", "64:100:0:16", "--note", "67:100:0:16"]),
+    ("preset 3 at 128 bpm in blocks of 480", ["--program", "3", "--tempo", "128", "--block", "480",
+                                               "--note", "57:110:0:16", "--note", "64:90:0:16"]),
+    ("preset 12 at 93 bpm in 3/4, small blocks", ["--program", "12", "--tempo", "93", "--timesig", "3/4",
+                                                   "--block", "64", "--note", "48:80:0:16", "--note", "62:127:0:16",
+                                                   "--note", "69:60:0:16"]),
+    ("parameters set by the host, varying blocks", ["--tempo", "75", "--block", "1,4096,333,17",
+                                                    "--param", "Leap=0.77", "--param", "Density=0.9",
+                                                    "--param", "Division=1", "--note", "36:100:0:16"]),
+    ("preset 20 with parameters, varying blocks", ["--program", "20", "--tempo", "75", "--block", "1,4096,333,17",
+                                                   "--param", "Leap=0.77", "--param", "Density=0.9",
+                                                   "--param", "Division=1", "--note", "36:100:0:16"]),
+    ("preset 7, 44.1 kHz, eight roots", ["--program", "7", "--rate", "44100", "--tempo", "140"]
+     + [arg for key in range(40, 88, 6) for arg in ("--note", f"{key}:100:0:16")]),
+]
+
+
+def _steps(path):
+    samples, _ = read_wav(path)
+    return np.round(samples * (1 << 23)).astype(np.int64)
+
+
+class WineTestCase(unittest.TestCase):
+    def setUp(self):
+        for build, (command, bundle) in BUILDS.items():
+            self.assertTrue(all(os.path.exists(part) for part in command), f"no {build} mivo-host: {command}")
+            self.assertTrue(os.path.exists(bundle), f"no {build} bundle: {bundle}")
+        scratch = tempfile.TemporaryDirectory(prefix="mivo-wine-test-")
+        self.addCleanup(scratch.cleanup)
+        self.scratch = scratch.name
+
+    def host(self, build, *args, check=True):
+        """Runs a build's mivo-host in the scratch folder (paths are relative to it, which both systems read)."""
+        command, bundle = BUILDS[build]
+        result = subprocess.run([*command, args[0], bundle, *args[1:]], cwd=self.scratch, capture_output=True,
+                                text=True, timeout=240, env={**os.environ, "HOME": self.scratch})
+        if check and result.returncode != 0:
+            self.fail(f"{build} mivo-host {' '.join(args)} failed ({result.returncode}): {result.stderr}")
+        return result
+
+    def host_json(self, build, *args):
+        return json.loads(self.host(build, *args).stdout)
+
+    def render(self, build, name, *args):
+        self.host(build, "render", "--out", f"{name}.wav", "--length", "16", *args)
+        return _steps(os.path.join(self.scratch, f"{name}.wav"))
+
+    def file(self, name):
+        with open(os.path.join(self.scratch, name), "rb") as f:
+            return f.read()
+
+    def assertSameSound(self, a, b, what):
+        self.assertEqual(a.shape, b.shape, what)
+        largest = int(np.abs(a - b).max())
+        print(f"\n  {what}: largest difference {largest} of 2^23 steps", file=sys.stderr, end="")
+        self.assertLessEqual(largest, TOLERANCE_STEPS, what)
+        self.assertGreater(int(np.abs(a).max()), 1 << 18, f"{what}: the render is (nearly) silent")
+
+
+class SameAsLinuxTest(WineTestCase):
+    def test_info_matches(self):
+        linux, windows = (self.host_json(build, "info") for build in ("linux", "windows"))
+        self.assertEqual(windows, linux)
+        self.assertEqual((windows["name"], windows["vendor"], len(windows["programs"])), ("Mivo1", "BRALOM", 25))
+
+    def test_renders_and_phrase_files_match(self):
+        for what, args in RENDERS:
+            with self.subTest(what):
+                linux = self.render("linux", "linux", *args, "--phrase-out", "linux.mid")
+                windows = self.render("windows", "windows", *args, "--phrase-out", "windows.mid")
+                self.assertSameSound(windows, linux, what)
+                phrase = self.file("linux.mid")
+                self.assertEqual(phrase[:4], b"MThd")
+                self.assertEqual(self.file("windows.mid"), phrase, f"{what}: the phrase files differ")
+
+    def test_validator_checks_pass(self):
+        report = self.host_json("windows", "validate", "--repeat", "3")
+        failed = [check for check in report["checks"] if not check["passed"]]
+        self.assertEqual(failed, [])
+        self.assertTrue(report["passed"])
+
+
+class EditorWindowTest(WineTestCase):
+    def test_the_editor_opens_in_a_window_and_is_photographed(self):
+        report = self.host_json("windows", "editor", "--length", "2s", "--screenshot", "editor.png",
+                                "--note", "60:100:0:8")
+        self.assertGreater(report["editor"]["width"], 0)
+        shot = self.file("editor.png")
+        self.assertEqual(shot[:8], b"\x89PNG\r\n\x1a\n")
+        folder = os.environ.get("MIVO_SCREENSHOT_DIR")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, "editor-wine.png"), "wb") as f:
+                f.write(shot)
+
+
+class StatesCrossTest(WineTestCase):
+    SETTINGS = ["--program", "9", "--param", "Cutoff=0.31", "--param", "Seed=0.4142", "--param", "Leap=0.66",
+                "--note", "55:100:0:16", "--note", "62:100:0:16"]
+
+    def test_a_state_saved_by_one_build_restores_in_the_other(self):
+        for origin in ("linux", "windows"):
+            other = OTHER[origin]
+            with self.subTest(saved_by=origin):
+                self.host(origin, "render", "--out", "saved.wav", "--length", "1", *self.SETTINGS,
+                          "--state-out", f"{origin}.state")
+                state = self.file(f"{origin}.state")
+
+                loaded = self.host_json(other, "state", "--in", f"{origin}.state")["loaded"]
+                self.assertEqual(plugin_xml(bytes.fromhex(loaded["hex"])), plugin_xml(state))
+
+                keys = ["--note", "55:100:0:16", "--note", "62:100:0:16", "--state-in", f"{origin}.state"]
+                here = self.render(origin, "here", *keys)
+                there = self.render(other, "there", *keys)
+                self.assertSameSound(there, here, f"state of the {origin} build rendered by the {other} build")
+
+
+if __name__ == "__main__":
+    unittest.main()

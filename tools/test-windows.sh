@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows plug-in and mivo-host (tools/build-windows.sh) and tests them under Wine on a virtual
+# display against the Linux build in build/ (which tools/test.sh builds first). Arguments go to ninja.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+linux_build="${MIVO_BUILD_DIR:-$root/build}"
+windows_build="${MIVO_WINDOWS_BUILD_DIR:-$root/build-windows}"
+
+"$root/tools/build-windows.sh" "$@"
+
+linux_host="$linux_build/mivo-host_artefacts/Release/mivo-host"
+if [ ! -x "$linux_host" ]; then
+    echo "test-windows: the Linux build is missing ($linux_host): run tools/build.sh first" >&2
+    exit 1
+fi
+
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+work=$(mktemp -d)
+xvfb_pid="" wm_pid=""
+cleanup() {
+    WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2> /dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own with a window manager: Wine needs one for the message windows of JUCE, the editor for its
+# window.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+matchbox-window-manager -use_titlebar no > /dev/null 2>&1 &
+wm_pid=$!
+
+# Wine runs where only loopback exists, as the host tests do: the editor it opens looks for its update on the
+# maker's site. The display stays outside; X clients reach it through its socket file.
+offline="$root/tests/host/offline.sh"
+
+# A fresh Wine prefix for this run; no Mono or Gecko installers.
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+"$offline" "$wine" wineboot --init > /dev/null 2>&1
+
+cd "$root/tests/windows"
+MIVO_WINE="$wine" \
+    MIVO_WINDOWS_HOST="$windows_build/mivo-host_artefacts/Release/mivo-host.exe" \
+    MIVO_WINDOWS_BUNDLE="$windows_build/Mivo1_artefacts/Release/VST3/Mivo1.vst3/Contents/x86_64-win/Mivo1.vst3" \
+    MIVO_LINUX_HOST="$linux_host" \
+    MIVO_LINUX_BUNDLE="$linux_build/Mivo1_artefacts/Release/VST3/Mivo1.vst3" \
+    MIVO_SCREENSHOT_DIR="$windows_build/screenshots" \
+    "$offline" /usr/bin/python3 -m unittest -v test_wine
