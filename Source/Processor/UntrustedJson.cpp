@@ -60,8 +60,46 @@ std::optional<std::string> screenNumber (const std::string& token)
     return writeDouble (*value);
 }
 
-// The text with its numbers screened, up to the end of the root; JUCE ignores whatever follows the root, and so
-// does the screen. Nothing when the text must be refused.
+// The value of four hex digits at text[i], or -1.
+int hexQuadAt (std::string_view text, size_t i)
+{
+    int value = 0;
+
+    for (size_t k = i; k < i + 4; ++k)
+    {
+        const auto digit =
+            k < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[k]) : -1;
+
+        if (digit < 0)
+            return -1;
+
+        value = value * 16 + digit;
+    }
+
+    return value;
+}
+
+// The character that a pair of surrogate escapes starting at text[i] stands for, in UTF-8; nothing when there is no
+// such pair. JUCE's reader would turn each half into a character of its own, so that a name holding a character
+// beyond the basic plane, as JUCE's writer escapes it, would not read back as written.
+std::optional<std::string> surrogatePairAt (std::string_view text, size_t i)
+{
+    if (text.size() - i < 12 || text.substr (i, 2) != "\\u" || text.substr (i + 6, 2) != "\\u")
+        return {};
+
+    const auto high = hexQuadAt (text, i + 2);
+    const auto low = hexQuadAt (text, i + 8);
+
+    if (high < 0xd800 || high > 0xdbff || low < 0xdc00 || low > 0xdfff)
+        return {};
+
+    const auto code = (juce::uint32) (0x10000 + ((high - 0xd800) << 10) + (low - 0xdc00));
+    return std::string{ (char) (0xf0 | (code >> 18)), (char) (0x80 | ((code >> 12) & 0x3f)),
+                        (char) (0x80 | ((code >> 6) & 0x3f)), (char) (0x80 | (code & 0x3f)) };
+}
+
+// The text with its numbers screened and its surrogate pairs joined, up to the end of the root; JUCE ignores
+// whatever follows the root, and so does the screen. Nothing when the text must be refused.
 std::optional<std::string> screenDocument (std::string_view text)
 {
     std::string screened;
@@ -91,6 +129,16 @@ std::optional<std::string> screenDocument (std::string_view text)
             screened += *number;
             i = end;
             continue;
+        }
+
+        if (quote != 0 && ! escaped && c == '\\')
+        {
+            if (const auto character = surrogatePairAt (text, i))
+            {
+                screened += *character;
+                i += 12;
+                continue;
+            }
         }
 
         screened += c;

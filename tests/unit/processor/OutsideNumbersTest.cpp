@@ -232,6 +232,17 @@ TEST (UntrustedJson, ScreensOnlyTheNumbersOfTheDocument)
     EXPECT_EQ (juce::JSON::toString ((*root)["c"], true), "[1, -2.5]");
 }
 
+TEST (UntrustedJson, SurrogatePairEscapesReadAsOneCharacter)
+{
+    const auto root = parseUntrustedJson (R"(["\uD83C\uDFB9", "\\uD83C\uDFB9", "\uDFB9\uD83C", "\uD83C"])");
+    ASSERT_TRUE (root.has_value());
+    EXPECT_EQ ((*root)[0].toString(), juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9"));
+    EXPECT_EQ ((*root)[1].toString(), juce::String::fromUTF8 ("\\uD83C\xed\xbe\xb9"))
+        << "an escaped backslash starts no pair";
+    EXPECT_EQ ((*root)[2].toString().length(), 2) << "halves in the wrong order stay as they are";
+    EXPECT_EQ ((*root)[3].toString().length(), 1);
+}
+
 TEST (UntrustedJson, FailsForAnythingButAnObjectOrArrayReadSafely)
 {
     const auto nested = [] (int depth)
