@@ -1,5 +1,6 @@
 #include "Processor/Mivo1AudioProcessor.h"
 
+#include "Processor/NumberText.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/StateFormat.h"
 
@@ -18,13 +19,25 @@ juce::String toHex (PadMask mask)
     return juce::String::toHexString ((juce::int64) mask);
 }
 
-// A parameter entry whose value is not a finite number would carry NaN or infinity into the sound; without
-// its value the parameter falls back to its default.
-void dropNonFiniteValues (juce::ValueTree& tree)
+// The parameter tree would read each entry's value text with JUCE's number reader; ours reads it first and hands
+// on the number. A value that is no number a float holds would carry garbage, NaN or infinity into the sound, so it
+// is dropped and the parameter falls back to its default, as when the value is missing. An entry may name its
+// value more than once: the first counts, as it would for the tree, and no other is left for JUCE to read.
+void readParameterValues (juce::ValueTree& tree)
 {
     for (auto child : tree)
-        if (child.hasProperty ("value") && ! std::isfinite ((float) child["value"]))
+    {
+        if (! child.hasProperty ("value"))
+            continue;
+
+        const auto value = parseFloatNumber (child["value"].toString());
+
+        while (child.hasProperty ("value"))
             child.removeProperty ("value", nullptr);
+
+        if (value)
+            child.setProperty ("value", *value, nullptr);
+    }
 }
 }
 
@@ -143,7 +156,7 @@ bool Mivo1AudioProcessor::applyStateFromBinary (const void* data, int sizeInByte
     const auto previousLoading = loadingPreset.exchange (true);
 
     auto tree = juce::ValueTree::fromXml (*xml);
-    dropNonFiniteValues (tree);
+    readParameterValues (tree);
     parameters.replaceState (tree);
 
     loadingPreset = previousLoading;
