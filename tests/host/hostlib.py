@@ -66,6 +66,9 @@ class HostTestCase(unittest.TestCase):
         self.scratch = tempfile.TemporaryDirectory(prefix="mivo-host-test-")
         self.addCleanup(self.scratch.cleanup)
         os.environ["HOME"] = self.scratch.name
+        # Without a display named, JUCE opens :0, and a test would die with whatever server happens to be there.
+        # Window tests name their own (xdisplay.WindowTestCase).
+        os.environ["DISPLAY"] = ":mivo-tests-use-no-display"
 
     def path(self, name):
         return os.path.join(self.scratch.name, name)
