@@ -1,5 +1,4 @@
-# The plug-in: JUCE's plug-in target holds only the entry point (with the interface it adds for hosts) and links
-# the editor layer with JUCE.
+# The plug-in: JUCE's plug-in target holds only the entry point and links the editor layer with JUCE.
 
 juce_add_plugin(Mivo1
     PRODUCT_NAME "Mivo1"
@@ -18,5 +17,5 @@ juce_add_plugin(Mivo1
     NEEDS_WEB_BROWSER FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-target_sources(Mivo1 PRIVATE "${PROJECT_SOURCE_DIR}/Source/PluginEntry.cpp" "${PROJECT_SOURCE_DIR}/Source/PhraseFileExtension.cpp")
+target_sources(Mivo1 PRIVATE "${PROJECT_SOURCE_DIR}/Source/PluginEntry.cpp")
 target_link_libraries(Mivo1 PRIVATE MivoGui MivoJuceGui mivo_code_flags)
