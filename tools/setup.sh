@@ -16,7 +16,7 @@ packages=(
     fonts-jetbrains-mono
     nodejs npm
     python3 python3-numpy
-    openssl
+    openssl ca-certificates iproute2
     xvfb matchbox-window-manager xdotool imagemagick x11-utils
 )
 

@@ -38,9 +38,13 @@ export DISPLAY=":$(cat "$work/display")"
 matchbox-window-manager -use_titlebar no > /dev/null 2>&1 &
 wm_pid=$!
 
+# Wine runs where only loopback exists, as the host tests do: the editor it opens looks for its update on the
+# maker's site. The display stays outside; X clients reach it through its socket file.
+offline="$root/tests/host/offline.sh"
+
 # A fresh Wine prefix for this run; no Mono or Gecko installers.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$wine" wineboot --init > /dev/null 2>&1
+"$offline" "$wine" wineboot --init > /dev/null 2>&1
 
 cd "$root/tests/windows"
 MIVO_WINE="$wine" \
@@ -51,4 +55,4 @@ MIVO_WINE="$wine" \
     MIVO_WINDOWS_PHRASE_DUMP="$windows_build/tests/mivo-phrase-dump.exe" \
     MIVO_LINUX_PHRASE_DUMP="$linux_phrase_dump" \
     MIVO_SCREENSHOT_DIR="$windows_build/screenshots" \
-    /usr/bin/python3 -m unittest -v test_wine
+    "$offline" /usr/bin/python3 -m unittest -v test_wine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Controls/MakerSite.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -62,9 +64,9 @@ private:
 
     juce::Image logoImage;
     juce::String productName{ "Mivo1" };
-    juce::String siteText{ MIVO_WEB_HOST };
+    juce::String siteText{ getMakerSiteHost() };
     juce::String versionText{ readVersionText() };
-    juce::URL siteUrl{ "https://" MIVO_WEB_HOST };
+    juce::URL siteUrl{ juce::String ("https://") + getMakerSiteHost() };
     juce::Font nameFont;
     juce::Font siteFont;
     bool linkHovered = false, linkPressed = false, logoHovered = false, logoPressed = false;

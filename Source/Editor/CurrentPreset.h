@@ -56,6 +56,9 @@ public:
     void markStateSaved();
     bool isPresetDirty() const;
 
+    // Makes the user preset with this id and name current, in the editor and in the processor.
+    void takeUserPreset (const juce::String& id, const juce::String& name);
+
     // The "preset" parameter was changed outside the editor: the factory preset it names is current.
     void followExternalPresetChange();
 
@@ -82,7 +85,6 @@ public:
     bool setFavourite (const juce::String& id, bool favourite);
 
 private:
-    void takeUserPreset (const juce::String& id, const juce::String& name);
     void takeFactoryPreset();
     void finishLoad();
     void updateBrowserMarks (int factoryIndex, bool dirty);

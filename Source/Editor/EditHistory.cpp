@@ -4,6 +4,7 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -250,6 +251,36 @@ void EditHistory::followExternalChange()
 {
     if (! suppressTracking.load() && ! editPending.load())
         lastSnapshot = captureSnapshot();
+}
+
+template <typename Change>
+void EditHistory::changeStoredSnapshotsOf (const juce::String& id, Change change)
+{
+    const auto changeIfOf = [&] (EditSnapshot& snapshot)
+    {
+        if (snapshot.isUserPreset && snapshot.userPresetId == id)
+            change (snapshot);
+    };
+
+    for (auto* stack : { &undoStack, &redoStack })
+        std::for_each (stack->begin(), stack->end(), changeIfOf);
+
+    changeIfOf (lastSnapshot);
+}
+
+void EditHistory::renameStoredPreset (const juce::String& id, const juce::String& name)
+{
+    changeStoredSnapshotsOf (id, [&name] (EditSnapshot& snapshot) { snapshot.userPresetName = name; });
+}
+
+void EditHistory::replaceStoredBaseline (const juce::String& id, const EditSnapshotNumbers& baseline)
+{
+    changeStoredSnapshotsOf (id,
+                             [&baseline] (EditSnapshot& snapshot)
+                             {
+                                 snapshot.baseline = baseline;
+                                 snapshot.hasBaseline = true;
+                             });
 }
 
 void EditHistory::markPresetParameterChanged() noexcept

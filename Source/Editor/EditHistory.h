@@ -55,6 +55,11 @@ public:
     // Takes a change made outside the editor as the reference, unless an edit or an editor change is under way.
     void followExternalChange();
 
+    // A user preset's file changed: the stored steps of that preset take its new name or its newly saved state as
+    // their baseline, so that undo and redo show the preset as its file now holds it.
+    void renameStoredPreset (const juce::String& id, const juce::String& name);
+    void replaceStoredBaseline (const juce::String& id, const EditSnapshotNumbers& baseline);
+
     // The "preset" parameter changed; safe on any thread.
     void markPresetParameterChanged() noexcept;
     bool takePresetParameterChanged() noexcept { return presetParamChanged.exchange (false); }
@@ -80,6 +85,8 @@ public:
 private:
     void commitWhenMouseReleased();
     void recordStep (const EditSnapshot& before);
+    template <typename Change>
+    void changeStoredSnapshotsOf (const juce::String& id, Change change);
     static void call (const std::function<void()>& hook);
 
     Mivo1AudioProcessor& processor;

@@ -66,6 +66,7 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL
     , currentPreset (processorToUse, presetIdentity, history,
                      { presetLabel, presetBrowser, browserButton, closeBrowserButton, savePresetButton,
                        savePresetAsButton, renamePresetButton, deletePresetButton, modal })
+    , presetFiles (processorToUse, history, currentPreset, modal, presetBrowser)
     , padMapActions (processorToUse, gridPanel, modal, scaleButton, aboveBelowToggle,
                      { [this] { history.beginOneStepChange(); },
                        [this] (bool record) { history.pushUndoSnapshot (record); }, [this] { history.noteUserEdit(); },
@@ -266,8 +267,6 @@ void EditorComponent::configureIconButton (juce::TextButton& button, const juce:
     addChildComponent (button);
 }
 
-// Saving, renaming and deleting presets are wired where their actions land; until then the save, save-as, rename
-// and delete buttons do nothing.
 void EditorComponent::wireControls()
 {
     header.onMenuClicked = [this] { infoDialogs.showInfoPage(); };
@@ -295,6 +294,10 @@ void EditorComponent::wireControls()
 
     browserButton.onClick = [this] { currentPreset.setPresetBrowserOpen (! currentPreset.isBrowserOpen()); };
     closeBrowserButton.onClick = [this] { currentPreset.setPresetBrowserOpen (false); };
+    savePresetButton.onClick = [this] { presetFiles.saveOverCurrentPreset(); };
+    savePresetAsButton.onClick = [this] { presetFiles.showSavePresetAsDialog(); };
+    renamePresetButton.onClick = [this] { presetFiles.showRenamePresetDialog(); };
+    deletePresetButton.onClick = [this] { presetFiles.showDeletePresetDialog(); };
 
     presetBrowser.onFactoryPresetChosen = [this] (int index) { currentPreset.loadFactoryPresetWithConfirm (index); };
     presetBrowser.onUserPresetChosen = [this] (const juce::String& id)

@@ -16,6 +16,7 @@
 #include "Editor/EditSnapshot.h"
 #include "Editor/InfoDialogs.h"
 #include "Editor/PadMapActions.h"
+#include "Editor/PresetFiles.h"
 #include "Editor/UpdateCheck.h"
 #include "Processor/Mivo1AudioProcessor.h"
 
@@ -23,7 +24,7 @@
 
 // The plug-in's editor: owns every control, lays them out at the fixed size, follows the processor and wires
 // each control to its action. The actions live in classes of their own: the update check, the info dialogs, the
-// edit history, the current preset and the pad-map actions.
+// edit history, the current preset, the preset files and the pad-map actions.
 class EditorComponent : public juce::AudioProcessorEditor,
                         public juce::Timer,
                         public juce::AsyncUpdater,
@@ -60,6 +61,7 @@ public:
 
     EditHistory& getHistory() noexcept { return history; }
     CurrentPreset& getCurrentPreset() noexcept { return currentPreset; }
+    PresetFiles& getPresetFiles() noexcept { return presetFiles; }
     InfoDialogs& getInfoDialogs() noexcept { return infoDialogs; }
 
 protected:
@@ -126,6 +128,7 @@ private:
     PresetIdentity presetIdentity;
     EditHistory history;
     CurrentPreset currentPreset;
+    PresetFiles presetFiles;
     PadMapActions padMapActions;
     int lastStateRestoreCount = 0;
     juce::Rectangle<int> lastLayoutSize;

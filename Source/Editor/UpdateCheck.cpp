@@ -1,5 +1,6 @@
 #include "Editor/UpdateCheck.h"
 
+#include "Controls/MakerSite.h"
 #include "Processor/JsonNesting.h"
 
 namespace
@@ -11,7 +12,7 @@ constexpr juce::int64 maxVersionPartValue = 1000000000000000;
 
 const juce::String& makerSiteHost()
 {
-    static const juce::String host = juce::String (MIVO_WEB_HOST).trim().toLowerCase();
+    static const juce::String host = juce::String (getMakerSiteHost()).trim().toLowerCase();
     return host;
 }
 

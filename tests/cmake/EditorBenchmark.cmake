@@ -2,5 +2,5 @@
 find_package(benchmark REQUIRED)
 find_package(Threads REQUIRED)
 add_executable(mivo-editor-benchmark "${PROJECT_SOURCE_DIR}/tests/benchmarks/EditorBenchmark.cpp")
-target_link_libraries(mivo-editor-benchmark PRIVATE MivoGui MivoJuceGui benchmark::benchmark Threads::Threads mivo_code_flags)
+target_link_libraries(mivo-editor-benchmark PRIVATE MivoGui MivoMakerSite MivoJuceGui benchmark::benchmark Threads::Threads mivo_code_flags)
 target_include_directories(mivo-editor-benchmark PRIVATE "${PROJECT_SOURCE_DIR}/tests/unit/support")

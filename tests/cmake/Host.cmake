@@ -1,13 +1,28 @@
-# Tests that load the built bundle through mivo-host, exactly as a DAW loads it.
+# Tests that load the built bundle through mivo-host, exactly as a DAW loads it. Each runs in a network namespace
+# with only loopback (tests/host/offline.sh), so that the editors they open never reach the maker's site.
 find_program(MIVO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+
+# The plug-in once more, the same in every respect but the maker's site host, a loopback name: there the update
+# test serves the editor its manifest (tests/host/test_editor_update.py). Its bundle lands in
+# tests/Mivo1Loopback_artefacts; the shipped one is left as it is.
+set(MIVO_LOOPBACK_WEB_HOST "localhost")
+mivo_add_maker_site(MivoMakerSiteLoopback "${MIVO_LOOPBACK_WEB_HOST}")
+mivo_add_plugin(Mivo1Loopback MivoMakerSiteLoopback)
+
+set(MIVO_HOST_TEST_ENVIRONMENT
+    "MIVO_HOST=$<TARGET_FILE:mivo-host>"
+    "MIVO_PHRASE_DUMP=$<TARGET_FILE:mivo-phrase-dump>"
+    "MIVO_BUNDLE=$<TARGET_FILE_DIR:Mivo1_VST3>/../.."
+    "MIVO_LOOPBACK_BUNDLE=$<TARGET_FILE_DIR:Mivo1Loopback_VST3>/../.."
+    "MIVO_WEB_HOST=${MIVO_WEB_HOST}"
+    "MIVO_LOOPBACK_WEB_HOST=${MIVO_LOOPBACK_WEB_HOST}"
+    "MIVO_VERSION=${PROJECT_VERSION}")
 
 file(GLOB MIVO_HOST_TESTS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/host/test_*.py")
 foreach(test_file IN LISTS MIVO_HOST_TESTS)
     get_filename_component(test_name "${test_file}" NAME_WE)
     add_test(NAME host.${test_name}
-        COMMAND ${MIVO_SYSTEM_PYTHON} -m unittest -v ${test_name}
+        COMMAND /bin/sh "${PROJECT_SOURCE_DIR}/tests/host/offline.sh" ${MIVO_SYSTEM_PYTHON} -m unittest -v ${test_name}
         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/tests/host")
-    set_tests_properties(host.${test_name} PROPERTIES
-        LABELS host
-        ENVIRONMENT "MIVO_HOST=$<TARGET_FILE:mivo-host>;MIVO_BUNDLE=$<TARGET_FILE_DIR:Mivo1_VST3>/../..;MIVO_VERSION=${PROJECT_VERSION}")
+    set_tests_properties(host.${test_name} PROPERTIES LABELS host ENVIRONMENT "${MIVO_HOST_TEST_ENVIRONMENT}")
 endforeach()

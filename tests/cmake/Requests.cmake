@@ -4,7 +4,7 @@ find_program(MIVO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 find_program(MIVO_OPENSSL openssl PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 add_executable(mivo-fetch-manifest "${PROJECT_SOURCE_DIR}/tests/requests/FetchManifest.cpp")
-target_link_libraries(mivo-fetch-manifest PRIVATE MivoGui MivoJuceGui mivo_code_flags)
+target_link_libraries(mivo-fetch-manifest PRIVATE MivoGui MivoMakerSite MivoJuceGui mivo_code_flags)
 
 add_dependencies(mivo-gui-tests mivo-fetch-manifest)
 target_compile_definitions(mivo-gui-tests PRIVATE

@@ -7,7 +7,7 @@ if(MIVO_SANITIZER)
         "${PROJECT_SOURCE_DIR}/tests/sanitize/EditorThreadsTest.cpp"
         "${PROJECT_SOURCE_DIR}/tests/unit/support/TestMain.cpp")
     target_include_directories(mivo-sanitize-tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/unit/support")
-    target_link_libraries(mivo-sanitize-tests PRIVATE MivoGui MivoJuceGui GTest::gtest mivo_code_flags)
+    target_link_libraries(mivo-sanitize-tests PRIVATE MivoGui MivoMakerSite MivoJuceGui GTest::gtest mivo_code_flags)
 
     function(mivo_add_sanitize_test name suite)
         add_test(NAME ${name}-${MIVO_SANITIZER} COMMAND mivo-sanitize-tests --gtest_filter=${suite}.*)

@@ -45,10 +45,22 @@ def read_wav(path):
     return (values / float(1 << 23)).reshape(frames, channels), w.getframerate()
 
 
+def network_interfaces():
+    """The interfaces of this process's network namespace."""
+    with open("/proc/self/net/dev") as f:
+        return {line.split(":")[0].strip() for line in f.readlines()[2:]}
+
+
 class HostTestCase(unittest.TestCase):
-    """Gives each test a scratch folder and its own home, so the plug-in's files never touch the user's."""
+    """Gives each test a scratch folder and its own home, so the plug-in's files never touch the user's.
+
+    Every editor the plug-in opens looks for its update on the maker's site; the tests run where only loopback
+    exists (tests/host/offline.sh), so that none of them reaches it.
+    """
 
     def setUp(self):
+        self.assertEqual(network_interfaces(), {"lo"},
+                         "host tests run in a network namespace with only loopback: tests/host/offline.sh")
         self.assertTrue(os.path.isfile(HOST), "MIVO_HOST must name the built mivo-host")
         self.assertTrue(os.path.isdir(BUNDLE), "MIVO_BUNDLE must name the built Mivo1.vst3")
         self.scratch = tempfile.TemporaryDirectory(prefix="mivo-host-test-")

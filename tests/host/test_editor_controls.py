@@ -1,12 +1,11 @@
 """The plug-in's own editor in a real window: what it shows and what its controls do to what the host sees."""
 
-import subprocess
 import unittest
 
 import numpy as np
 
 from hostlib import BUNDLE, host_json
-from xdisplay import WindowTestCase, png_size
+from xdisplay import WindowTestCase, pixels, png_size
 
 HELD = ["--note", "48:100:0:3600s", "--note", "55:100:0:3600s"]
 
@@ -21,13 +20,6 @@ GRID = (16, 68, 184, 186)
 BACKGROUND = (0x07, 0x07, 0x07)
 BOX_FILL = (0x0a, 0x0a, 0x0a)  # 0x38141414 over the background
 BOX_OUTLINE = (0x33, 0x33, 0x33)
-
-
-def pixels(path):
-    """The image as an array of rows of (red, green, blue)."""
-    width, height = png_size(path)
-    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
-    return np.frombuffer(raw, dtype=np.uint8).reshape(height, width, 3).astype(int)
 
 
 def bright_accent_pixels(path, area):

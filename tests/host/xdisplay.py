@@ -5,11 +5,14 @@ with them, matchbox drops a dialog window whose embedded child takes the keyboar
 """
 
 import contextlib
+import fcntl
 import os
 import select
 import struct
 import subprocess
 import time
+
+import numpy as np
 
 from hostlib import HostTestCase
 
@@ -50,8 +53,25 @@ def _stop(process):
         process.wait()
 
 
+def _claim_display_number(number):
+    """An open file holding a lock on the number, or None when another test holds it.
+
+    Xvfb started with -displayfd takes no lock file, and a server in another network namespace does not see the
+    first one's socket, so two tests could start one each on the same number; the second would take the first's
+    socket file. Tests that run at the same time claim their numbers here first.
+    """
+    claim = open(f"/tmp/mivo-x-display-{number}.lock", "a+")
+    try:
+        fcntl.flock(claim, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return claim
+    except OSError:
+        claim.close()
+        return None
+
+
 def _start_xvfb():
-    """Starts Xvfb on the first free display from :100 on; returns the process and the display's name.
+    """Starts Xvfb on the first free display from :100 on; returns the process, the display's name and the claim
+    on its number, to be closed once the server has stopped.
 
     Low numbers stay clear: JUCE connects to :0 when DISPLAY is not set, and a host test without a window that
     found this server there would break when it stops.
@@ -59,16 +79,22 @@ def _start_xvfb():
     for number in range(100, 200):
         if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
             continue
+        claim = _claim_display_number(number)
+        if claim is None:
+            continue
         read_end, write_end = os.pipe()
+        # Without -noreset the server resets whenever its last client leaves, and a client that connects then
+        # (the window manager, while the readiness probe comes and goes) is turned away.
         xvfb = subprocess.Popen(
             ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         try:
-            return xvfb, f":{_read_display_number(read_end, timeout=20)}"
+            return xvfb, f":{_read_display_number(read_end, timeout=20)}", claim
         except RuntimeError:
             _stop(xvfb)  # another server took the number first
+            claim.close()
         finally:
             os.close(read_end)
     raise RuntimeError("no free X display from :100 to :199")
@@ -96,7 +122,7 @@ def _start_window_manager(display):
 @contextlib.contextmanager
 def x_display():
     """Yields the name of a fresh display (":N") with a window manager running on it."""
-    xvfb, display = _start_xvfb()
+    xvfb, display, claim = _start_xvfb()
     wm = None
     try:
         wm = _start_window_manager(display)
@@ -104,6 +130,7 @@ def x_display():
     finally:
         _stop(wm)
         _stop(xvfb)
+        claim.close()
 
 
 def png_size(path):
@@ -112,6 +139,13 @@ def png_size(path):
         header = f.read(24)
     assert header[:8] == b"\x89PNG\r\n\x1a\n", path
     return struct.unpack(">II", header[16:24])
+
+
+def pixels(path):
+    """The image as an array of rows of (red, green, blue)."""
+    width, height = png_size(path)
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    return np.frombuffer(raw, dtype=np.uint8).reshape(height, width, 3).astype(int)
 
 
 def colour_count(path):

@@ -1,22 +1,28 @@
-"""Serves one manifest over HTTPS on 127.0.0.1 for the update-check tests.
+"""Serves one manifest at the update check's path over HTTPS on 127.0.0.1 for the update-check tests.
 
-Arguments: certificate chain, private key, manifest file. Prints the port it listens on, then serves until
-it is killed.
+Arguments: certificate chain, private key, manifest file and, optionally, the port (any free one when left
+out). Prints the port it listens on, then serves until it is killed.
 """
 
 import http.server
 import ssl
 import sys
 
+MANIFEST_PATH = "/content/plugins/Mivo1/manifest.json"
+
 
 def main():
     certificate, key, manifest = sys.argv[1:4]
-
-    with open(manifest, "rb") as file:
-        body = file.read()
+    port = int(sys.argv[4]) if len(sys.argv) > 4 else 0
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
+            if self.path != MANIFEST_PATH:
+                self.send_error(404)
+                return
+            # Read for every request, so that a test may change it between requests.
+            with open(manifest, "rb") as file:
+                body = file.read()
             self.send_response(200)
             self.send_header("Content-Type", "application/json")
             self.send_header("Content-Length", str(len(body)))
@@ -26,7 +32,7 @@ def main():
         def log_message(self, *args):
             pass
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(certificate, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)

@@ -1,73 +1,16 @@
 #include "Editor/CurrentPreset.h"
-#include "AppDataTestFolder.h"
-#include "Controls/EmbeddedModal.h"
-#include "Controls/MiniPresetBrowser.h"
-#include "Editor/EditHistory.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/Favourites.h"
-#include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
-#include "Processor/UserPresets.h"
 
 #include "ParameterValues.h"
+#include "PresetFlowsFixture.h"
 
 #include <gtest/gtest.h>
 
 using ParameterValues::setRealValue;
 
-namespace
-{
-struct CurrentPresetTest : AppDataTest
-{
-    void SetUp() override
-    {
-        AppDataTest::SetUp();
-        processor = std::make_unique<Mivo1AudioProcessor>();
-        history = std::make_unique<EditHistory> (*processor, identity);
-        preset = std::make_unique<CurrentPreset> (*processor, identity, *history,
-                                                  CurrentPreset::Views{ label, browser, browserButton, closeButton,
-                                                                        saveButton, saveAsButton, renameButton,
-                                                                        deleteButton, modal });
-        editorArea.setSize (480, 270);
-        editorArea.addChildComponent (modal);
-        modal.setBounds (editorArea.getLocalBounds());
-        preset->onLayoutChanged = [this] { ++layouts; };
-        history->onEditStateChanged = [this] { preset->updatePresetLabel(); };
-        preset->refreshSavedBaseline();
-        history->forgetAll();
-        preset->updatePresetLabel();
-    }
-
-    void TearDown() override
-    {
-        preset.reset();
-        history.reset();
-        processor.reset();
-        AppDataTest::TearDown();
-    }
-
-    // Saves the processor's current state as a user preset file.
-    juce::File saveUserPreset (const juce::String& id, const juce::String& name)
-    {
-        juce::File written;
-        EXPECT_TRUE (writeUserPresetFile (*processor, id, name, written));
-        return written;
-    }
-
-    juce::String tooltip() { return label.getTooltip(); }
-
-    PresetIdentity identity;
-    juce::Label label;
-    MiniPresetBrowser browser;
-    juce::TextButton browserButton, closeButton, saveButton, saveAsButton, renameButton, deleteButton;
-    juce::Component editorArea;
-    EmbeddedModal modal;
-    std::unique_ptr<Mivo1AudioProcessor> processor;
-    std::unique_ptr<EditHistory> history;
-    std::unique_ptr<CurrentPreset> preset;
-    int layouts = 0;
-};
-}
+using CurrentPresetTest = PresetFlowsTest;
 
 TEST_F (CurrentPresetTest, FactoryLabelShowsNameDescriptionAndTheEditedMark)
 {
@@ -365,9 +308,12 @@ TEST_F (CurrentPresetTest, LoadingAUserPresetIsOneStepAndAFileThatCannotBeReadCh
     preset->loadUserPresetWithConfirm ("user.f");
     EXPECT_EQ (history->getUndoStack().size(), 1u) << "the current one, unchanged";
 
-    ASSERT_TRUE (broken.replaceWithText ("<Mivo1Preset"));
+    // Still listed, but without its parameters it does not load.
+    ASSERT_TRUE (broken.replaceWithText ("<Mivo1Preset id=\"user.g\" name=\"Gone Bad\"/>"));
+    ASSERT_EQ (scanUserPresets().size(), 2u);
     preset->loadUserPreset ("user.g");
     EXPECT_EQ (history->getUndoStack().size(), 1u);
     EXPECT_FALSE (history->isTrackingSuppressed());
     EXPECT_EQ (preset->getUserPresetId(), "user.f");
+    EXPECT_EQ (label.getText(), "Fog");
 }

@@ -491,6 +491,29 @@ TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
     EXPECT_EQ (editor->getHistory().getUndoStack().size(), 2u);
 }
 
+TEST_F (EditorTest, ClearingTheBelowMapLeavesTheRestAndUndoBringsItsPadsBack)
+{
+    auto editor = makeEditor();
+    const PadMask below = 0b1000000100001, above = 0b1001;
+    processor.setGridDirection (1);
+    processor.setBelowGridMask (below);
+    processor.setAboveGridMask (above);
+    processor.setSeed (4242);
+    // Only the editor changes these; here the test did, so the editor takes them as they are.
+    editor->getHistory().forgetAll();
+
+    editor->clearMapButton.onClick();
+    EXPECT_EQ (processor.getBelowGridMask(), PadMasks::rootPad);
+    EXPECT_EQ (processor.getAboveGridMask(), above);
+    EXPECT_EQ (processor.getSeed(), 4242);
+
+    editor->undoButton.onClick();
+    EXPECT_EQ (processor.getBelowGridMask(), below);
+    EXPECT_EQ (processor.getAboveGridMask(), above);
+    EXPECT_EQ (processor.getSeed(), 4242);
+    EXPECT_EQ (processor.getGridDirection(), 1);
+}
+
 TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
 {
     auto editor = makeEditor();
@@ -642,6 +665,29 @@ TEST_F (EditorTest, EveryWiredControlReachesItsAction)
     closeDialog();
 
     EXPECT_EQ (e.midiDragButton.phraseFileProvider().getFullPathName(), "") << "no key held, no file";
+
+    e.browserButton.onClick();
+    e.savePresetAsButton.onClick();
+    ASSERT_EQ (e.modal.getPage().title, "Save Preset As");
+    for (auto* child : e.modal.getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+            field->setText ("Wired");
+    e.modal.closeWithResult (1);
+    EXPECT_EQ (e.presetLabel.getText(), "Wired");
+    EXPECT_TRUE (e.savePresetButton.isEnabled()) << "a user preset is current once the page has closed";
+
+    setRealValue (processor, ParameterIds::density, 0.1f);
+    e.refreshFromProcessor();
+    ASSERT_EQ (e.presetLabel.getText(), "Wired (edited)");
+    e.savePresetButton.onClick();
+    EXPECT_EQ (e.presetLabel.getText(), "Wired");
+
+    e.renamePresetButton.onClick();
+    EXPECT_EQ (e.modal.getPage().title, "Rename Preset");
+    closeDialog();
+    e.deletePresetButton.onClick();
+    EXPECT_EQ (e.modal.getPage().title, "Delete Preset");
+    closeDialog();
 }
 
 TEST_F (EditorTest, TheScaleButtonsIconShowsWhetherAScaleLimitsThePads)

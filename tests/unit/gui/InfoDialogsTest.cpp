@@ -2,6 +2,7 @@
 #include "TestPrinting.h"
 
 #include "Controls/CustomLookAndFeel.h"
+#include "Controls/MakerSite.h"
 #include "Editor/EditorSettings.h"
 #include "Editor/InfoDialogs.h"
 #include "Editor/TooltipSettingControl.h"
@@ -20,7 +21,7 @@ struct TipComponent : juce::Component, juce::SettableTooltipClient
     explicit TipComponent (const juce::String& tooltip) { setTooltip (tooltip); }
 };
 
-const juce::String site (MIVO_WEB_HOST);
+const juce::String site (getMakerSiteHost());
 const juce::String downloadLink ("https://" + site + "/downloads/Mivo1-1.0.61-win.zip");
 
 const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);

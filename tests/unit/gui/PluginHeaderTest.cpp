@@ -1,4 +1,5 @@
 #include "Controls/PluginHeader.h"
+#include "Controls/MakerSite.h"
 #include "Controls/MonoFont.h"
 #include "Controls/ThemePalette.h"
 #include "Resources/Version.h"
@@ -35,7 +36,7 @@ struct PluginHeaderTest : ::testing::Test
 
     // Where the texts land, from the same fonts the header uses.
     juce::Rectangle<float> nameBox = header.measureText (getMonoFont (32.0f, true), "Mivo1");
-    juce::Rectangle<float> siteBox = header.measureText (getMonoFont (10.0f, false), MIVO_WEB_HOST);
+    juce::Rectangle<float> siteBox = header.measureText (getMonoFont (10.0f, false), getMakerSiteHost());
     float textX = height + 8.0f;
     float top = (height - (siteBox.getHeight() + nameBox.getHeight() + 6.0f)) * 0.5f;
     float siteTop = top + nameBox.getHeight() + 6.0f;
@@ -101,8 +102,8 @@ TEST_F (PluginHeaderTest, ReadsTheVersionAndLinksToTheSecureSiteOfTheBuild)
     click (linkPoint());
 
     ASSERT_EQ (openedUrls.size(), 1);
-    EXPECT_EQ (openedUrls[0].toString (false), juce::String ("https://") + MIVO_WEB_HOST);
-    EXPECT_EQ (openedUrls[0].getDomain(), MIVO_WEB_HOST);
+    EXPECT_EQ (openedUrls[0].toString (false), juce::String ("https://") + getMakerSiteHost());
+    EXPECT_EQ (openedUrls[0].getDomain(), juce::String (getMakerSiteHost()));
 }
 
 TEST_F (PluginHeaderTest, ZonesFollowTheTextBlockBesideTheLogo)
@@ -195,7 +196,7 @@ TEST_F (PluginHeaderTest, HoverSetsTheTooltipAndCursorAndExitClearsThem)
 
     const std::pair<juce::Point<float>, juce::String> cases[] = {
         { badgePoint(), "An update is ready." },
-        { linkPoint(), juce::String ("Open ") + MIVO_WEB_HOST + "." },
+        { linkPoint(), juce::String ("Open ") + getMakerSiteHost() + "." },
         { logoPoint(), "Open the menu." },
         { emptyPoint(), "" },
     };

@@ -1,10 +1,11 @@
+#include "Controls/MakerSite.h"
 #include "Editor/UpdateCheck.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const juce::String host (MIVO_WEB_HOST);
+const juce::String host (getMakerSiteHost());
 
 TEST (CompareVersionStrings, OrdersVersionsByTheNumbersOfTheirParts)
 {

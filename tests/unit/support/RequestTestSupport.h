@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controls/MakerSite.h"
 #include "Editor/UpdateCheck.h"
 #include "LoopbackHttpServer.h"
 
@@ -39,7 +40,7 @@ inline std::string manifestText (const std::string& version)
 
 inline juce::String linuxDownloadLink()
 {
-    return juce::String ("https://") + MIVO_WEB_HOST + "/downloads/Mivo1-linux.zip";
+    return juce::String ("https://") + getMakerSiteHost() + "/downloads/Mivo1-linux.zip";
 }
 
 // A server that answers every request with the same response.

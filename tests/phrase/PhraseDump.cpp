@@ -1,8 +1,9 @@
 // Writes the phrase MIDI file that the editor's drag-out would give for a saved plug-in state, with keys held at
-// a tempo and time signature, so that the Windows build's phrase can be compared byte for byte with the Linux
-// build's. A test program: the plug-in offers hosts nothing of the kind.
+// a tempo and time signature: the host tests compare a dropped file with it, and the tests under Wine compare the
+// Windows build's with the Linux build's byte for byte. A test program: the plug-in offers hosts nothing of the
+// kind.
 //   mivo-phrase-dump STATE OUT.mid [--tempo BPM] [--timesig N/D] --note KEY:VELOCITY [--note KEY:VELOCITY ...]
-// STATE is the VST3 component state as mivo-host saves it (render --state-out).
+// STATE is the VST3 component state as mivo-host saves it (--state-out).
 
 #include "Processor/Mivo1AudioProcessor.h"
 

@@ -1,0 +1,233 @@
+"""The update badge, the Update page and the maker's site through the real editor.
+
+The plug-in built for the tests (MIVO_LOOPBACK_BUNDLE) differs from the shipped one only in the maker's site host,
+a loopback name; the header's link shows which host each bundle names. This test serves it a manifest there over HTTPS, on port 443 of the network namespace the host
+tests run in (tests/host/offline.sh), with a certificate from an authority of the test's own: mivo-host runs in a
+mount namespace whose system certificate bundle is that authority, so the plug-in checks the certificate as
+always and nothing else trusts it. Links go to a stand-in for the browser: the plug-in opens them through
+xdg-open, and the PATH it runs with finds a script of the test's that writes them down.
+"""
+
+import contextlib
+import json
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+import numpy as np
+
+from hostlib import BUNDLE, HOST, VERSION
+from xdisplay import WindowTestCase, pixels
+
+LOOPBACK_BUNDLE = os.path.normpath(os.environ.get("MIVO_LOOPBACK_BUNDLE", ""))
+SITE = os.environ.get("MIVO_LOOPBACK_WEB_HOST", "")
+SHIPPED_SITE = os.environ.get("MIVO_WEB_HOST", "")
+SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "requests", "tls_manifest_server.py")
+SYSTEM_CERTIFICATES = "/etc/ssl/certs/ca-certificates.crt"
+
+CERTIFICATE_CONFIG = """
+[req]
+distinguished_name = name
+prompt = no
+[name]
+CN = Mivo1 test authority
+[authority]
+basicConstraints = critical, CA:TRUE
+keyUsage = critical, keyCertSign, cRLSign
+subjectKeyIdentifier = hash
+[site]
+basicConstraints = CA:FALSE
+keyUsage = critical, digitalSignature
+extendedKeyUsage = serverAuth
+subjectAltName = DNS:{host}
+"""
+
+# Time enough for the editor's first check to come back from the loopback server.
+CHECK_WAIT = "wait 2"
+# On the site's name under the product name, in the editor, for either bundle's host.
+SITE_LINK = "66,51"
+# Shots follow each other closely, the six together over more than a second: the badge is lit for half a second,
+# then dark for as long.
+BLINK_SHOTS = 6
+
+
+def next_version(version):
+    """The version after this one: its last number one higher."""
+    *head, last = version.split(".")
+    return ".".join([*head, str(int(last) + 1)])
+
+
+def openssl(folder, *args):
+    subprocess.run(["openssl", *args], cwd=folder, check=True, capture_output=True)
+
+
+def make_certificates(folder):
+    """The test's authority (authority.pem) and the site's certificate and key from it (site.pem, site.key)."""
+    with open(os.path.join(folder, "openssl.cnf"), "w") as f:
+        f.write(CERTIFICATE_CONFIG.format(host=SITE))
+    curve = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    openssl(folder, "req", "-x509", "-config", "openssl.cnf", "-extensions", "authority", *curve,
+            "-keyout", "authority.key", "-out", "authority.pem", "-days", "2")
+    openssl(folder, "req", "-new", "-config", "openssl.cnf", *curve, "-subj", f"/CN={SITE}",
+            "-keyout", "site.key", "-out", "site.csr")
+    openssl(folder, "x509", "-req", "-in", "site.csr", "-CA", "authority.pem", "-CAkey", "authority.key",
+            "-set_serial", "1", "-days", "2", "-extfile", "openssl.cnf", "-extensions", "site", "-out", "site.pem")
+
+
+@contextlib.contextmanager
+def https_server(folder):
+    """Serves folder/manifest.json with the site's certificate on 127.0.0.1:443, read anew for every request."""
+    server = subprocess.Popen(["/usr/bin/python3", SERVER, "site.pem", "site.key", "manifest.json", "443"],
+                              cwd=folder, stdout=subprocess.PIPE, text=True)
+    try:
+        if server.stdout.readline().strip() != "443":
+            raise RuntimeError("the manifest server did not start on port 443")
+        yield
+    finally:
+        server.kill()
+        server.wait()
+        server.stdout.close()
+
+
+def badge_pixels(image):
+    """(y, x) of every pixel in the header's area (the editor's top-left 200 x 60) that shows the badge's red."""
+    header = image[:60, :200]
+    return np.argwhere(header[:, :, 0] - np.maximum(header[:, :, 1], header[:, :, 2]) > 0x30)
+
+
+def bright_accent_box(image):
+    """(x, y, width, height) around the pixels that shine in the accent's cyan, or None. While a dialog covers
+    the editor, all else is dimmed and they are its primary button."""
+    found = np.argwhere((image[:, :, 0] < 140) & (image[:, :, 1] > 170) & (image[:, :, 2] > 200))
+    if found.size == 0:
+        return None
+    (top, left), (bottom, right) = found.min(axis=0), found.max(axis=0)
+    return int(left), int(top), int(right - left + 1), int(bottom - top + 1)
+
+
+class UpdateThroughTheEditor(WindowTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.site = cls.enterClassContext(tempfile.TemporaryDirectory(prefix="mivo-site-"))
+        make_certificates(cls.site)
+        cls.serve(next_version(VERSION))
+        cls.enterClassContext(https_server(cls.site))
+        cls.badge = None
+
+    @classmethod
+    def serve(cls, version):
+        manifest = {"latestVersion": version, "artifacts": {"linux": "/downloads/Mivo1-linux.zip"}}
+        with open(os.path.join(cls.site, "manifest.json"), "w") as f:
+            json.dump(manifest, f)
+
+    def setUp(self):
+        super().setUp()
+        self.assertTrue(os.path.isdir(LOOPBACK_BUNDLE), "MIVO_LOOPBACK_BUNDLE must name the plug-in built for tests")
+        self.assertTrue(SITE and SHIPPED_SITE and VERSION,
+                        "MIVO_LOOPBACK_WEB_HOST, MIVO_WEB_HOST and MIVO_VERSION must be set")
+        self.addCleanup(self.serve, next_version(VERSION))
+        os.mkdir(self.path("bin"))
+        browser = self.path("bin/xdg-open")
+        with open(browser, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.path("opened.txt")}"\n')
+        os.chmod(browser, 0o755)
+
+    def editor(self, *actions, bundle=LOOPBACK_BUNDLE):
+        """Runs the editor with these actions, trusting the test's authority; by default the one built for tests."""
+        trusting = ["unshare", "--mount", "--", "/bin/sh", "-c",
+                    f'mount --bind "$1" {SYSTEM_CERTIFICATES} && shift && exec "$@"', "trusting",
+                    os.path.join(self.site, "authority.pem")]
+        script = [item for action in actions for item in ("--action", action)]
+        env = dict(os.environ, PATH=self.path("bin") + os.pathsep + os.environ["PATH"])
+        result = subprocess.run([*trusting, HOST, "editor", bundle, "--length", "0", "--shots",
+                                 self.path("shots"), *script], capture_output=True, text=True, timeout=240, env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return {name: pixels(path) for name, path in json.loads(result.stdout)["shots"].items()}
+
+    def blink_shots(self):
+        actions = [CHECK_WAIT]
+        for i in range(BLINK_SHOTS):
+            actions += [f"shot blink{i}", "wait 0.1"]
+        shots = self.editor(*actions)
+        return [shots[f"blink{i}"] for i in range(BLINK_SHOTS)]
+
+    def find_badge(self):
+        """The badge's centre in the editor, from a session of the test's own, found once for the class."""
+        if type(self).badge is None:
+            lit = [found for found in map(badge_pixels, self.blink_shots()) if found.size]
+            self.assertTrue(lit, "no shot shows the badge")
+            y, x = lit[0].mean(axis=0)
+            type(self).badge = f"{round(x)},{round(y)}"
+        return type(self).badge
+
+    def open_update_page(self, *then):
+        return self.editor(CHECK_WAIT, f"click {self.find_badge()}", "wait 0.3", *then)
+
+    def opened(self, wait=0.0):
+        """The links the browser was asked to open; the plug-in starts it on its own, so wait a while for them."""
+        deadline = time.monotonic() + wait
+        while not os.path.exists(self.path("opened.txt")) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        time.sleep(0.2)
+        if not os.path.exists(self.path("opened.txt")):
+            return []
+        with open(self.path("opened.txt")) as f:
+            return f.read().splitlines()
+
+    def forget_opened(self):
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(self.path("opened.txt"))
+
+    def assertDifferOnlyAtTheBadge(self, first, second):
+        changed = np.argwhere(np.any(first != second, axis=2))
+        y, x = (int(v) for v in self.find_badge().split(",")[::-1])
+        self.assertLessEqual(np.abs(changed - (y, x)).max(initial=0), 3, changed)
+
+    def test_the_badge_blinks_while_the_manifest_names_a_newer_version(self):
+        shots = self.blink_shots()
+        lit = [badge_pixels(shot).size > 0 for shot in shots]
+        self.assertTrue(any(lit) and not all(lit), lit)
+        self.assertDifferOnlyAtTheBadge(shots[lit.index(True)], shots[lit.index(False)])
+
+    def test_the_header_links_to_the_site_its_bundle_names(self):
+        for bundle, site in ((BUNDLE, SHIPPED_SITE), (LOOPBACK_BUNDLE, SITE)):
+            with self.subTest(site):
+                self.forget_opened()
+                self.editor(f"click {SITE_LINK}", "wait 0.5", bundle=bundle)
+                self.assertEqual(self.opened(wait=5), [f"https://{site}"])
+
+    def test_no_badge_while_the_manifest_names_this_version(self):
+        self.serve(VERSION)
+        lit = [badge_pixels(shot).size for shot in self.blink_shots()]
+        self.assertEqual(lit, [0] * BLINK_SHOTS)
+
+    def test_the_badge_opens_the_update_page_and_escape_closes_it_without_the_browser(self):
+        # The mouse rests where no control is whenever a shot is taken, or hover help would show.
+        away = ["move 4,266", "wait 0.5"]
+        shots = self.editor(CHECK_WAIT, *away, "shot before", f"click {self.find_badge()}", "wait 0.3", "shot page",
+                            "key Escape", *away, "shot closed")
+
+        self.assertGreater(np.count_nonzero(np.any(shots["page"] != shots["before"], axis=2)), 480 * 270 // 2,
+                           "no dialog covers the editor")
+        button = bright_accent_box(shots["page"])
+        self.assertIsNotNone(button, "the dialog shows no button")
+        self.assertGreater(button[1], 135, "the button is not in the dialog's lower half")
+        self.assertDifferOnlyAtTheBadge(shots["closed"], shots["before"])
+        self.assertEqual(self.opened(wait=0.5), [])
+
+    def test_download_and_return_on_the_update_page_open_the_link_in_the_browser(self):
+        x, y, width, height = bright_accent_box(self.open_update_page("shot page")["page"])
+        download = f"{x + width // 2},{y + height // 2}"
+
+        for name, action in (("Download", f"click {download}"), ("Return", "key Return")):
+            with self.subTest(name):
+                self.forget_opened()
+                self.open_update_page(action, "wait 0.5")
+                self.assertEqual(self.opened(wait=5), [f"https://{SITE}/downloads/Mivo1-linux.zip"])
+
+
+if __name__ == "__main__":
+    unittest.main()
