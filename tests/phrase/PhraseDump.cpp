@@ -147,8 +147,8 @@ void holdKeys (Mivo1AudioProcessor& processor, SongPlayHead& playHead, const Set
 
 void writePhrase (const Settings& settings)
 {
-    Mivo1AudioProcessor processor;
     SongPlayHead playHead;
+    Mivo1AudioProcessor processor;
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (sampleRate, blockSize);
 
