@@ -1,18 +1,14 @@
 #include "Editor/EditorSettings.h"
 
 #include "Processor/AppDataFolder.h"
-#include "Processor/JsonNesting.h"
+#include "Processor/UntrustedJson.h"
 
 namespace
 {
-// Every reading of the file goes through here. The file holds one flat object; anything nested deeper
-// is no settings file, and is refused before JUCE's recursive reader sees it.
+// Every reading of the file goes through here: screened for nesting and numbers before JUCE's reader sees it.
 juce::var parseSettingsText (const juce::String& text)
 {
-    if (! isJsonNestedWithin (text, 32))
-        return {};
-
-    return juce::JSON::parse (text);
+    return parseUntrustedJson (text).value_or (juce::var());
 }
 
 bool readTooltips (const juce::var& value)

@@ -1,12 +1,10 @@
 #include "Editor/UpdateCheck.h"
 
 #include "Controls/MakerSite.h"
-#include "Processor/JsonNesting.h"
+#include "Processor/UntrustedJson.h"
 
 namespace
 {
-// A manifest has three levels; anything far deeper is no manifest and could exhaust the pool thread's stack.
-constexpr int maxManifestDepth = 32;
 // Longer digit runs in a version compare as this value, so no run can overflow.
 constexpr juce::int64 maxVersionPartValue = 1000000000000000;
 
@@ -16,13 +14,10 @@ const juce::String& makerSiteHost()
     return host;
 }
 
-// The one place where JSON from outside is parsed.
+// The one place where JSON from outside is parsed: screened for nesting and numbers before JUCE's reader sees it.
 juce::var parseOutsideJson (const juce::String& text)
 {
-    if (! isJsonNestedWithin (text, maxManifestDepth))
-        return {};
-
-    return juce::JSON::parse (text);
+    return parseUntrustedJson (text).value_or (juce::var());
 }
 
 const char* platformKey (int platform)

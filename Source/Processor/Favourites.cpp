@@ -1,7 +1,7 @@
 #include "Processor/Favourites.h"
 
 #include "Processor/AppDataFolder.h"
-#include "Processor/JsonNesting.h"
+#include "Processor/UntrustedJson.h"
 
 namespace
 {
@@ -24,15 +24,9 @@ juce::StringArray readIdsFromFile (const juce::File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return ids;
 
-    const auto text = file.loadFileAsString();
+    const auto root = parseUntrustedJson (file.loadFileAsString());
 
-    // Ours has two levels; a file with more than a few dozen is no favourites file.
-    if (text.isEmpty() || ! isJsonNestedWithin (text, 32))
-        return ids;
-
-    const auto root = juce::JSON::parse (text);
-
-    if (auto* array = root.getDynamicObject() != nullptr ? root["ids"].getArray() : nullptr)
+    if (auto* array = root && root->getDynamicObject() != nullptr ? (*root)["ids"].getArray() : nullptr)
         for (const auto& element : *array)
             ids.addIfNotAlreadyThere (element.toString().trim());
 

@@ -114,26 +114,16 @@ void Mivo1AudioProcessor::timerCallback()
 
 void Mivo1AudioProcessor::handleAsyncUpdate()
 {
-    juce::MemoryBlock stateToRestore;
-    juce::uint64 requestNumber;
-    {
-        const SpinLock::ScopedLock lock (pendingStateLock);
-        stateToRestore.swapWith (pendingState);
-        requestNumber = stateRequestNumber;
-    }
+    carryOutHandedOverWork();
+    applyPendingProgramChanges();
 
-    if (! stateToRestore.isEmpty())
-    {
-        const auto applied = applyStateFromBinary (stateToRestore.getData(), (int) stateToRestore.getSize());
+    if (engine.getPendingRegenerations() != 0)
+        engine.applyPendingRegeneration();
+}
 
-        // The host thread that waits for this restore goes on first: a host that handles our notification on
-        // that very thread would otherwise wait for us in turn.
-        settleStateRequestsUpTo (requestNumber);
-
-        if (applied)
-            updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
-    }
-
+// The presets that the "preset" parameter asked for off the message thread.
+void Mivo1AudioProcessor::applyPendingProgramChanges()
+{
     for (int pass = 0; pass < 4; ++pass)
     {
         if (! programChangePending.exchange (false))
@@ -147,9 +137,6 @@ void Mivo1AudioProcessor::handleAsyncUpdate()
         if (! loadingPreset.load() && target != currentPresetIndex.load())
             loadFactoryPreset (target, PresetLoad::unlessCurrentPreset);
     }
-
-    if (engine.getPendingRegenerations() != 0)
-        engine.applyPendingRegeneration();
 }
 
 void Mivo1AudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
@@ -328,18 +315,22 @@ void Mivo1AudioProcessor::setCurrentProgram (int index)
 {
     index = clampPresetIndex (index);
 
-    if (index == getCurrentProgram())
-        return;
-
-    if (! isMessageThreadOrNone())
+    if (isMessageThreadOrNone())
     {
-        pendingProgramIndex = index;
-        programChangePending = true;
-        triggerAsyncUpdate();
-        return;
+        // What host threads asked for before this goes first, so that it cannot land over this program later.
+        carryOutHandedOverWork();
+        loadFactoryPreset (index, PresetLoad::unlessCurrentProgram);
     }
-
-    loadFactoryPreset (index, PresetLoad::unlessCurrentProgram);
+    else if (index != getCurrentProgram())
+    {
+        // The host sets parameters as soon as this returns; a program loaded later would overwrite them.
+        handOverToMessageThread (
+            [&] (juce::uint64 request)
+            {
+                pendingHostProgram = index;
+                pendingProgramRequest = request;
+            });
+    }
 }
 
 void Mivo1AudioProcessor::setParameterValue (const juce::String& parameterId, float value)

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 struct UserPresetData;
@@ -92,8 +93,8 @@ public:
     void applyUserPreset (const UserPresetData& preset);
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
 
-    // Saved state.
-    void restoreStateFromBinary (const void* data, int sizeInBytes);
+    // Saved state. The restore itself returns whether the blob was accepted.
+    bool restoreStateFromBinary (const void* data, int sizeInBytes);
     int getStateRestoreCount() const noexcept { return stateRestoreCount.load(); }
 
     // Favourite preset ids (message thread).
@@ -136,8 +137,16 @@ private:
     void exchangeAndNotify (std::atomic<Value>& target, Value value);
     int getPresetParameterIndex() const;
     bool applyStateFromBinary (const void* data, int sizeInBytes);
-    void waitForStateRestore (juce::uint64 requestNumber);
-    void settleStateRequestsUpTo (juce::uint64 requestNumber);
+    void applyPendingProgramChanges();
+
+    // Restores and program changes that host threads ask for are carried out on the message thread, while the
+    // asking thread waits for them (bounded): `recordRequest` stores the request under pendingStateLock, given
+    // its number in the order of all requests.
+    void handOverToMessageThread (const std::function<void (juce::uint64)>& recordRequest);
+    void waitForHandOver (juce::uint64 request);
+    void carryOutHandedOverWork();
+    void dropHandOversUpTo (juce::uint64 request);
+    void settleHandOversUpTo (juce::uint64 request);
     // The phrase settings of the parameters, pad maps, direction and scale, with the audio block's fallbacks.
     PhraseConfig getPhraseSettings() const noexcept;
     void updateActiveRoots();
@@ -210,12 +219,16 @@ private:
     std::atomic<int> pendingProgramIndex{ 0 };
     std::atomic<int> currentPresetIndex{ -1 };
     std::atomic<bool> heldNoteResetRequested{ false };
+    // What host threads handed to the message thread, under pendingStateLock; requests are numbered from 1.
     SpinLock pendingStateLock;
     juce::MemoryBlock pendingState;
-    juce::uint64 stateRequestNumber = 0; // the newest request handed to the message thread, under pendingStateLock
-    std::mutex settledStateLock;
-    std::condition_variable stateSettled;
-    juce::uint64 settledStateRequest = 0; // the newest request restored or superseded, under settledStateLock
+    juce::uint64 pendingStateRequest = 0;
+    int pendingHostProgram = -1; // -1: none
+    juce::uint64 pendingProgramRequest = 0;
+    juce::uint64 newestHandOver = 0;
+    std::mutex settledHandOverLock;
+    std::condition_variable handOverSettled;
+    juce::uint64 settledHandOver = 0; // the newest request carried out or superseded, under settledHandOverLock
     HeldNoteTracker heldNotes;
     int activeRoots[maxActiveRoots]{};
     int activeRootCount = 0;

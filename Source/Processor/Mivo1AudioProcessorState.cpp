@@ -1,9 +1,9 @@
 #include "Processor/Mivo1AudioProcessor.h"
 
+#include "Processor/NumberText.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/StateFormat.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace
@@ -19,13 +19,25 @@ juce::String toHex (PadMask mask)
     return juce::String::toHexString ((juce::int64) mask);
 }
 
-// A parameter entry whose value is not a finite number would carry NaN or infinity into the sound; without
-// its value the parameter falls back to its default.
-void dropNonFiniteValues (juce::ValueTree& tree)
+// The parameter tree would read each entry's value text with JUCE's number reader; ours reads it first and hands
+// on the number. A value that is no number a float holds would carry garbage, NaN or infinity into the sound, so it
+// is dropped and the parameter falls back to its default, as when the value is missing. An entry may name its
+// value more than once: the first counts, as it would for the tree, and no other is left for JUCE to read.
+void readParameterValues (juce::ValueTree& tree)
 {
     for (auto child : tree)
-        if (child.hasProperty ("value") && ! std::isfinite ((float) child["value"]))
+    {
+        if (! child.hasProperty ("value"))
+            continue;
+
+        const auto value = parseFloatNumber (child["value"].toString());
+
+        while (child.hasProperty ("value"))
             child.removeProperty ("value", nullptr);
+
+        if (value)
+            child.setProperty ("value", *value, nullptr);
+    }
 }
 }
 
@@ -84,53 +96,34 @@ void Mivo1AudioProcessor::setStateInformation (const void* data, int sizeInBytes
     {
         // The host reads the parameters as soon as this returns, and on Linux every host call comes from off the
         // message thread. The restore itself stays on the message thread, which changes the parameter tree, the pad
-        // maps and the user-preset strings too, and this thread waits for it; the wait is bounded, since the
-        // message thread may be blocked on this very thread, and then the restore follows when it is free.
-        juce::uint64 requestNumber;
-        {
-            const SpinLock::ScopedLock lock (pendingStateLock);
-            pendingState.replaceAll (data, (size_t) sizeInBytes);
-            requestNumber = ++stateRequestNumber;
-        }
-
-        triggerAsyncUpdate();
-        waitForStateRestore (requestNumber);
+        // maps and the user-preset strings too; a blob not restored yet is replaced.
+        handOverToMessageThread (
+            [&] (juce::uint64 request)
+            {
+                pendingState.replaceAll (data, (size_t) sizeInBytes);
+                pendingStateRequest = request;
+            });
         return;
     }
 
-    // An older blob still waiting from a host thread must not be restored over this newer one.
-    juce::uint64 superseded;
+    juce::uint64 older;
     {
         const SpinLock::ScopedLock lock (pendingStateLock);
-        pendingState.reset();
-        superseded = stateRequestNumber;
+        older = newestHandOver;
     }
 
-    restoreStateFromBinary (data, sizeInBytes);
-    settleStateRequestsUpTo (superseded);
+    // What a host thread asked for before this state must not land over it later.
+    if (restoreStateFromBinary (data, sizeInBytes))
+        dropHandOversUpTo (older);
 }
 
-void Mivo1AudioProcessor::waitForStateRestore (juce::uint64 requestNumber)
+bool Mivo1AudioProcessor::restoreStateFromBinary (const void* data, int sizeInBytes)
 {
-    constexpr auto longestWait = std::chrono::seconds (1);
-    std::unique_lock<std::mutex> lock (settledStateLock);
-    stateSettled.wait_for (lock, longestWait, [&] { return settledStateRequest >= requestNumber; });
-}
+    if (! applyStateFromBinary (data, sizeInBytes))
+        return false;
 
-void Mivo1AudioProcessor::settleStateRequestsUpTo (juce::uint64 requestNumber)
-{
-    {
-        const std::lock_guard<std::mutex> lock (settledStateLock);
-        settledStateRequest = juce::jmax (settledStateRequest, requestNumber);
-    }
-
-    stateSettled.notify_all();
-}
-
-void Mivo1AudioProcessor::restoreStateFromBinary (const void* data, int sizeInBytes)
-{
-    if (applyStateFromBinary (data, sizeInBytes))
-        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    return true;
 }
 
 bool Mivo1AudioProcessor::applyStateFromBinary (const void* data, int sizeInBytes)
@@ -163,7 +156,7 @@ bool Mivo1AudioProcessor::applyStateFromBinary (const void* data, int sizeInByte
     const auto previousLoading = loadingPreset.exchange (true);
 
     auto tree = juce::ValueTree::fromXml (*xml);
-    dropNonFiniteValues (tree);
+    readParameterValues (tree);
     parameters.replaceState (tree);
 
     loadingPreset = previousLoading;

@@ -1,7 +1,9 @@
 #include "Processor/StateFormat.h"
 
+#include "Processor/NumberText.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/UntrustedXml.h"
+#include "Processor/Utf8Text.h"
 
 #include <cstring>
 #include <limits>
@@ -25,32 +27,10 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBy
     if (const auto* end = static_cast<const char*> (std::memchr (text, 0, textSize)))
         textSize = (size_t) (end - text);
 
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) textSize))
+    if (! isWellFormedUtf8 (text, textSize))
         return {};
 
     return parseUntrustedXml (juce::String::fromUTF8 (text, (int) textSize));
-}
-
-juce::int64 parseDecimalInteger (juce::StringRef text) noexcept
-{
-    auto s = text.text.findEndOfWhitespace();
-    const auto negative = *s == '-';
-
-    if (negative || *s == '+')
-        ++s;
-
-    constexpr auto limit = (juce::uint64) std::numeric_limits<juce::int64>::max();
-    constexpr auto saturated = limit + 1;
-    juce::uint64 magnitude = 0;
-
-    for (auto c = *s; c >= '0' && c <= '9'; c = *++s)
-        magnitude =
-            magnitude > saturated / 10 ? saturated : juce::jmin (saturated, magnitude * 10 + (juce::uint64) (c - '0'));
-
-    if (negative)
-        return magnitude > limit ? std::numeric_limits<juce::int64>::min() : -(juce::int64) magnitude;
-
-    return (juce::int64) juce::jmin (limit, magnitude);
 }
 
 int getDecimalIntAttribute (const juce::XmlElement& element, juce::StringRef name, int missingValue)

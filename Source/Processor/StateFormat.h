@@ -5,12 +5,8 @@
 #include <juce_core/juce_core.h>
 
 // The XML element of a state blob ("VC2!", 32-bit length, text), or null when the blob is not one. Text that is
-// not valid UTF-8 is refused: JUCE walks UTF-8 without bounds checks and would read past the end of it.
+// not well-formed UTF-8 is refused: JUCE walks UTF-8 without bounds checks and would read past the end of it.
 std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes);
-
-// Reads optional leading white space, an optional sign and the digits up to the first other character; text that
-// does not start that way gives 0. Values beyond the 64-bit range saturate instead of wrapping.
-juce::int64 parseDecimalInteger (juce::StringRef text) noexcept;
 
 // An attribute read by parseDecimalInteger and saturated to the int range; missingValue when it is absent.
 int getDecimalIntAttribute (const juce::XmlElement& element, juce::StringRef name, int missingValue);

@@ -1,5 +1,8 @@
 #include "Processor/UntrustedXml.h"
 
+#include "Processor/Utf8Text.h"
+
+#include <cstring>
 #include <string_view>
 
 namespace
@@ -175,6 +178,10 @@ bool isPlainShallowMarkup (std::string_view text)
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
+    // Counted up to the terminator: JUCE's own count decodes the text, and stops early at an overlong zero.
+    if (! isWellFormedUtf8 (text.toRawUTF8(), std::strlen (text.toRawUTF8())))
+        return {};
+
     auto body = text.trimStart();
 
     if (body.startsWith ("<?xml"))

@@ -3,6 +3,7 @@
 #include "Processor/AppDataFolder.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/NumberText.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/StateFormat.h"
 #include "Processor/UntrustedXml.h"
@@ -85,9 +86,10 @@ juce::File choosePresetFile (const juce::File& folder, const juce::String& id, c
     }
 }
 
-double readParamValue (const juce::XmlElement& param)
+// A "P" without "v" counts 0.
+juce::String getParamValueText (const juce::XmlElement& param)
 {
-    return param.getDoubleAttribute ("v", 0.0);
+    return param.getStringAttribute ("v", "0");
 }
 }
 
@@ -264,8 +266,8 @@ UserPresetData parsePresetXml (const juce::XmlElement& element)
 
     if (auto* preset = findPresetParam (element, ParameterIds::preset))
     {
-        const auto value = readParamValue (*preset);
-        data.presetIndex = std::isnan (value) ? 0 : (int) std::nearbyint (juce::jlimit (0.0, 24.0, value));
+        const auto value = parseDecimalNumber (getParamValueText (*preset)).value_or (0.0);
+        data.presetIndex = (int) std::nearbyint (juce::jlimit (0.0, (double) (numFactoryPresets - 1), value));
     }
 
     if (element.hasAttribute ("factoryId"))
@@ -276,10 +278,10 @@ UserPresetData parsePresetXml (const juce::XmlElement& element)
 
     for (size_t k = 0; k < data.values.size(); ++k)
     {
-        // A value that is missing, or not a finite number, is taken from the preset the file was made from.
+        // A value that is missing, or no number we read, is taken from the preset the file was made from.
         auto* param = findPresetParam (element, ParameterIds::presetParameters[k]);
-        const auto value = param != nullptr ? (float) readParamValue (*param) : factoryValues[k];
-        data.values[k] = std::isfinite (value) ? value : factoryValues[k];
+        const auto value = param != nullptr ? parseFloatNumber (getParamValueText (*param)) : std::nullopt;
+        data.values[k] = value.value_or (factoryValues[k]);
     }
 
     const auto readMask = [&element] (const char* name)

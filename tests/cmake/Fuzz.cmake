@@ -14,11 +14,9 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "MIVO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
 endif()
 
-# Undefined behaviour stops the run like a crash does, so that the fuzzer reports it.
-# Signed overflow stays recoverable only so that tests/fuzz/ubsan.supp can name the known case inside JUCE; the
-# run still halts on every other report (halt_on_error).
-set(MIVO_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize-recover=signed-integer-overflow
-    -fno-omit-frame-pointer -g)
+# Undefined behaviour stops the run like a crash does, so that the fuzzer reports it; inside JUCE too, since every
+# number from outside is read by our own reader before JUCE could see it.
+set(MIVO_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
 
 foreach(library IN ITEMS MivoJuceGui MivoPlatform MivoEngine MivoProcessor)
     target_compile_options(${library} PRIVATE ${MIVO_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)

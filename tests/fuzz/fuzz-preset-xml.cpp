@@ -10,8 +10,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // Read as a preset file is: UTF-8, or another encoding when it is not valid UTF-8.
-    const auto xml = parseUntrustedXml (juce::String::createStringFromData (data, (int) size));
+    // Read as a preset file is, through a memory stream (UTF-8, or another encoding when it is not valid UTF-8).
+    // JUCE's decoding reads one byte past a text that holds only a byte-order mark; the stream always has room.
+    juce::MemoryOutputStream file;
+    file.write (data, size);
+    const auto xml = parseUntrustedXml (file.toString());
 
     if (xml == nullptr)
         return 0;

@@ -1,6 +1,6 @@
 import unittest
 
-from hostlib import BUNDLE, VERSION, HostTestCase, host_json, run_host
+from hostlib import BUNDLE, VERSION, HostTestCase, host_json, plugin_xml, run_host
 
 OWN_PARAMETERS = [
     # name, text at default, texts at 0 and 1 (normalised)
@@ -77,6 +77,39 @@ class PluginInfo(HostTestCase):
         for name, text in expected.items():
             with self.subTest(name):
                 self.assertEqual(texts[name], text)
+
+
+class ProgramThenParameters(HostTestCase):
+    # A program, then parameters that the host sets right after it (normalised), away from the program's own values.
+    CASES = [
+        (20, {"Leap": 0.77}),
+        (13, {"Density": 0.9, "Seed": 0.25}),
+        (5, {"Cutoff": 0.2, "Division": 1.0}),
+        (24, {"Oscillator": 0.0, "Rhythm": 0.9, "Decay": 0.4}),
+    ]
+    KEYS = ["--note", "48:100:0:8", "--note", "55:90:0:8", "--length", "8"]
+
+    def state_xml(self, name):
+        with open(self.path(name), "rb") as f:
+            return plugin_xml(f.read())
+
+    def test_parameters_set_right_after_a_program_change_stay_and_sound_so(self):
+        for program, values in self.CASES:
+            with self.subTest(program=program):
+                params = [arg for name, value in values.items() for arg in ("--param", f"{name}={value!r}")]
+                # The reference reaches the same settings with no program change in between: the program's state,
+                # saved once it had loaded, then the parameters.
+                run_host("render", BUNDLE, "--out", self.path("program.wav"), "--length", "1",
+                         "--program", str(program), "--state-out", self.path("program.state"))
+                reference, _, _ = self.render("--state-in", self.path("program.state"), *params, *self.KEYS,
+                                              "--state-out", self.path("reference.state"), name="reference.wav")
+                at_once, _, _ = self.render("--program", str(program), *params, *self.KEYS,
+                                            "--state-out", self.path("at-once.state"), name="at-once.wav")
+
+                self.assertEqual(self.state_xml("at-once.state"), self.state_xml("reference.state"))
+                self.assertNotEqual(self.state_xml("at-once.state"), self.state_xml("program.state"))
+                self.assertGreater(float(abs(reference).max()), 0.01)
+                self.assertEqual(float(abs(at_once - reference).max()), 0.0)
 
 
 class HostErrors(HostTestCase):

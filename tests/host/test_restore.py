@@ -46,6 +46,11 @@ def draw_settings(rng, prefix, avoid):
 
 
 class RestoreThroughTheHost(HostTestCase):
+    def assertReadsAsSet(self, read, values):
+        self.assertEqual(read["program"], round(values["Preset"] * (PRESETS - 1)))
+        for name, value in values.items():
+            self.assertAlmostEqual(read["values"][name], value, delta=TOLERANCE, msg=name)
+
     def assertReadsAsSaved(self, report):
         saved, moved, restored = report["saved"], report["moved"], report["restored"]
         # The preset parameter names the program; before a restore the host's own program value may lag behind it.
@@ -64,8 +69,11 @@ class RestoreThroughTheHost(HostTestCase):
                 with self.subTest(into=into, round_seed=round_seed):
                     rng = random.Random(f"{into}-{round_seed}")
                     save, saved = draw_settings(rng, "save", {})
-                    move, _ = draw_settings(rng, "move", saved)
+                    move, moved = draw_settings(rng, "move", saved)
                     report = host_json("restore", BUNDLE, *save, *move, "--into", into, "--render", "48000")
+                    # The parameters set right after a program change are the ones that stay.
+                    self.assertReadsAsSet(report["saved"], saved)
+                    self.assertReadsAsSet(report["moved"], moved)
                     self.assertReadsAsSaved(report)
 
                     # Blocks rendered right after the restore, with no pause, sound as the saved instance did.

@@ -94,9 +94,10 @@ TEST (ProcessorThreads, BlocksRenderWhileTheMessageThreadChangesTheState)
     EXPECT_EQ (blocks.load(), 4000);
 }
 
-// A host thread restores states, and reads the state back after each, while the message thread changes
-// parameters, pad maps, presets and the user-preset identity and carries out the restores; the audio thread renders.
-TEST (ProcessorThreads, HostThreadRestoresWhileTheMessageThreadChangesTheState)
+// A host thread restores states and chooses programs, setting a parameter right after each program and reading
+// the state back after each restore, while the message thread changes parameters, pad maps, presets and the
+// user-preset identity and carries out what the host thread handed over; the audio thread renders.
+TEST (ProcessorThreads, HostThreadRestoresAndChangesProgramsWhileTheMessageThreadChangesTheState)
 {
     std::vector<juce::MemoryBlock> states;
     {
@@ -139,12 +140,17 @@ TEST (ProcessorThreads, HostThreadRestoresWhileTheMessageThreadChangesTheState)
         [&]
         {
             juce::MemoryBlock readBack;
+            auto* leap = processor.getParameterTree().getParameter (ParameterIds::leap);
 
             for (int i = 0; i < 60; ++i)
             {
                 const auto& state = states[(size_t) i % states.size()];
                 processor.setStateInformation (state.getData(), (int) state.getSize());
                 processor.getStateInformation (readBack);
+                (void) processor.getCurrentProgram();
+
+                processor.setCurrentProgram ((i * 7) % numFactoryPresets);
+                leap->setValueNotifyingHost ((float) (i % 10) / 10.0f);
                 (void) processor.getCurrentProgram();
             }
 

@@ -45,6 +45,9 @@ RENDERS = [
     ("parameters set by the host, varying blocks", ["--tempo", "75", "--block", "1,4096,333,17",
                                                     "--param", "Leap=0.77", "--param", "Density=0.9",
                                                     "--param", "Division=1", "--note", "36:100:0:16"]),
+    ("preset 20 with parameters, varying blocks", ["--program", "20", "--tempo", "75", "--block", "1,4096,333,17",
+                                                   "--param", "Leap=0.77", "--param", "Density=0.9",
+                                                   "--param", "Division=1", "--note", "36:100:0:16"]),
     ("preset 7, 44.1 kHz, eight roots", ["--program", "7", "--rate", "44100", "--tempo", "140"]
      + [arg for key in range(40, 88, 6) for arg in ("--note", f"{key}:100:0:16")]),
 ]

@@ -56,6 +56,13 @@ void letPluginSettle()
     pumpMessages();
 }
 
+void chooseProgram (juce::AudioPluginInstance& plugin, int program)
+{
+    plugin.setCurrentProgram (program);
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+}
+
 bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels)
 {
     auto layout = plugin.getBusesLayout();
@@ -130,7 +137,7 @@ void applyStartingState (juce::AudioPluginInstance& plugin, const Arguments& arg
         setComponentState (plugin, readFile (args.get ("state-in")));
 
     if (const auto program = getProgram (plugin, args); program >= 0)
-        plugin.setCurrentProgram (program);
+        chooseProgram (plugin, program);
 
     for (const auto& assignment : args.getAll ("param"))
     {

@@ -14,6 +14,12 @@ void pumpMessages();
 // The plug-in applies programs and states on its own message thread; gives it the time to do so.
 void letPluginSettle();
 
+// Chooses a program, as a host does before it sets parameters of its own. JUCE's VST3 host keeps the parameter
+// changes that the plug-in reports from a thread other than the host's and hands them back to the plug-in on a
+// later timer tick, where they would land over the values the host set in between; taking the state sends them on
+// at once.
+void chooseProgram (juce::AudioPluginInstance& plugin, int program);
+
 // Requests an output layout of the given channel count with no input; true when the plug-in accepted it.
 bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels);
 

@@ -63,11 +63,9 @@ int runInfo (const Arguments& args)
     juce::PluginDescription description;
     auto plugin = loadPlugin (args.positional (0), 44100.0, 512, &description);
 
+    // What follows reads the program's values at once, as a host does.
     if (const auto program = getProgram (*plugin, args); program >= 0)
-    {
-        plugin->setCurrentProgram (program);
-        letPluginSettle();
-    }
+        chooseProgram (*plugin, program);
 
     auto* info = new juce::DynamicObject();
     info->setProperty ("name", plugin->getName());

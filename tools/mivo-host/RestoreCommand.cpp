@@ -48,14 +48,12 @@ void settle (juce::AudioPluginInstance& plugin)
     }
 }
 
-// --NAME-program N, then every --NAME PARAMETER=VALUE (normalised), in that order: a program sets every parameter.
+// --NAME-program N, then every --NAME PARAMETER=VALUE (normalised), in that order and at once, as a host does: a
+// program sets every parameter.
 void applySettings (juce::AudioPluginInstance& plugin, const Arguments& args, const juce::String& prefix)
 {
     if (args.has (prefix + "-program"))
-    {
-        plugin.setCurrentProgram (args.getInt (prefix + "-program", 0, 0, plugin.getNumPrograms() - 1));
-        settle (plugin);
-    }
+        chooseProgram (plugin, args.getInt (prefix + "-program", 0, 0, plugin.getNumPrograms() - 1));
 
     for (const auto& assignment : args.getAll (prefix))
     {

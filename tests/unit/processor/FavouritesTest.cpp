@@ -59,7 +59,8 @@ TEST_F (FavouritesFile, MissingOrMalformedFileGivesAnEmptyList)
 
 TEST_F (FavouritesFile, SavedFileIsOneLineOfJsonThatLoadsBack)
 {
-    const juce::StringArray ids{ "factory.drift", "3f2a\"quoted\"" };
+    // JUCE's writer escapes a character beyond the basic plane as two surrogates, which must read back as one.
+    const juce::StringArray ids{ "factory.drift", "3f2a\"quoted\"", juce::String::fromUTF8 ("keys \xf0\x9f\x8e\xb9") };
     ASSERT_TRUE (saveFavourites (ids));
 
     const auto text = favouritesFile().loadFileAsString();

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using ParameterValues::parameterOf;
 using ParameterValues::realValue;
@@ -301,12 +306,133 @@ TEST (HostPrograms, CallsFromAnyThread)
     juce::String id, name;
     EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
 
+    // The message thread is blocked in the join: the host thread gives up waiting, and the program follows.
     std::thread ([&] { processor.setCurrentProgram (3); }).join();
     EXPECT_EQ (processor.getCurrentProgram(), 24);
     runMessageLoop (150);
     EXPECT_EQ (processor.getCurrentProgram(), 3);
     EXPECT_EQ (processor.getCurrentPresetIndex(), 3);
     EXPECT_FALSE (processor.getUserPresetIdentity (id, name));
+}
+
+// A host thread chooses programs and sets a parameter right after each, while the message thread runs its loop.
+TEST (HostPrograms, AProgramFromAHostThreadIsInPlaceWhenTheCallReturns)
+{
+    const struct
+    {
+        int program;
+        const char* id;
+        float value;
+    } cases[] = {
+        { 20, ParameterIds::leap, 0.77f },
+        { 13, ParameterIds::density, 0.9f },
+        { 5, ParameterIds::cutoff, 0.2f },
+        { 24, ParameterIds::division, 0.0f },
+    };
+
+    struct Seen
+    {
+        int program, presetIndex, seed;
+        float valueLater;
+    };
+
+    Mivo1AudioProcessor processor;
+    std::vector<Seen> seen;
+    std::atomic<bool> done{ false };
+    std::thread host (
+        [&]
+        {
+            for (const auto& c : cases)
+            {
+                processor.setCurrentProgram (c.program);
+                Seen s{ processor.getCurrentProgram(), processor.getCurrentPresetIndex(), processor.getSeed(), 0.0f };
+                setRealValue (processor, c.id, c.value);
+                // Timer ticks and asynchronous updates pass on the message thread.
+                std::this_thread::sleep_for (std::chrono::milliseconds (100));
+                s.valueLater = realValue (processor, c.id);
+                seen.push_back (s);
+            }
+
+            done = true;
+        });
+
+    while (! done.load())
+        runMessageLoop (5);
+
+    host.join();
+    ASSERT_EQ (seen.size(), std::size (cases));
+
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
+        SCOPED_TRACE (cases[i].program);
+        EXPECT_EQ (seen[i].program, cases[i].program);
+        EXPECT_EQ (seen[i].presetIndex, cases[i].program);
+        EXPECT_EQ (seen[i].seed, getFactoryPreset (cases[i].program).seed);
+        EXPECT_FLOAT_EQ (seen[i].valueLater, cases[i].value);
+    }
+}
+
+// While the message thread is blocked (it may be waiting for the host thread itself), the host threads give up
+// waiting; what they asked for follows in the order they asked, and a change made on the message thread afterwards
+// still comes last.
+TEST (HostPrograms, ProgramsAndRestoresThatFollowLaterKeepTheOrderAskedFor)
+{
+    juce::MemoryBlock stateOf9;
+    {
+        Mivo1AudioProcessor source;
+        source.forceLoadFactoryPreset (9);
+        source.getStateInformation (stateOf9);
+    }
+
+    using Step = std::function<void (Mivo1AudioProcessor&)>;
+    const Step program5 = [] (Mivo1AudioProcessor& p) { p.setCurrentProgram (5); };
+    const Step program12 = [] (Mivo1AudioProcessor& p) { p.setCurrentProgram (12); };
+    const Step restore9 = [&] (Mivo1AudioProcessor& p)
+    { p.setStateInformation (stateOf9.getData(), (int) stateOf9.getSize()); };
+
+    const struct
+    {
+        const char* label;
+        std::vector<Step> hostSteps, messageSteps;
+        int program, restores;
+    } cases[] = {
+        { "two programs", { program5, program12 }, {}, 12, 0 },
+        { "a program, then a restore", { program5, restore9 }, {}, 9, 1 },
+        { "a restore, then a program", { restore9, program5 }, {}, 5, 1 },
+        { "a restore, then a program on the message thread", { restore9 }, { program5 }, 5, 1 },
+        { "a program, then a restore on the message thread", { program5 }, { restore9 }, 9, 1 },
+    };
+
+    // One processor and host thread for each case, all at once: each call waits for the blocked message thread.
+    std::vector<std::unique_ptr<Mivo1AudioProcessor>> processors;
+    std::vector<std::thread> hosts;
+
+    for (const auto& c : cases)
+    {
+        auto& processor = *processors.emplace_back (std::make_unique<Mivo1AudioProcessor>());
+        hosts.emplace_back (
+            [&c, &processor]
+            {
+                for (const auto& step : c.hostSteps)
+                    step (processor);
+            });
+    }
+
+    for (auto& host : hosts)
+        host.join();
+
+    for (size_t i = 0; i < processors.size(); ++i)
+        for (const auto& step : cases[i].messageSteps)
+            step (*processors[i]);
+
+    runMessageLoop (200);
+
+    for (size_t i = 0; i < processors.size(); ++i)
+    {
+        EXPECT_EQ (processors[i]->getCurrentProgram(), cases[i].program) << cases[i].label;
+        EXPECT_EQ (processors[i]->getCurrentPresetIndex(), cases[i].program) << cases[i].label;
+        EXPECT_EQ (processors[i]->getStateRestoreCount(), cases[i].restores) << cases[i].label;
+    }
 }
 
 TEST (FactoryPresetLoading, EveryRowSetsItsMapsDirectionAndValues)

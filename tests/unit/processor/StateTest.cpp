@@ -1,4 +1,5 @@
 #include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/NumberText.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/StateFormat.h"
 #include "Processor/UntrustedXml.h"
@@ -276,6 +277,9 @@ TEST (StateFormat, UntrustedXmlIsReadOnlyWhenItsMarkupIsPlainAndShallow)
         { "a comment inside a tag", "<r <!-- x -->/>", false },
         { "an unterminated comment", "<r/><!-- ", false },
         { "a tag name outside ASCII", juce::String (juce::CharPointer_UTF8 ("<r\xc3\xa9/>")), false },
+        { "a value outside ASCII", juce::String::fromUTF8 ("<r a=\"\xc3\xa9\"/>"), true },
+        { "an overlong zero after the root, where JUCE's strings stop counting",
+          juce::String::fromUTF8 ("<r/>\xc0\x80"), false },
         { "more closing tags than opening ones", "<r></r></r>", false },
     };
 
