@@ -13,8 +13,6 @@ else()
 endif()
 target_sources(mivo-host PRIVATE ${MIVO_HOST_SOURCES})
 target_include_directories(mivo-host PRIVATE "${PROJECT_SOURCE_DIR}/tools/mivo-host")
-# The interfaces the plug-in offers hosts beyond VST3's own (headers only).
-target_include_directories(mivo-host PRIVATE "${PROJECT_SOURCE_DIR}/Source")
 
 target_compile_definitions(mivo-host PRIVATE
     JUCE_PLUGINHOST_VST3=1

@@ -1,6 +1,6 @@
-# The plug-in: JUCE's plug-in target holds only the entry point (with the interface it adds for hosts) and links
-# the editor layer with JUCE; its VST3 module links the maker's site host it is given. The tests build a second
-# one that differs only in that host (tests/cmake/Host.cmake).
+# The plug-in: JUCE's plug-in target holds only the entry point and links the editor layer with JUCE; its VST3
+# module links the maker's site host it is given. The tests build a second one that differs only in that host
+# (tests/cmake/Host.cmake).
 function(mivo_add_plugin target maker_site)
     juce_add_plugin(${target}
         PRODUCT_NAME "Mivo1"
@@ -19,8 +19,7 @@ function(mivo_add_plugin target maker_site)
         NEEDS_WEB_BROWSER FALSE
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
-    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/Source/PluginEntry.cpp"
-                                     "${PROJECT_SOURCE_DIR}/Source/PhraseFileExtension.cpp")
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/Source/PluginEntry.cpp")
     target_link_libraries(${target} PRIVATE MivoGui MivoJuceGui mivo_code_flags)
     # Linked into the module itself: an object inside the static shared-code library would be passed over, as
     # nothing asks for it until MivoGui comes later on the link line.

@@ -10,10 +10,13 @@ windows_build="${MIVO_WINDOWS_BUILD_DIR:-$root/build-windows}"
 "$root/tools/build-windows.sh" "$@"
 
 linux_host="$linux_build/mivo-host_artefacts/Release/mivo-host"
-if [ ! -x "$linux_host" ]; then
-    echo "test-windows: the Linux build is missing ($linux_host): run tools/build.sh first" >&2
-    exit 1
-fi
+linux_phrase_dump="$linux_build/tests/mivo-phrase-dump"
+for program in "$linux_host" "$linux_phrase_dump"; do
+    if [ ! -x "$program" ]; then
+        echo "test-windows: the Linux build is missing ($program): run tools/build.sh first" >&2
+        exit 1
+    fi
+done
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 work=$(mktemp -d)
@@ -49,5 +52,7 @@ MIVO_WINE="$wine" \
     MIVO_WINDOWS_BUNDLE="$windows_build/Mivo1_artefacts/Release/VST3/Mivo1.vst3/Contents/x86_64-win/Mivo1.vst3" \
     MIVO_LINUX_HOST="$linux_host" \
     MIVO_LINUX_BUNDLE="$linux_build/Mivo1_artefacts/Release/VST3/Mivo1.vst3" \
+    MIVO_WINDOWS_PHRASE_DUMP="$windows_build/tests/mivo-phrase-dump.exe" \
+    MIVO_LINUX_PHRASE_DUMP="$linux_phrase_dump" \
     MIVO_SCREENSHOT_DIR="$windows_build/screenshots" \
     "$offline" /usr/bin/python3 -m unittest -v test_wine

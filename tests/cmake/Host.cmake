@@ -11,6 +11,7 @@ mivo_add_plugin(Mivo1Loopback MivoMakerSiteLoopback)
 
 set(MIVO_HOST_TEST_ENVIRONMENT
     "MIVO_HOST=$<TARGET_FILE:mivo-host>"
+    "MIVO_PHRASE_DUMP=$<TARGET_FILE:mivo-phrase-dump>"
     "MIVO_BUNDLE=$<TARGET_FILE_DIR:Mivo1_VST3>/../.."
     "MIVO_LOOPBACK_BUNDLE=$<TARGET_FILE_DIR:Mivo1Loopback_VST3>/../.."
     "MIVO_WEB_HOST=${MIVO_WEB_HOST}"

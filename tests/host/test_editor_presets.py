@@ -7,7 +7,7 @@ import subprocess
 import unittest
 import xml.etree.ElementTree as ET
 
-from hostlib import BUNDLE, HOST, host_json, plugin_xml, run_host
+from hostlib import BUNDLE, HOST, host_json, plugin_xml
 from xdisplay import WindowTestCase, differing_pixels
 
 # Points in the editor, from its layout at 480 x 270.
@@ -19,6 +19,8 @@ THIRD_ROW = "300,130"  # "Soft Orbit" in the list as it opens on the Default pre
 DIALOG_ACTION = "415,205"  # the right-hand button of a dialog: "Discard", "Delete"
 DENSITY_FROM, DENSITY_TO = "370,163", "450,163"
 MIDI_BUTTON = (226, 205)
+
+PHRASE_DUMP = os.environ.get("MIVO_PHRASE_DUMP", "")
 
 EDITOR_AT = (60, 60)
 NOTE, VELOCITY, TEMPO = 60, 100, 120
@@ -180,11 +182,11 @@ class PhraseDragOut(WindowTestCase):
         with open(dropped["copies"][0], "rb") as f:
             dropped_bytes = f.read()
 
-        # The phrase the plug-in writes for the state the editor left, the same key held at the same tempo.
+        # The phrase the processor exports for the state the editor left, the same key held at the same tempo.
         reference = self.path("reference.mid")
-        run_host("render", BUNDLE, "--state-in", self.path("state.bin"), "--out", self.path("reference.wav"),
-                 "--note", f"{NOTE}:{VELOCITY}:0:3600s", "--tempo", str(TEMPO), "--length", "1s", "--phrase-out",
-                 reference)
+        dump = subprocess.run([PHRASE_DUMP, self.path("state.bin"), reference, "--tempo", str(TEMPO),
+                               "--note", f"{NOTE}:{VELOCITY}"], capture_output=True, text=True, timeout=60)
+        self.assertEqual(dump.returncode, 0, dump.stderr)
         with open(reference, "rb") as f:
             expected = f.read()
         self.assertTrue(expected.startswith(b"MThd"))

@@ -2,7 +2,8 @@
 
 tools/test-windows.sh runs this with a virtual display, a fresh Wine prefix and these variables: MIVO_WINE (the
 wine64 loader), MIVO_WINDOWS_HOST and MIVO_WINDOWS_BUNDLE (mivo-host.exe and the DLL inside Mivo1.vst3, which is
-what JUCE's Windows host loads), MIVO_LINUX_HOST and MIVO_LINUX_BUNDLE.
+what JUCE's Windows host loads), MIVO_LINUX_HOST and MIVO_LINUX_BUNDLE, and each build's mivo-phrase-dump
+(MIVO_WINDOWS_PHRASE_DUMP, MIVO_LINUX_PHRASE_DUMP), which writes the phrase's MIDI file for a saved state.
 """
 
 import json
@@ -22,14 +23,18 @@ BUILDS = {
     "linux": ([os.environ.get("MIVO_LINUX_HOST", "")], os.environ.get("MIVO_LINUX_BUNDLE", "")),
     "windows": ([WINE, os.environ.get("MIVO_WINDOWS_HOST", "")], os.environ.get("MIVO_WINDOWS_BUNDLE", "")),
 }
+PHRASE_DUMPS = {
+    "linux": [os.environ.get("MIVO_LINUX_PHRASE_DUMP", "")],
+    "windows": [WINE, os.environ.get("MIVO_WINDOWS_PHRASE_DUMP", "")],
+}
 OTHER = {"linux": "windows", "windows": "linux"}
 
 # The largest difference allowed between the builds' renders, in steps of the 24-bit WAV files: the arithmetic is
 # the same on both, but the maths libraries of glibc and MinGW may round a coefficient differently.
 TOLERANCE_STEPS = 1
 
-# Held chords, tempo, preset, block sizes and settings: every render holds its keys to the end, so that the phrase
-# file can be written there.
+# Held chords, tempo, preset, block sizes and settings. The phrase dump holds the same keys at the same tempo and
+# time signature over the state saved after the render.
 RENDERS = [
     ("default preset", ["--note", "60:100:0:16", "--note", "64:100:0:16", "--note", "67:100:0:16"]),
     ("preset 3 at 128 bpm in blocks of 480", ["--program", "3", "--tempo", "128", "--block", "480",
@@ -48,6 +53,17 @@ RENDERS = [
 ]
 
 
+def _phrase_dump_arguments(render_args):
+    """The tempo, time signature and keys (with their velocities) of a render, as the phrase dump takes them."""
+    dump_args = []
+    for option, value in zip(render_args, render_args[1:]):
+        if option in ("--tempo", "--timesig"):
+            dump_args += [option, value]
+        elif option == "--note":
+            dump_args += [option, ":".join(value.split(":")[:2])]
+    return dump_args
+
+
 def _steps(path):
     samples, _ = read_wav(path)
     return np.round(samples * (1 << 23)).astype(np.int64)
@@ -58,6 +74,8 @@ class WineTestCase(unittest.TestCase):
         for build, (command, bundle) in BUILDS.items():
             self.assertTrue(all(os.path.exists(part) for part in command), f"no {build} mivo-host: {command}")
             self.assertTrue(os.path.exists(bundle), f"no {build} bundle: {bundle}")
+            dump = PHRASE_DUMPS[build]
+            self.assertTrue(all(os.path.exists(part) for part in dump), f"no {build} mivo-phrase-dump: {dump}")
         scratch = tempfile.TemporaryDirectory(prefix="mivo-wine-test-")
         self.addCleanup(scratch.cleanup)
         self.scratch = scratch.name
@@ -73,6 +91,14 @@ class WineTestCase(unittest.TestCase):
 
     def host_json(self, build, *args):
         return json.loads(self.host(build, *args).stdout)
+
+    def dump_phrase(self, build, state, out, *args):
+        command = PHRASE_DUMPS[build]
+        result = subprocess.run([*command, state, out, *args], cwd=self.scratch, capture_output=True, text=True,
+                                timeout=120, env={**os.environ, "HOME": self.scratch})
+        if result.returncode != 0:
+            self.fail(f"{build} mivo-phrase-dump {state} {out} {' '.join(args)} failed: {result.stderr}")
+        return self.file(out)
 
     def render(self, build, name, *args):
         self.host(build, "render", "--out", f"{name}.wav", "--length", "16", *args)
@@ -99,12 +125,13 @@ class SameAsLinuxTest(WineTestCase):
     def test_renders_and_phrase_files_match(self):
         for what, args in RENDERS:
             with self.subTest(what):
-                linux = self.render("linux", "linux", *args, "--phrase-out", "linux.mid")
-                windows = self.render("windows", "windows", *args, "--phrase-out", "windows.mid")
+                linux = self.render("linux", "linux", *args, "--state-out", "linux.state")
+                windows = self.render("windows", "windows", *args, "--state-out", "windows.state")
                 self.assertSameSound(windows, linux, what)
-                phrase = self.file("linux.mid")
-                self.assertEqual(phrase[:4], b"MThd")
-                self.assertEqual(self.file("windows.mid"), phrase, f"{what}: the phrase files differ")
+                phrases = {build: self.dump_phrase(build, f"{build}.state", f"{build}.mid",
+                                                   *_phrase_dump_arguments(args)) for build in BUILDS}
+                self.assertEqual(phrases["linux"][:4], b"MThd")
+                self.assertEqual(phrases["windows"], phrases["linux"], f"{what}: the phrase files differ")
 
     def test_validator_checks_pass(self):
         report = self.host_json("windows", "validate", "--repeat", "3")

@@ -1,5 +1,4 @@
 #include "Commands.h"
-#include "PhraseFile.h"
 #include "Playback.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -160,9 +159,6 @@ int runRender (const Arguments& args)
         warnWhenSilent (settings);
         renderSong (player, output, totalSamples);
         saveState (*plugin, args);
-
-        if (args.has ("phrase-out"))
-            writePhraseFile (*plugin, args.get ("phrase-out"));
     }
 
     output.finish();
@@ -181,7 +177,6 @@ std::vector<OptionSpec> renderOptions()
     options.insert (options.end(), PlaybackSettings::options().begin(), PlaybackSettings::options().end());
     options.insert (options.end(), startingStateOptions().begin(), startingStateOptions().end());
     options.push_back ({ "state-out", "FILE", "save the plug-in state after the render" });
-    options.push_back ({ "phrase-out", "FILE.mid", "the phrase's MIDI file at the end (a key must still be held)" });
     options.push_back ({ "warmup", "BLOCKS", "silent blocks before the state settles, 0 to 1000 (8)" });
     return options;
 }
