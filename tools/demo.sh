@@ -11,6 +11,7 @@ build="${MIVO_BUILD_DIR:-$root/build}"
 out="$build/demo/mivo1-demo.wav"
 mkdir -p "$(dirname "$out")"
 
+echo "demo: rendering a held chord through the plug-in"
 # A C major chord held for eight bars of 4/4 at 110 bpm on the factory preset "Lantern",
 # with the host's transport playing.
 "$build/mivo-host_artefacts/Release/mivo-host" render "$build/Mivo1_artefacts/Release/VST3/Mivo1.vst3" \
