@@ -1,6 +1,6 @@
 #include "Editor/EditorComponent.h"
-#include "Processor/ParameterLayout.h"
 
+#include "DensestPlay.h"
 #include "EditorTestSupport.h"
 #include "ProcessorTestAccess.h"
 
@@ -15,28 +15,11 @@ constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
 constexpr int roots = 8;
 
-// Every pad allowed, sixteenths, every step sounding: the grid lights as many pads as it ever does.
-void playDensest (Mivo1AudioProcessor& processor, juce::MidiBuffer& midi)
-{
-    processor.prepareToPlay (sampleRate, blockSize);
-    processor.setAboveGridMask (PadMasks::allPads);
-
-    for (const auto& [id, value] : { std::pair{ ParameterIds::division, 3.0f },
-                                     std::pair{ ParameterIds::density, 1.0f }, std::pair{ ParameterIds::leap, 1.0f } })
-    {
-        auto* parameter = processor.getParameterTree().getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    for (int root = 0; root < roots; ++root)
-        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 5 * root, (juce::uint8) 100), 0);
-}
-
 struct PlayingEditor
 {
     PlayingEditor()
     {
-        playDensest (processor, midi);
+        playDensest (processor, midi, roots, sampleRate, blockSize);
         for (int i = 0; i < 20; ++i)
             advance();
     }
@@ -107,7 +90,7 @@ void processBlockWithEditor (benchmark::State& state)
         {
             const juce::ScopedJuceInitialiser_GUI juceInitialiser;
             processor = std::make_unique<Mivo1AudioProcessor>();
-            playDensest (*processor, midi);
+            playDensest (*processor, midi, roots, sampleRate, blockSize);
             auto editor =
                 editorOpen ? std::make_unique<EditorComponent> (*processor, unreachableManifestUrl()) : nullptr;
             juce::Image image (juce::Image::ARGB, EditorComponent::editorWidth, EditorComponent::editorHeight, true,

@@ -1,5 +1,4 @@
-#include "Processor/Mivo1AudioProcessor.h"
-#include "Processor/ParameterLayout.h"
+#include "DensestPlay.h"
 #include "ProcessorTestAccess.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +21,7 @@ public:
     double ppq = 0.0;
 };
 
-// The densest phrase: sixteenth notes, every step sounding, every pad allowed, over 1 or 8 held roots.
+// The densest play over 1 or 8 held roots.
 void processBlockDensest (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -32,21 +31,9 @@ void processBlockDensest (benchmark::State& state)
     Mivo1AudioProcessor processor;
     PlayingHead playHead;
     processor.setPlayHead (&playHead);
-    processor.prepareToPlay (sampleRate, blockSize);
-    processor.setAboveGridMask (PadMasks::allPads);
-
-    for (const auto& [id, value] : { std::pair{ ParameterIds::division, 3.0f },
-                                     std::pair{ ParameterIds::density, 1.0f }, std::pair{ ParameterIds::leap, 1.0f } })
-    {
-        auto* parameter = processor.getParameterTree().getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-
-    for (int root = 0; root < state.range (0); ++root)
-        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 5 * root, (juce::uint8) 100), 0);
+    playDensest (processor, midi, (int) state.range (0), sampleRate, blockSize);
 
     processor.processBlock (buffer, midi);
     ProcessorTestAccess::runDeferredWork (processor);
