@@ -259,12 +259,7 @@ float VoiceFilter::processSample (float x) noexcept
         computeCoefficients();
     }
 
-    const auto t = (x - (g + damping) * s1 - s2) * h * g;
-    const auto band = t + s1;
-    s1 = band + t;
-    const auto u = band * g;
-    const auto low = u + s2;
-    s2 = low + u;
+    const auto low = step (x, g, h, s1, s2);
 
     if (! std::isfinite (low))
     {

@@ -79,6 +79,20 @@ private:
 
     static constexpr float damping = 1.4144272f;
 
+    // One step of the filter on its two states, for one voice (float) or for voices side by side in SIMD lanes,
+    // with the same operations in the same order; returns the low-pass output.
+    template <typename Value>
+    static Value step (Value x, Value g, Value h, Value& s1, Value& s2) noexcept
+    {
+        const auto t = (x - (g + damping) * s1 - s2) * h * g;
+        const auto band = t + s1;
+        s1 = band + t;
+        const auto u = band * g;
+        const auto low = u + s2;
+        s2 = low + u;
+        return low;
+    }
+
     LinearSmoother cutoff;
     double sampleRate = 44100.0;
     float topCutoff = topCutoffFor (44100.0);

@@ -613,13 +613,7 @@ LaneFloats<groups> SynthVoiceLanes::Lanes<groups>::filter (Floats x, Mask& faile
     if (const auto due = (differs & (recalcCounter >= 16.0f)).bits() & sounding; due != 0)
         recalculateCoefficients (due);
 
-    constexpr auto damping = VoiceFilter::damping;
-    const auto t = (x - (g + damping) * s1 - s2) * h * g;
-    const auto band = t + s1;
-    s1 = band + t;
-    const auto u = band * g;
-    const auto low = u + s2;
-    s2 = low + u;
+    const auto low = VoiceFilter::step (x, g, h, s1, s2);
 
     // The voice resets its filter on a non-finite input, cutoff or output. The input and the cutoff are finite by
     // construction (a bounded envelope times a table value; a cutoff clamped to its range and smoothed from a
