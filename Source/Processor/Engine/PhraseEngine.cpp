@@ -45,6 +45,21 @@ PhraseConfig inRange (const PhraseConfig& settings) noexcept
     return kept;
 }
 
+// The settings of the phrase and their hash, into or out of the shared configuration: one atomic store or load a
+// field.
+template <typename From, typename To>
+void copyPhraseSettings (const From& from, To& to) noexcept
+{
+    to.division = from.division;
+    to.feel = from.feel;
+    to.density = from.density;
+    to.leap = from.leap;
+    to.rhythm = from.rhythm;
+    to.seed = from.seed;
+    to.allowed = from.allowed;
+    to.configHash = from.configHash;
+}
+
 bool isUsablePosition (double quarters) noexcept
 {
     return std::isfinite (quarters) && std::abs (quarters) < largestPosition;
@@ -117,14 +132,7 @@ void PhraseEngine::configure (const PhraseConfig& settings) noexcept
         return;
 
     config.sequence.fetch_add (1);
-    config.division = next.division;
-    config.feel = next.feel;
-    config.density = next.density;
-    config.leap = next.leap;
-    config.rhythm = next.rhythm;
-    config.seed = next.seed;
-    config.allowed = next.allowed;
-    config.configHash = next.configHash;
+    copyPhraseSettings (next, config);
     config.sequence.fetch_add (1);
 
     configured = true;
@@ -146,14 +154,7 @@ bool PhraseEngine::snapshotConfig (PhraseConfig& snapshot) const noexcept
     if ((before & 1) != 0)
         return false;
 
-    snapshot.division = config.division;
-    snapshot.feel = config.feel;
-    snapshot.density = config.density;
-    snapshot.leap = config.leap;
-    snapshot.rhythm = config.rhythm;
-    snapshot.seed = config.seed;
-    snapshot.allowed = config.allowed;
-    snapshot.configHash = config.configHash;
+    copyPhraseSettings (config, snapshot);
     snapshot.ticksPerBar = config.ticksPerBar;
     return config.sequence.load() == before;
 }
