@@ -23,6 +23,19 @@ std::optional<juce::Point<int>> parseWindowPosition (const Arguments& args)
     return position;
 }
 
+void showAsDialog (juce::ResizableWindow& window, std::optional<juce::Point<int>> topLeft)
+{
+    if (topLeft)
+        window.setTopLeftPosition (*topLeft);
+    else
+        window.centreWithSize (window.getWidth(), window.getHeight());
+
+    // The type must be in place before the window manager sees the window for the first time.
+    window.addToDesktop();
+    markAsDialog (*window.getPeer());
+    window.setVisible (true);
+}
+
 juce::var describeWindowArea (juce::Rectangle<int> area, const juce::ComponentPeer* peer)
 {
     auto* entry = new juce::DynamicObject();

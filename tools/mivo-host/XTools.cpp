@@ -88,6 +88,7 @@ const DisplayConnection& sharedConnection()
     static const DisplayConnection connection;
     return connection;
 }
+}
 
 void markAsDialog (juce::ComponentPeer& peer)
 {
@@ -98,20 +99,6 @@ void markAsDialog (juce::ComponentPeer& peer)
     XChangeProperty (connection.display, window, property, XA_ATOM, 32, PropModeReplace,
                      reinterpret_cast<const unsigned char*> (&dialog), 1);
     XSync (connection.display, False);
-}
-}
-
-void showAsDialog (juce::ResizableWindow& window, std::optional<juce::Point<int>> topLeft)
-{
-    if (topLeft)
-        window.setTopLeftPosition (*topLeft);
-    else
-        window.centreWithSize (window.getWidth(), window.getHeight());
-
-    // The type must be in place before the window manager sees the window for the first time.
-    window.addToDesktop();
-    markAsDialog (*window.getPeer());
-    window.setVisible (true);
 }
 
 namespace

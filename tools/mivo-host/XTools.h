@@ -25,6 +25,9 @@ bool isEmbeddedWindowShowing (juce::ComponentPeer& peer);
 // filling the screen with it; centred, or with its top-left corner at the given point of the screen.
 void showAsDialog (juce::ResizableWindow& window, std::optional<juce::Point<int>> topLeft);
 
+// Gives a window on the desktop, not yet visible, the type that tells the window manager it is a dialog.
+void markAsDialog (juce::ComponentPeer& peer);
+
 // The window's place on the screen, as JSON for the other programs of a test; "ready" tells them it is showing.
 juce::var describeWindowArea (juce::Rectangle<int> area, const juce::ComponentPeer* peer);
 

@@ -83,13 +83,5 @@ bool isEmbeddedWindowShowing (juce::ComponentPeer& peer)
     return hasVisibleGrandchild (windowOf (peer));
 }
 
-void showAsDialog (juce::ResizableWindow& window, std::optional<juce::Point<int>> topLeft)
-{
-    if (topLeft)
-        window.setTopLeftPosition (*topLeft);
-    else
-        window.centreWithSize (window.getWidth(), window.getHeight());
-
-    window.addToDesktop();
-    window.setVisible (true);
-}
+// A top-level window of Windows keeps the size it is given: there is no type to set.
+void markAsDialog (juce::ComponentPeer&) {}
