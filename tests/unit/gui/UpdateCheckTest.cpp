@@ -214,18 +214,26 @@ LoopbackHttpServer::Handler lateThenPromptServer (std::string lateVersion, std::
     };
 }
 
-TEST (UpdateCheck, AResultThatArrivesAfterANewerCheckStartedIsDropped)
+// A first check that the sweep failed at its deadline; the server answers it (1.0.61) only later, a second request
+// (1.0.60) at once.
+struct UpdateCheckLateAnswer : ::testing::Test
 {
+    void SetUp() override
+    {
+        check.startUpdateCheck();
+        pumpMessagesFor (250);
+        check.sweepRequestTimeouts();
+        ASSERT_EQ (check.getFailureCount(), 1);
+    }
+
     std::atomic<bool> lateAnswerSent{ false };
-    LoopbackHttpServer server (lateThenPromptServer ("1.0.61", "1.0.60", lateAnswerSent));
-    RecordingUpdateCheck recorded (server.url(), quickDeadline());
-    auto& check = recorded.check;
+    LoopbackHttpServer server{ lateThenPromptServer ("1.0.61", "1.0.60", lateAnswerSent) };
+    RecordingUpdateCheck recorded{ server.url(), quickDeadline() };
+    UpdateCheck& check = recorded.check;
+};
 
-    check.startUpdateCheck();
-    pumpMessagesFor (250);
-    check.sweepRequestTimeouts();
-    ASSERT_EQ (check.getFailureCount(), 1);
-
+TEST_F (UpdateCheckLateAnswer, AResultThatArrivesAfterANewerCheckStartedIsDropped)
+{
     check.startUpdateCheck();
     ASSERT_EQ (check.getSerial(), 2);
     ASSERT_TRUE (recorded.runUntilIdle (5000));
@@ -238,18 +246,8 @@ TEST (UpdateCheck, AResultThatArrivesAfterANewerCheckStartedIsDropped)
     EXPECT_EQ (recorded.indicatorUpdates, 1);
 }
 
-TEST (UpdateCheck, AResultPastItsDeadlineIsStillAppliedWhenNoNewerCheckStarted)
+TEST_F (UpdateCheckLateAnswer, AResultPastItsDeadlineIsStillAppliedWhenNoNewerCheckStarted)
 {
-    std::atomic<bool> lateAnswerSent{ false };
-    LoopbackHttpServer server (lateThenPromptServer ("1.0.61", "1.0.60", lateAnswerSent));
-    RecordingUpdateCheck recorded (server.url(), quickDeadline());
-    auto& check = recorded.check;
-
-    check.startUpdateCheck();
-    pumpMessagesFor (250);
-    check.sweepRequestTimeouts();
-    ASSERT_EQ (check.getFailureCount(), 1);
-
     ASSERT_TRUE (pumpMessagesUntil ([&] { return recorded.indicatorUpdates > 0; }, 5000));
 
     EXPECT_TRUE (check.isDone());
