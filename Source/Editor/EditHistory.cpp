@@ -147,27 +147,24 @@ void EditHistory::pushUndoSnapshot (bool record)
 
 void EditHistory::undo()
 {
-    commitPendingEdit();
-
-    if (undoStack.empty())
-        return;
-
-    redoStack.push_back (captureSnapshot());
-    const auto target = undoStack.back();
-    undoStack.pop_back();
-    applySnapshot (target);
+    stepBetween (undoStack, redoStack);
 }
 
 void EditHistory::redo()
 {
+    stepBetween (redoStack, undoStack);
+}
+
+void EditHistory::stepBetween (std::vector<EditSnapshot>& from, std::vector<EditSnapshot>& to)
+{
     commitPendingEdit();
 
-    if (redoStack.empty())
+    if (from.empty())
         return;
 
-    undoStack.push_back (captureSnapshot());
-    const auto target = redoStack.back();
-    redoStack.pop_back();
+    to.push_back (captureSnapshot());
+    const auto target = from.back();
+    from.pop_back();
     applySnapshot (target);
 }
 

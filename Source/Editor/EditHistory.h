@@ -85,6 +85,8 @@ public:
 private:
     void commitWhenMouseReleased();
     void recordStep (const EditSnapshot& before);
+    // Undo and redo alike: the state now goes onto one stack and the step on top of the other is put back.
+    void stepBetween (std::vector<EditSnapshot>& from, std::vector<EditSnapshot>& to);
     template <typename Change>
     void changeStoredSnapshotsOf (const juce::String& id, Change change);
     static void call (const std::function<void()>& hook);
