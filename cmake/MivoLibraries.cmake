@@ -6,7 +6,7 @@
 #                  (JUCE's audio-processor headers; no GUI header of JUCE's or ours)
 #   MivoGui        Source/Controls and Source/Editor: the look, the controls and the editor
 # A program links the highest layer it uses and the JUCE library that layer needs (cmake/MivoJuce.cmake).
-# tests/layers/check-layers.sh checks that no lower layer includes a header of a higher one.
+# tools/check-layers.sh checks that no lower layer includes a header of a higher one or links a GUI library.
 
 # Our own code is built warning-free; JUCE's headers are system headers here.
 add_library(mivo_code_flags INTERFACE)

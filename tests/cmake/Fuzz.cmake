@@ -22,6 +22,13 @@ foreach(library IN ITEMS MivoJuceGui MivoPlatform MivoEngine MivoProcessor)
     target_compile_options(${library} PRIVATE ${MIVO_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
 endforeach()
 
+# JUCE's drawing modules come only with the plug-in base class: no fuzz target runs them, and instrumented they are
+# the longest part of this build, so they are built plain.
+foreach(module IN ITEMS juce_graphics juce_gui_basics juce_gui_extra)
+    set_source_files_properties("${JUCE_MODULES_DIR}/${module}/${module}.cpp" TARGET_DIRECTORY MivoJuceGui
+                                PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+endforeach()
+
 set(MIVO_FUZZ_TARGETS)
 
 # The readers live in the processor's layer (a preset file is applied to the processor), so every target links
