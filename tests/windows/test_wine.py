@@ -17,6 +17,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "host"))
 from hostlib import plugin_xml, read_wav  # noqa: E402
+from xdisplay import colour_count, png_size  # noqa: E402
 
 WINE = os.environ.get("MIVO_WINE", "")
 BUILDS = {
@@ -144,9 +145,11 @@ class EditorWindowTest(WineTestCase):
     def test_the_editor_opens_in_a_window_and_is_photographed(self):
         report = self.host_json("windows", "editor", "--length", "2s", "--screenshot", "editor.png",
                                 "--note", "60:100:0:8")
-        self.assertGreater(report["editor"]["width"], 0)
+        self.assertEqual((report["editor"]["width"], report["editor"]["height"]), (480, 270))
+        grabbed = os.path.join(self.scratch, "editor.png")
+        self.assertEqual(png_size(grabbed), (480, 270))
+        self.assertGreater(colour_count(grabbed), 16, "the editor's area is blank")
         shot = self.file("editor.png")
-        self.assertEqual(shot[:8], b"\x89PNG\r\n\x1a\n")
         folder = os.environ.get("MIVO_SCREENSHOT_DIR")
         if folder:
             os.makedirs(folder, exist_ok=True)

@@ -12,7 +12,9 @@ void runXTool (const juce::StringArray& command)
     throw HostError (command[0] + " is not available to the Windows build: scripted input needs the Linux build");
 }
 
-void grabScreenArea (juce::Rectangle<int> area, const juce::File& file)
+namespace
+{
+juce::Image readScreenArea (juce::Rectangle<int> area)
 {
     juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
     const auto screen = GetDC (nullptr);
@@ -45,6 +47,34 @@ void grabScreenArea (juce::Rectangle<int> area, const juce::File& file)
     for (int y = 0; y < area.getHeight(); ++y)
         for (int x = 0; x < area.getWidth(); ++x)
             data.setPixelColour (x, y, juce::Colour (0xff000000 | pixels[(size_t) (y * area.getWidth() + x)]));
+
+    return image;
+}
+
+bool isOneColour (const juce::Image& image)
+{
+    const auto first = image.getPixelAt (0, 0);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y) != first)
+                return false;
+
+    return true;
+}
+}
+
+void grabScreenArea (juce::Rectangle<int> area, const juce::File& file)
+{
+    // Under Wine a window that has just shown may reach the screen a little later, more so on a busy machine: an
+    // area of one flat colour is read again for up to three seconds before it is taken as what the screen shows.
+    auto image = readScreenArea (area);
+
+    for (int attempt = 0; attempt < 30 && isOneColour (image); ++attempt)
+    {
+        runMessageLoopFor (0.1);
+        image = readScreenArea (area);
+    }
 
     file.deleteFile();
     juce::FileOutputStream stream (file);
