@@ -299,56 +299,40 @@ void PluginHeader::setUpdateAvailable (bool available)
     updateAvailable = available;
     blinkOn = available;
 
-    if (! available)
+    // The blink ticks for as long as the badge shows, and pauses on its own while the header is hidden or disabled:
+    // a plug-in's window can come on screen without any call to a child, so waiting for one could leave it still.
+    if (available)
+        startTimer (blinkIntervalMs);
+    else
     {
         badgeHovered = false;
         stopTimer();
     }
-    else if (isOnScreen() && isEnabled())
-        startTimer (blinkIntervalMs);
-    else
-        stopTimer();
 
     repaint();
 }
 
 void PluginHeader::timerCallback()
 {
-    if (updateAvailable && isOnScreen() && isEnabled())
+    if (! updateAvailable)
+        stopTimer();
+    else if (isOnScreen() && isEnabled())
     {
         blinkOn = ! blinkOn;
         repaint();
     }
-    else
-        stopTimer();
-}
-
-void PluginHeader::startBlinkIfDue()
-{
-    if (updateAvailable && isOnScreen() && isEnabled() && ! isTimerRunning())
-        startTimer (blinkIntervalMs);
 }
 
 void PluginHeader::visibilityChanged()
 {
     if (! isOnScreen())
-    {
         clearHover();
-        stopTimer();
-    }
-    else
-        startBlinkIfDue();
 }
 
 void PluginHeader::enablementChanged()
 {
-    if (isEnabled())
-        startBlinkIfDue();
-    else
-    {
+    if (! isEnabled())
         clearHover();
-        stopTimer();
-    }
 }
 
 void PluginHeader::paint (juce::Graphics& g)

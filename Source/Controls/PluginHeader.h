@@ -60,7 +60,6 @@ private:
     };
 
     Layout getLayout() const;
-    void startBlinkIfDue();
 
     juce::Image logoImage;
     juce::String productName{ "Mivo1" };

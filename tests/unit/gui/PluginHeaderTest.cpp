@@ -310,30 +310,26 @@ TEST_F (PluginHeaderTest, TheRealTimerTogglesTheBadge)
     EXPECT_FALSE (badgeDrawn());
 }
 
-TEST_F (PluginHeaderTest, BlinkPausesWhileHiddenOrDisabled)
+TEST_F (PluginHeaderTest, BlinkPausesWhileHiddenOrDisabledAndResumesOnceShown)
 {
     header.onScreen = false;
     header.setUpdateAvailable (true);
-    EXPECT_FALSE (header.isTimerRunning()) << "not on screen";
-
-    header.onScreen = true;
-    header.setVisible (false);
-    header.setVisible (true);
-    EXPECT_TRUE (header.isTimerRunning()) << "resumes when shown";
-
-    header.onScreen = false;
     header.timerCallback();
-    EXPECT_FALSE (header.isTimerRunning()) << "a tick off screen stops the blink";
-    EXPECT_TRUE (badgeDrawn()) << "without changing the phase";
+    EXPECT_TRUE (badgeDrawn()) << "off screen, the phase is kept";
 
+    // A plug-in's window comes on screen without telling the header: the next tick blinks all the same.
     header.onScreen = true;
-    header.setVisible (false);
-    header.setVisible (true);
+    header.timerCallback();
+    EXPECT_FALSE (badgeDrawn()) << "resumes once on screen";
+
+    header.timerCallback();
     header.setEnabled (false);
-    EXPECT_FALSE (header.isTimerRunning());
-    EXPECT_TRUE (badgeDrawn (juce::Colour (0x59d32f2f))) << "disabled, the visible phase is dimmed";
+    header.timerCallback();
+    EXPECT_TRUE (badgeDrawn (juce::Colour (0x59d32f2f))) << "disabled, the visible phase stays and is dimmed";
 
     header.setEnabled (true);
+    header.timerCallback();
+    EXPECT_FALSE (badgeDrawn());
     EXPECT_TRUE (header.isTimerRunning());
 }
 
