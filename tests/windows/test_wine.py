@@ -141,6 +141,26 @@ class SameAsLinuxTest(WineTestCase):
         self.assertTrue(report["passed"])
 
 
+# What a Windows system always has; the MinGW runtimes (libgcc, libstdc++, winpthread) are linked in.
+SYSTEM_DLLS = {
+    "advapi32.dll", "comdlg32.dll", "dxgi.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
+    "oleaut32.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "version.dll", "wininet.dll", "winmm.dll",
+    "ws2_32.dll", "wsock32.dll", "comctl32.dll", "d2d1.dll", "d3d11.dll", "dwrite.dll", "dwmapi.dll", "crypt32.dll",
+}
+
+
+class SystemDllsTest(unittest.TestCase):
+    def test_the_plug_in_and_the_host_need_only_windows_system_dlls(self):
+        for program in (BUILDS["windows"][1], BUILDS["windows"][0][1]):
+            with self.subTest(program=os.path.basename(program)):
+                dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", program], capture_output=True,
+                                      text=True, check=True).stdout
+                needed = {line.split(":", 1)[1].strip().lower() for line in dump.splitlines()
+                          if line.strip().startswith("DLL Name:")}
+                self.assertIn("kernel32.dll", needed)
+                self.assertEqual(needed - SYSTEM_DLLS, set())
+
+
 class EditorWindowTest(WineTestCase):
     def test_the_editor_opens_in_a_window_and_is_photographed(self):
         report = self.host_json("windows", "editor", "--length", "2s", "--screenshot", "editor.png",
