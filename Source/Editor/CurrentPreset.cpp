@@ -10,29 +10,6 @@
 
 namespace
 {
-// The value a parameter holds after being set to this plain value.
-float valueAfterSetting (juce::AudioProcessorValueTreeState& tree, const char* parameterId, float value)
-{
-    auto* parameter = tree.getParameter (parameterId);
-
-    if (parameter == nullptr)
-        return 0.0f;
-
-    const auto& range = parameter->getNormalisableRange();
-    const auto normalised = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value)));
-    return range.snapToLegalValue (range.convertFrom0to1 (normalised));
-}
-
-std::array<float, 10> valuesAfterSetting (juce::AudioProcessorValueTreeState& tree, const std::array<float, 10>& values)
-{
-    std::array<float, 10> result{};
-
-    for (size_t i = 0; i < result.size(); ++i)
-        result[i] = valueAfterSetting (tree, ParameterIds::presetParameters[i], values[i]);
-
-    return result;
-}
-
 void setVisibleAndEnabled (juce::Button& button, bool visible, bool enabled)
 {
     button.setVisible (visible);
@@ -76,12 +53,10 @@ void CurrentPreset::refreshSavedBaseline()
 
     if (processor.getUserPresetIdentity (id, name))
     {
-        const auto data = readUserPresetBaseline (id);
-
-        if (data.valid)
+        if (const auto data = readUserPresetBaseline (id))
         {
-            takeUserPreset (id, data.name);
-            setBaselineFromPresetData (data);
+            takeUserPreset (id, data->userPresetName);
+            setBaselineFromPresetData (*data);
             return;
         }
     }
@@ -90,53 +65,30 @@ void CurrentPreset::refreshSavedBaseline()
     setBaselineFromFactoryPreset();
 }
 
-UserPresetData CurrentPreset::readUserPresetBaseline (const juce::String& id) const
+std::optional<UserPresetData> CurrentPreset::readUserPresetBaseline (const juce::String& id) const
 {
     for (const auto& entry : scanUserPresets())
-    {
-        if (entry.id != id)
-            continue;
-
-        if (const auto xml = parseUntrustedXml (entry.file.loadFileAsString()))
-            return parsePresetXml (*xml);
-
-        break;
-    }
+        if (entry.id == id)
+            return readUserPresetFile (entry.file);
 
     return {};
 }
 
 void CurrentPreset::setBaselineFromPresetData (const UserPresetData& data)
 {
-    EditSnapshot baseline;
-    baseline.values = valuesAfterSetting (processor.getParameterTree(), data.values);
-    baseline.aboveMask = data.above;
-    baseline.belowMask = data.below;
-    baseline.direction = data.belowDirection;
-    baseline.scale = data.scale;
-    baseline.presetIndex = data.presetIndex;
-    baseline.seed = data.seed;
-
-    identity.savedBaseline = baseline;
-    identity.hasBaseline = true;
+    setBaseline (data);
 }
 
 void CurrentPreset::setBaselineFromFactoryPreset()
 {
-    const auto index = juce::jlimit (0, numFactoryPresets - 1, history.getCurrentFactoryIndex());
-    const auto& row = getFactoryPreset (index);
-    const auto below = row.below != 0;
+    setBaseline (getFactoryPatch (juce::jlimit (0, numFactoryPresets - 1, history.getCurrentFactoryIndex())));
+}
 
+// What the preset holds, as loading it would leave the processor.
+void CurrentPreset::setBaseline (const PatchState& preset)
+{
     EditSnapshot baseline;
-    baseline.values = valuesAfterSetting (processor.getParameterTree(), getFactoryPresetValues (index).asFloats());
-    // A row stores the map of its own direction; the other map is its mirror.
-    baseline.aboveMask = (below ? mirrorGridMask (row.mask) : row.mask) | PadMasks::rootPad;
-    baseline.belowMask = (below ? row.mask : mirrorGridMask (row.mask)) | PadMasks::rootPad;
-    baseline.direction = below ? 1 : 0;
-    baseline.scale = row.scale;
-    baseline.seed = row.seed;
-    baseline.presetIndex = index;
-
+    static_cast<PatchState&> (baseline) = processor.asApplied (preset);
     identity.savedBaseline = baseline;
     identity.hasBaseline = true;
 }
@@ -149,7 +101,7 @@ void CurrentPreset::markStateSaved()
 
 bool CurrentPreset::isPresetDirty() const
 {
-    return identity.hasBaseline && ! snapshotsEqual (history.captureSnapshot(), identity.savedBaseline);
+    return identity.hasBaseline && ! playAlike (history.captureSnapshot(), identity.savedBaseline);
 }
 
 void CurrentPreset::followExternalPresetChange()
@@ -187,15 +139,16 @@ void CurrentPreset::loadUserPreset (const juce::String& id)
         return;
 
     history.beginOneStepChange();
-    juce::String name, fileId;
+    const auto preset = readUserPresetFile (entry->file);
 
-    if (! loadUserPresetFile (processor, entry->file, name, fileId))
+    if (! preset)
     {
         history.pushUndoSnapshot (false);
         return;
     }
 
-    takeUserPreset (fileId, name);
+    processor.applyPatch (*preset);
+    takeUserPreset (preset->userPresetId, preset->userPresetName);
     markStateSaved();
     history.pushUndoSnapshot (true);
     finishLoad();

@@ -50,7 +50,7 @@ public:
 
     // Takes the processor's user-preset identity when its file is still readable, else the factory preset.
     void refreshSavedBaseline();
-    UserPresetData readUserPresetBaseline (const juce::String& id) const;
+    std::optional<UserPresetData> readUserPresetBaseline (const juce::String& id) const;
     void setBaselineFromPresetData (const UserPresetData& data);
     void setBaselineFromFactoryPreset();
     void markStateSaved();
@@ -86,6 +86,7 @@ public:
 
 private:
     void takeFactoryPreset();
+    void setBaseline (const PatchState& preset);
     void finishLoad();
     void updateBrowserMarks (int factoryIndex, bool dirty);
     static void call (const std::function<void()>& hook);

@@ -5,20 +5,6 @@
 #include "Processor/ParameterLayout.h"
 
 #include <algorithm>
-#include <cmath>
-
-namespace
-{
-constexpr float valueTolerance = 1.0e-5f;
-constexpr size_t seedValueIndex = 9;
-
-// The plain value a parameter stands for, as the parameter itself reports it.
-float plainValueOf (const juce::RangedAudioParameter& parameter)
-{
-    const auto& range = parameter.getNormalisableRange();
-    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue())));
-}
-}
 
 EditHistory::EditHistory (Mivo1AudioProcessor& processorToUse, PresetIdentity& identityToUse)
     : processor (processorToUse)
@@ -34,32 +20,16 @@ void EditHistory::call (const std::function<void()>& hook)
 
 int EditHistory::getCurrentFactoryIndex() const
 {
-    if (auto* preset = processor.getParameterTree().getParameter (ParameterIds::preset))
-        return (int) std::nearbyint ((double) preset->getValue() * (numFactoryPresets - 1));
-
-    return 0;
+    return processor.getCurrentProgram();
 }
 
 EditSnapshot EditHistory::captureSnapshot() const
 {
     EditSnapshot snapshot;
-    auto& tree = processor.getParameterTree();
-
-    for (size_t i = 0; i < snapshot.values.size(); ++i)
-        if (auto* parameter = tree.getParameter (ParameterIds::presetParameters[i]))
-            snapshot.values[i] = plainValueOf (*parameter);
-
-    snapshot.aboveMask = processor.getAboveGridMask();
-    snapshot.belowMask = processor.getBelowGridMask();
-    snapshot.direction = processor.getGridDirection();
-    snapshot.scale = processor.getScaleIndex();
-    snapshot.seed = processor.getSeed();
-    snapshot.presetIndex = getCurrentFactoryIndex();
-
-    snapshot.isUserPreset = identity.isUserPreset;
+    static_cast<PatchState&> (snapshot) = processor.capturePatch();
+    snapshot.userPresetId = identity.isUserPreset ? identity.userPresetId : juce::String();
+    snapshot.userPresetName = identity.isUserPreset ? identity.userPresetName : juce::String();
     snapshot.hasBaseline = identity.hasBaseline;
-    snapshot.userPresetId = identity.userPresetId;
-    snapshot.userPresetName = identity.userPresetName;
 
     if (identity.hasBaseline)
         snapshot.baseline = identity.savedBaseline;
@@ -105,7 +75,7 @@ void EditHistory::commitPendingEdit()
 
     const auto current = captureSnapshot();
 
-    if (snapshotsEqual (current, lastSnapshot))
+    if (playAlike (current, lastSnapshot))
         return;
 
     recordStep (lastSnapshot);
@@ -134,7 +104,7 @@ void EditHistory::pushUndoSnapshot (bool record)
 {
     const auto current = captureSnapshot();
 
-    if (record && ! snapshotsEqual (current, lastSnapshot))
+    if (record && ! playAlike (current, lastSnapshot))
         recordStep (lastSnapshot);
 
     lastSnapshot = current;
@@ -171,53 +141,19 @@ void EditHistory::stepBetween (std::vector<EditSnapshot>& from, std::vector<Edit
 void EditHistory::applySnapshot (const EditSnapshot& s)
 {
     suppressTracking = true;
+    const auto directionBefore = processor.getGridDirection();
+    processor.applyPatch (s);
 
-    // Loads that factory preset at once; every step below overrides what the load set.
-    if (s.presetIndex != getCurrentFactoryIndex())
-        setParameterValue (ParameterIds::preset, (float) s.presetIndex);
-
-    auto& tree = processor.getParameterTree();
-
-    for (size_t i = 0; i < s.values.size(); ++i)
-    {
-        const juce::String id (ParameterIds::presetParameters[i]);
-        auto* parameter = tree.getParameter (id);
-
-        if (i != seedValueIndex && parameter != nullptr &&
-            std::abs (plainValueOf (*parameter) - s.values[i]) > valueTolerance)
-            setParameterValue (id, s.values[i]);
-    }
-
-    processor.setSeed (s.seed);
-
-    if (processor.getScaleIndex() != s.scale)
-        processor.setScaleIndex (s.scale);
-
-    if (processor.getAboveGridMask() != s.aboveMask)
-        processor.setAboveGridMask (s.aboveMask);
-
-    if (processor.getBelowGridMask() != s.belowMask)
-        processor.setBelowGridMask (s.belowMask);
-
-    if (processor.getGridDirection() != s.direction)
-    {
-        processor.setGridDirection (s.direction);
+    if (processor.getGridDirection() != directionBefore)
         call (onDirectionApplied);
-    }
 
-    identity.isUserPreset = s.isUserPreset;
+    identity.isUserPreset = s.isUserPreset();
     identity.userPresetId = s.userPresetId;
     identity.userPresetName = s.userPresetName;
-
-    if (s.isUserPreset)
-        processor.setUserPresetIdentity (s.userPresetId, s.userPresetName);
-    else
-        processor.setUserPresetIdentity ({}, {});
-
     identity.hasBaseline = s.hasBaseline;
 
     if (s.hasBaseline)
-        static_cast<EditSnapshotNumbers&> (identity.savedBaseline) = s.baseline;
+        static_cast<PatchState&> (identity.savedBaseline) = s.baseline;
 
     lastSnapshot = captureSnapshot();
     editPending = false;
@@ -255,7 +191,7 @@ void EditHistory::changeStoredSnapshotsOf (const juce::String& id, Change change
 {
     const auto changeIfOf = [&] (EditSnapshot& snapshot)
     {
-        if (snapshot.isUserPreset && snapshot.userPresetId == id)
+        if (snapshot.isUserPreset() && snapshot.userPresetId == id)
             change (snapshot);
     };
 
@@ -270,7 +206,7 @@ void EditHistory::renameStoredPreset (const juce::String& id, const juce::String
     changeStoredSnapshotsOf (id, [&name] (EditSnapshot& snapshot) { snapshot.userPresetName = name; });
 }
 
-void EditHistory::replaceStoredBaseline (const juce::String& id, const EditSnapshotNumbers& baseline)
+void EditHistory::replaceStoredBaseline (const juce::String& id, const PatchState& baseline)
 {
     changeStoredSnapshotsOf (id,
                              [&baseline] (EditSnapshot& snapshot)

@@ -58,7 +58,7 @@ public:
     // A user preset's file changed: the stored steps of that preset take its new name or its newly saved state as
     // their baseline, so that undo and redo show the preset as its file now holds it.
     void renameStoredPreset (const juce::String& id, const juce::String& name);
-    void replaceStoredBaseline (const juce::String& id, const EditSnapshotNumbers& baseline);
+    void replaceStoredBaseline (const juce::String& id, const PatchState& baseline);
 
     // The "preset" parameter changed; safe on any thread.
     void markPresetParameterChanged() noexcept;

@@ -5,6 +5,7 @@
 #include "Editor/CurrentPreset.h"
 #include "Editor/EditHistory.h"
 #include "Processor/FactoryPresets.h"
+#include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/UserPresets.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ bool PresetFiles::writePreset (const juce::String& id, const juce::String& name)
 {
     history.beginOneStepChange();
     juce::File written;
-    const auto saved = writeUserPresetFile (processor, id, name, written);
+    const auto saved = writeUserPresetFile (processor.capturePatch(), id, name, written);
 
     if (saved)
     {

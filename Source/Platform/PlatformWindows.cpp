@@ -82,6 +82,11 @@ void yieldThread() noexcept
     Sleep (0);
 }
 
+bool isRealtimeThread() noexcept
+{
+    return GetThreadPriority (GetCurrentThread()) >= THREAD_PRIORITY_TIME_CRITICAL;
+}
+
 double getMonotonicSeconds() noexcept
 {
     static const auto ticksPerSecond = []

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Processor/Engine/PadMask.h"
+#include "Processor/PatchState.h"
 
 #include <juce_core/juce_core.h>
 
-#include <array>
 
 constexpr int numFactoryPresets = 25;
 
@@ -33,9 +33,6 @@ struct FactoryPresetValues
     int oscillator;
     float cutoff, decay, volume;
     int seed;
-
-    // The values as floats, in preset-parameter order.
-    std::array<float, 10> asFloats() const noexcept;
 };
 
 int clampPresetIndex (int index) noexcept;
@@ -49,5 +46,7 @@ bool isBelowFactoryPreset (int index) noexcept;
 PadMask getFactoryPresetAboveMask (int index) noexcept;
 PadMask getFactoryPresetBelowMask (int index) noexcept;
 FactoryPresetValues getFactoryPresetValues (int index) noexcept;
+// The whole patch of a row, as loading it sets it; no user preset's identity.
+PatchState getFactoryPatch (int index) noexcept;
 int findFactoryPreset (const juce::String& id);
 bool isDefaultPresetId (const juce::String& id);

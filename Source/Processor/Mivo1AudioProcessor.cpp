@@ -1,17 +1,11 @@
 #include "Processor/Mivo1AudioProcessor.h"
 
+#include "Platform/Platform.h"
 #include "Processor/Favourites.h"
 #include "Processor/ParameterLayout.h"
-#include "Processor/UserPresets.h"
 
 namespace
 {
-bool isMessageThreadOrNone()
-{
-    return juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
-           juce::MessageManager::existsAndIsCurrentThread();
-}
-
 // The phrase of the parameters' defaults, published before the first block configures the engine.
 PhraseConfig defaultParameterPhrase (const juce::AudioProcessorValueTreeState& parameters)
 {
@@ -41,6 +35,10 @@ Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
     for (int i = 0; i < numRawParameters; ++i)
         rawParameterValues[(size_t) i] = parameters.getRawParameterValue (rawParameterIds[i]);
 
+    for (int i = 0; i < ParameterIds::numParameters; ++i)
+        parameterList[(size_t) i] = parameters.getParameter (ParameterIds::all[i]);
+
+    hostSync = std::make_unique<HostParameterSync> (parameterList);
     seedParameter = dynamic_cast<juce::AudioParameterInt*> (parameters.getParameter (ParameterIds::seed));
 
     if (seedParameter != nullptr)
@@ -49,10 +47,13 @@ Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
     aboveMask = PadMasks::rootPad;
     currentPresetIndex = -1;
     loadFavourites (favouriteIds);
-    loadFactoryPreset (0, PresetLoad::unlessCurrentPreset);
 
-    parameters.addParameterListener (ParameterIds::preset, this);
-    parameters.addParameterListener (ParameterIds::seed, this);
+    patchChanges.apply = [this] (const PatchChanges::Change& change) { applyChange (change); };
+    patchChanges.applyPresetOnAudioThread = [this] (int index) { applyPresetOnAudioThread (index); };
+    forceLoadFactoryPreset (0);
+
+    for (auto* id : ParameterIds::all)
+        parameters.addParameterListener (id, this);
 
     // A phrase must exist before the first block.
     engine.configure (defaultParameterPhrase (parameters));
@@ -65,8 +66,9 @@ Mivo1AudioProcessor::~Mivo1AudioProcessor()
 {
     stopTimer();
     cancelPendingUpdate();
-    parameters.removeParameterListener (ParameterIds::preset, this);
-    parameters.removeParameterListener (ParameterIds::seed, this);
+
+    for (auto* id : ParameterIds::all)
+        parameters.removeParameterListener (id, this);
 }
 
 //==============================================================================
@@ -114,33 +116,25 @@ void Mivo1AudioProcessor::timerCallback()
 
 void Mivo1AudioProcessor::handleAsyncUpdate()
 {
-    carryOutHandedOverWork();
-    applyPendingProgramChanges();
+    // The phrase is generated while no change applies: a change publishes a phrase of its own.
+    patchChanges.applyWaiting (
+        [this]
+        {
+            if (engine.getPendingRegenerations() != 0)
+                engine.applyPendingRegeneration();
+        });
 
-    if (engine.getPendingRegenerations() != 0)
-        engine.applyPendingRegeneration();
-}
-
-// The presets that the "preset" parameter asked for off the message thread.
-void Mivo1AudioProcessor::applyPendingProgramChanges()
-{
-    for (int pass = 0; pass < 4; ++pass)
-    {
-        if (! programChangePending.exchange (false))
-            break;
-
-        auto target = pendingProgramIndex.load();
-
-        if (target == currentPresetIndex.load())
-            target = getPresetParameterIndex();
-
-        if (! loadingPreset.load() && target != currentPresetIndex.load())
-            loadFactoryPreset (target, PresetLoad::unlessCurrentPreset);
-    }
+    hostSync->announceOnMessageThread();
+    tellHostWhatWaits();
 }
 
 void Mivo1AudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    const auto index = parameterIndexOf (parameterID);
+
+    if (index < 0 || isBeingSetHere (index) || ! hostSync->isNewChange (index, parameterAt (index)->getValue()))
+        return;
+
     if (parameterID == ParameterIds::seed)
     {
         if (seedSetInternally.load())
@@ -156,22 +150,17 @@ void Mivo1AudioProcessor::parameterChanged (const juce::String& parameterID, flo
     }
     else if (parameterID == ParameterIds::preset)
     {
-        const auto index = clampPresetIndex ((int) std::nearbyint ((double) newValue));
-        pendingProgramIndex = index;
+        // The host handing back the preset that is loaded changes nothing.
+        const auto presetIndex = clampPresetIndex ((int) std::nearbyint ((double) newValue));
 
-        if (loadingPreset.load())
+        if (presetIndex == currentPresetIndex.load())
             return;
 
-        if (index == currentPresetIndex.load())
-        {
-            programChangePending = false;
-            return;
-        }
-
-        programChangePending = true;
-
-        if (isMessageThreadOrNone())
-            handleAsyncUpdate();
+        // A host's audio thread, inside a block, neither waits nor allocates: the block applies the move.
+        if (Platform::isRealtimeThread())
+            patchChanges.submitPresetFromAudioThread (presetIndex);
+        else
+            patchChanges.submit ({ PatchChanges::Change::Kind::presetParameter, presetIndex, {}, {} });
     }
 }
 
@@ -179,6 +168,8 @@ void Mivo1AudioProcessor::notifyHostStateChanged()
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
         updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    else
+        hostStateChangeWaits = true;
 }
 
 // The host keeps its own copy of the current program; without this it would still show the previous preset
@@ -187,6 +178,17 @@ void Mivo1AudioProcessor::notifyHostProgramChanged()
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    else
+        hostProgramChangeWaits = true;
+}
+
+void Mivo1AudioProcessor::tellHostWhatWaits()
+{
+    if (hostStateChangeWaits.exchange (false))
+        notifyHostStateChanged();
+
+    if (hostProgramChangeWaits.exchange (false))
+        notifyHostProgramChanged();
 }
 
 template <typename Value>
@@ -267,183 +269,26 @@ void Mivo1AudioProcessor::setSeed (int value)
 
 void Mivo1AudioProcessor::setUserPresetIdentity (const juce::String& id, const juce::String& name)
 {
-    bool changed;
-    {
-        const SpinLock::ScopedLock lock (userPresetLock);
-        changed = id != userPresetId || name != userPresetName;
-        userPresetId = id;
-        userPresetName = name;
-    }
+    juce::String oldId, oldName;
+    getUserPresetIdentity (oldId, oldName);
+    setUserPresetIdentityQuietly (id, name);
 
-    if (changed)
+    if (id != oldId || name != oldName)
         notifyHostStateChanged();
 }
 
 bool Mivo1AudioProcessor::getUserPresetIdentity (juce::String& id, juce::String& name) const
 {
     const SpinLock::ScopedLock lock (userPresetLock);
-    id = userPresetId;
-    name = userPresetName;
+    const auto cleared = userPresetClearedOnAudioThread.load();
+    id = cleared ? juce::String() : userPresetId;
+    name = cleared ? juce::String() : userPresetName;
     return id.isNotEmpty() && name.isNotEmpty();
 }
 
 void Mivo1AudioProcessor::clearUserPresetIdentity()
 {
     setUserPresetIdentity ({}, {});
-}
-
-//==============================================================================
-int Mivo1AudioProcessor::getPresetParameterIndex() const
-{
-    if (auto* parameter = parameters.getParameter (ParameterIds::preset))
-        return (int) std::nearbyint ((double) parameter->getValue() * (numFactoryPresets - 1));
-
-    return 0;
-}
-
-int Mivo1AudioProcessor::getCurrentProgram()
-{
-    return getPresetParameterIndex();
-}
-
-const juce::String Mivo1AudioProcessor::getProgramName (int index)
-{
-    return getFactoryPresetName (clampPresetIndex (index));
-}
-
-void Mivo1AudioProcessor::setCurrentProgram (int index)
-{
-    index = clampPresetIndex (index);
-
-    if (isMessageThreadOrNone())
-    {
-        // What host threads asked for before this goes first, so that it cannot land over this program later.
-        carryOutHandedOverWork();
-        loadFactoryPreset (index, PresetLoad::unlessCurrentProgram);
-    }
-    else if (index != getCurrentProgram())
-    {
-        // The host sets parameters as soon as this returns; a program loaded later would overwrite them.
-        handOverToMessageThread (
-            [&] (juce::uint64 request)
-            {
-                pendingHostProgram = index;
-                pendingProgramRequest = request;
-            });
-    }
-}
-
-void Mivo1AudioProcessor::setParameterValue (const juce::String& parameterId, float value)
-{
-    auto* parameter = parameters.getParameter (parameterId);
-
-    if (parameter == nullptr)
-        return;
-
-    const auto& range = parameters.getParameterRange (parameterId);
-    const auto normalised = range.convertTo0to1 (range.snapToLegalValue (value));
-
-    if (std::abs (parameter->getValue() - normalised) <= 1.0e-7f)
-        return;
-
-    if (parameter->isAutomatable())
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (normalised);
-        parameter->endChangeGesture();
-    }
-    else
-    {
-        parameter->setValueNotifyingHost (normalised);
-    }
-}
-
-void Mivo1AudioProcessor::loadFactoryPreset (int index, PresetLoad when)
-{
-    auto target = clampPresetIndex (index);
-
-    if (loadingPreset.exchange (true))
-    {
-        // Whatever is being applied now follows the preset parameter to this index.
-        pendingProgramIndex = target;
-        return;
-    }
-
-    if ((when == PresetLoad::unlessCurrentPreset && target == currentPresetIndex.load()) ||
-        (when == PresetLoad::unlessCurrentProgram && target == getCurrentProgram()))
-    {
-        loadingPreset = false;
-        return;
-    }
-
-    auto remembered = pendingProgramIndex.load();
-
-    // A host may move the preset parameter while we apply a preset; follow it for a few passes.
-    for (int passes = 0;;)
-    {
-        setParameterValue (ParameterIds::preset, (float) target);
-
-        const auto values = getFactoryPresetValues (target).asFloats();
-
-        for (int i = 0; i < ParameterIds::numPresetParameters; ++i)
-            setParameterValue (ParameterIds::presetParameters[i], values[(size_t) i]);
-
-        const auto& preset = getFactoryPreset (target);
-        setSeed (preset.seed);
-        exchangeAndNotify (scaleIndex, juce::jlimit (0, numScales - 1, preset.scale));
-        exchangeAndNotify (aboveMask, PadMasks::toStoredForm (getFactoryPresetAboveMask (target)));
-        exchangeAndNotify (belowMask, PadMasks::toStoredForm (getFactoryPresetBelowMask (target)));
-        exchangeAndNotify (gridDirection, preset.below != 0 ? 1 : 0);
-
-        currentPresetIndex = target;
-
-        if (pendingProgramIndex.compare_exchange_strong (remembered, target))
-            remembered = target;
-
-        const auto now = getPresetParameterIndex();
-
-        if (now == target || ++passes >= 4)
-            break;
-
-        target = now;
-    }
-
-    loadingPreset = false;
-    clearUserPresetIdentity();
-    notifyHostProgramChanged();
-
-    const auto current = currentPresetIndex.load();
-
-    if (pendingProgramIndex.load() != current || getPresetParameterIndex() != current)
-        programChangePending = true;
-}
-
-void Mivo1AudioProcessor::forceLoadFactoryPreset (int index)
-{
-    loadFactoryPreset (clampPresetIndex (index), PresetLoad::always);
-}
-
-void Mivo1AudioProcessor::applyUserPreset (const UserPresetData& preset)
-{
-    const auto previous = loadingPreset.exchange (true);
-
-    for (int i = 0; i < ParameterIds::numPresetParameters; ++i)
-        setParameterValue (ParameterIds::presetParameters[i], preset.values[(size_t) i]);
-
-    setParameterValue (ParameterIds::preset, (float) clampPresetIndex (preset.presetIndex));
-
-    exchangeAndNotify (aboveMask, PadMasks::toStoredForm (preset.above));
-    exchangeAndNotify (belowMask, PadMasks::toStoredForm (preset.below));
-    exchangeAndNotify (gridDirection, preset.belowDirection != 0 ? 1 : 0);
-    exchangeAndNotify (scaleIndex, juce::jlimit (0, numScales - 1, preset.scale));
-    setSeed (preset.seed);
-
-    const auto index = getPresetParameterIndex();
-    currentPresetIndex = index;
-    pendingProgramIndex = index;
-    programChangePending = false;
-    loadingPreset = previous;
-    notifyHostProgramChanged();
 }
 
 //==============================================================================

@@ -8,18 +8,16 @@
 #include "Processor/Engine/SynthVoiceBank.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/Favourites.h"
+#include "Processor/HostParameterSync.h"
 #include "Processor/ParameterLayout.h"
+#include "Processor/PatchChanges.h"
+#include "Processor/PatchState.h"
 #include "Processor/SpinLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-
-struct UserPresetData;
 
 class Mivo1AudioProcessor : public juce::AudioProcessor,
                             private juce::Timer,
@@ -79,22 +77,16 @@ public:
     bool getUserPresetIdentity (juce::String& id, juce::String& name) const;
     void clearUserPresetIdentity();
 
-    // Factory presets and user presets.
-    enum class PresetLoad
-    {
-        unlessCurrentPreset,  // nothing when it is the preset last applied
-        unlessCurrentProgram, // nothing when the "preset" parameter already names it
-        always
-    };
+    // The whole editable state at once: factory presets, user presets and undo steps. Message thread.
+    PatchState capturePatch() const;
+    void applyPatch (const PatchState& patch);
+    void forceLoadFactoryPreset (int index);
+    // The patch as applying it would leave it: values snapped to their parameters' steps, everything in range.
+    PatchState asApplied (PatchState patch) const;
 
     void setParameterValue (const juce::String& parameterId, float value);
-    void loadFactoryPreset (int index, PresetLoad when);
-    void forceLoadFactoryPreset (int index);
-    void applyUserPreset (const UserPresetData& preset);
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
 
-    // Saved state. The restore itself returns whether the blob was accepted.
-    bool restoreStateFromBinary (const void* data, int sizeInBytes);
     int getStateRestoreCount() const noexcept { return stateRestoreCount.load(); }
 
     // Favourite preset ids (message thread).
@@ -129,24 +121,41 @@ private:
     void handleAsyncUpdate() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    // Tells the host that state outside the parameters changed; only from the message thread.
+    // Tells the host that state outside the parameters, or the program, changed: at once on the message thread,
+    // else from the message thread's next update.
     void notifyHostStateChanged();
     void notifyHostProgramChanged();
+    void tellHostWhatWaits();
     // Stores a value by exchange and tells the host when it changed.
     template <typename Value>
     void exchangeAndNotify (std::atomic<Value>& target, Value value);
     int getPresetParameterIndex() const;
-    bool applyStateFromBinary (const void* data, int sizeInBytes);
-    void applyPendingProgramChanges();
 
-    // Restores and program changes that host threads ask for are carried out on the message thread, while the
-    // asking thread waits for them (bounded): `recordRequest` stores the request under pendingStateLock, given
-    // its number in the order of all requests.
-    void handOverToMessageThread (const std::function<void (juce::uint64)>& recordRequest);
-    void waitForHandOver (juce::uint64 request);
-    void carryOutHandedOverWork();
-    void dropHandOversUpTo (juce::uint64 request);
-    void settleHandOversUpTo (juce::uint64 request);
+    // The steps of a change of the whole patch (Mivo1AudioProcessorPatch.cpp).
+    void applyChange (const PatchChanges::Change& change);
+    void restoreState (const juce::MemoryBlock& state);
+    void applyPatchState (const PatchState& patch, HostParameterSync::Origin origin);
+    void applyPatchParameters (const PatchState& patch, HostParameterSync::Origin origin) noexcept;
+    void applyPresetOnAudioThread (int presetIndex) noexcept;
+    void applyFactoryPatchOnAudioThread (const PatchState& patch) noexcept;
+    HostParameterSync::Origin originHere (bool insideHostCall) const noexcept;
+    void setUserPresetIdentityQuietly (const juce::String& id, const juce::String& name);
+    PatchState getParameterDefaults() const;
+    juce::RangedAudioParameter* parameterAt (int index) const noexcept
+    {
+        return index >= 0 ? parameterList[(size_t) index] : nullptr;
+    }
+    static int parameterIndexOf (juce::StringRef parameterId) noexcept;
+    // Whether a change of this parameter is the one a change of the whole patch is making on this thread; what a
+    // host does meanwhile in answer to it is a change of its own.
+    bool isBeingSetHere (int index) const noexcept
+    {
+        return patchChanges.isApplyingHere() && parameterBeingSet.load() == index;
+    }
+    // A plain value snapped to the parameter's steps, as a normalised value.
+    static float toNormalised (const juce::RangedAudioParameter& parameter, float value) noexcept;
+    static void setNormalisedValue (juce::RangedAudioParameter& parameter, float normalised);
+
     // The phrase settings of the parameters, pad maps, direction and scale, with the audio block's fallbacks.
     PhraseConfig getPhraseSettings() const noexcept;
     void updateActiveRoots();
@@ -196,6 +205,8 @@ private:
     static_assert (std::size (rawParameterIds) == numRawParameters, "one id for every raw parameter");
     std::array<std::atomic<float>*, numRawParameters> rawParameterValues{};
     juce::AudioParameterInt* seedParameter = nullptr;
+    // Every parameter, in ParameterIds::all order; an entry may be null.
+    HostParameterSync::Parameters parameterList{};
 
     std::atomic<PadMask> aboveMask{ PadMasks::rootPad };
     std::atomic<PadMask> belowMask{ PadMasks::rootPad };
@@ -212,23 +223,16 @@ private:
     std::atomic<int> stateRestoreCount{ 0 };
     mutable SpinLock userPresetLock;
     juce::String userPresetId, userPresetName;
+    // A factory preset the audio thread loaded, which must not free the strings: they count as empty.
+    std::atomic<bool> userPresetClearedOnAudioThread{ false };
     std::atomic<int> seed{ 104729 };
     std::atomic<bool> seedSetInternally{ false };
-    std::atomic<bool> loadingPreset{ false };
-    std::atomic<bool> programChangePending{ false };
-    std::atomic<int> pendingProgramIndex{ 0 };
     std::atomic<int> currentPresetIndex{ -1 };
     std::atomic<bool> heldNoteResetRequested{ false };
-    // What host threads handed to the message thread, under pendingStateLock; requests are numbered from 1.
-    SpinLock pendingStateLock;
-    juce::MemoryBlock pendingState;
-    juce::uint64 pendingStateRequest = 0;
-    int pendingHostProgram = -1; // -1: none
-    juce::uint64 pendingProgramRequest = 0;
-    juce::uint64 newestHandOver = 0;
-    std::mutex settledHandOverLock;
-    std::condition_variable handOverSettled;
-    juce::uint64 settledHandOver = 0; // the newest request carried out or superseded, under settledHandOverLock
+    std::atomic<bool> hostStateChangeWaits{ false }, hostProgramChangeWaits{ false };
+    PatchChanges patchChanges;
+    std::atomic<int> parameterBeingSet{ -1 };
+    std::unique_ptr<HostParameterSync> hostSync;
     HeldNoteTracker heldNotes;
     int activeRoots[maxActiveRoots]{};
     int activeRootCount = 0;

@@ -75,6 +75,10 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (restoringState.load())
         return;
 
+    // What the host asked for inside this block, and what it has yet to hear of changes made outside it.
+    patchChanges.applyOnAudioThread();
+    hostSync->announceOnAudioThread();
+
     resetHeldNotesWhenAsked();
     const auto transport = readTransport();
     watchForStuckNotes (transport, midi, numSamples);
@@ -224,9 +228,12 @@ void Mivo1AudioProcessor::followTransport (const BlockTransport& transport, cons
 
 void Mivo1AudioProcessor::resetPlaybackWhenAsked()
 {
+    // The sound starts clean: what the voices and the output stage kept of the sound before is gone.
     if (stateChanged.exchange (false))
     {
         voices.reset();
+        limiter.reset();
+        dcBlocker.reset();
         engine.resetPlayback();
         resyncRequested = false;
     }

@@ -25,6 +25,22 @@ inline constexpr int numParameters = 11;
 inline constexpr const char* presetParameters[] = { division,   divisionModifier, density, leap,   rhythm,
                                                     oscillator, cutoff,           decay,   volume, seed };
 inline constexpr int numPresetParameters = 10;
+// Where the seed stands among the preset parameters.
+inline constexpr size_t seedValueIndex = 9;
+static_assert (presetParameters[seedValueIndex] == seed);
+
+// Where one of the id constants above stands in `all`, found at compile time; -1 for any other pointer.
+constexpr int indexOf (const char* id) noexcept
+{
+    for (int i = 0; i < numParameters; ++i)
+        if (all[i] == id)
+            return i;
+
+    return -1;
+}
+
+inline constexpr int presetIndex = indexOf (preset);
+inline constexpr int seedIndex = indexOf (seed);
 }
 
 constexpr int maxSeed = 999999999;

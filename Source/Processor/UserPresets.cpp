@@ -2,7 +2,6 @@
 
 #include "Processor/AppDataFolder.h"
 #include "Processor/FactoryPresets.h"
-#include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/NumberText.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/StateFormat.h"
@@ -17,14 +16,6 @@ constexpr const char* rootTag = "Mivo1Preset";
 constexpr const char* fileExtension = ".mivopreset";
 constexpr const char* filePattern = "*.mivopreset";
 constexpr int maxFileNameLength = 48;
-
-// The preset parameters followed by "preset", as the file lists them.
-constexpr const char* fileParameterIds[] = { ParameterIds::division, ParameterIds::divisionModifier,
-                                             ParameterIds::density,  ParameterIds::leap,
-                                             ParameterIds::rhythm,   ParameterIds::oscillator,
-                                             ParameterIds::cutoff,   ParameterIds::decay,
-                                             ParameterIds::volume,   ParameterIds::seed,
-                                             ParameterIds::preset };
 
 // Parsed from the text alone, so that a file cannot pull other files in through external entities.
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
@@ -202,35 +193,36 @@ std::vector<UserPresetEntry> scanUserPresets()
     return presets;
 }
 
-std::unique_ptr<juce::XmlElement> createPresetXml (Mivo1AudioProcessor& processor, const juce::String& id,
+std::unique_ptr<juce::XmlElement> createPresetXml (const PatchState& patch, const juce::String& id,
                                                    const juce::String& name)
 {
     auto xml = std::make_unique<juce::XmlElement> (rootTag);
     xml->setAttribute ("id", id);
     xml->setAttribute ("name", name);
-    xml->setAttribute ("factoryId", getFactoryPresetId (clampPresetIndex (processor.getCurrentProgram())));
-    xml->setAttribute ("grid", juce::String ((juce::uint64) processor.getAboveGridMask()));
-    xml->setAttribute ("gridBelow", juce::String ((juce::uint64) processor.getBelowGridMask()));
-    xml->setAttribute ("direction", processor.getGridDirection());
-    xml->setAttribute ("scale", processor.getScaleIndex());
-    xml->setAttribute ("seed", processor.getSeed());
+    xml->setAttribute ("factoryId", getFactoryPresetId (clampPresetIndex (patch.presetIndex)));
+    xml->setAttribute ("grid", juce::String ((juce::uint64) patch.aboveMask));
+    xml->setAttribute ("gridBelow", juce::String ((juce::uint64) patch.belowMask));
+    xml->setAttribute ("direction", patch.direction);
+    xml->setAttribute ("scale", patch.scale);
+    xml->setAttribute ("seed", patch.seed);
 
+    // The preset parameters, then "preset".
     auto* params = xml->createNewChildElement ("Params");
-
-    for (auto* parameterId : fileParameterIds)
+    const auto addParam = [params] (const char* parameterId, float value)
     {
-        if (auto* parameter = processor.getParameterTree().getParameter (parameterId))
-        {
-            auto* p = params->createNewChildElement ("P");
-            p->setAttribute ("id", parameterId);
-            p->setAttribute ("v", (double) parameter->convertFrom0to1 (parameter->getValue()));
-        }
-    }
+        auto* p = params->createNewChildElement ("P");
+        p->setAttribute ("id", parameterId);
+        p->setAttribute ("v", (double) value);
+    };
 
+    for (size_t k = 0; k < patch.values.size(); ++k)
+        addParam (ParameterIds::presetParameters[k], patch.values[k]);
+
+    addParam (ParameterIds::preset, (float) patch.presetIndex);
     return xml;
 }
 
-bool writeUserPresetFile (Mivo1AudioProcessor& processor, const juce::String& id, const juce::String& name,
+bool writeUserPresetFile (const PatchState& patch, const juce::String& id, const juce::String& name,
                           juce::File& writtenFile)
 {
     if (name.isEmpty())
@@ -241,7 +233,7 @@ bool writeUserPresetFile (Mivo1AudioProcessor& processor, const juce::String& id
     if (folder.getFullPathName().isEmpty() || ! folder.createDirectory().wasOk())
         return false;
 
-    const auto element = createPresetXml (processor, id, name);
+    const auto element = createPresetXml (patch, id, name);
     const auto target = choosePresetFile (folder, id, name);
 
     if (! replaceFileViaTemp (*element, target))
@@ -251,67 +243,53 @@ bool writeUserPresetFile (Mivo1AudioProcessor& processor, const juce::String& id
     return true;
 }
 
-UserPresetData parsePresetXml (const juce::XmlElement& element)
+std::optional<UserPresetData> parsePresetXml (const juce::XmlElement& element)
 {
-    UserPresetData data;
-
     if (! element.getTagName().equalsIgnoreCase (rootTag) || findParams (element) == nullptr)
-        return data;
+        return {};
 
-    data.id = element.getStringAttribute ("id");
-    data.name = element.getStringAttribute ("name");
+    UserPresetData preset;
+    preset.userPresetId = element.getStringAttribute ("id");
+    preset.userPresetName = element.getStringAttribute ("name");
 
-    if (data.id.isEmpty() || data.name.isEmpty())
-        return data;
+    if (preset.userPresetId.isEmpty() || preset.userPresetName.isEmpty())
+        return {};
 
-    if (auto* preset = findPresetParam (element, ParameterIds::preset))
+    if (auto* param = findPresetParam (element, ParameterIds::preset))
     {
-        const auto value = parseDecimalNumber (getParamValueText (*preset)).value_or (0.0);
-        data.presetIndex = (int) std::nearbyint (juce::jlimit (0.0, (double) (numFactoryPresets - 1), value));
+        const auto value = parseDecimalNumber (getParamValueText (*param)).value_or (0.0);
+        preset.presetIndex = (int) std::nearbyint (juce::jlimit (0.0, (double) (numFactoryPresets - 1), value));
     }
 
     if (element.hasAttribute ("factoryId"))
         if (const auto index = findFactoryPreset (element.getStringAttribute ("factoryId")); index >= 0)
-            data.presetIndex = index;
+            preset.presetIndex = index;
 
-    const auto factoryValues = getFactoryPresetValues (data.presetIndex).asFloats();
+    const auto factoryValues = getFactoryPatch (preset.presetIndex).values;
 
-    for (size_t k = 0; k < data.values.size(); ++k)
+    for (size_t k = 0; k < preset.values.size(); ++k)
     {
         // A value that is missing, or no number we read, is taken from the preset the file was made from.
         auto* param = findPresetParam (element, ParameterIds::presetParameters[k]);
         const auto value = param != nullptr ? parseFloatNumber (getParamValueText (*param)) : std::nullopt;
-        data.values[k] = value.value_or (factoryValues[k]);
+        preset.values[k] = value.value_or (factoryValues[k]);
     }
 
     const auto readMask = [&element] (const char* name)
     { return (PadMask) parseDecimalInteger (element.getStringAttribute (name)) | PadMasks::rootPad; };
 
-    data.above = readMask ("grid");
-    data.below = element.hasAttribute ("gridBelow") ? readMask ("gridBelow") : data.above;
-    data.belowDirection = getDecimalIntAttribute (element, "direction", 0) != 0 ? 1 : 0;
-    data.scale = juce::jlimit (0, numScales - 1, getDecimalIntAttribute (element, "scale", 0));
-    data.seed = getDecimalIntAttribute (element, "seed", 1);
-    data.valid = true;
-    return data;
+    preset.aboveMask = readMask ("grid");
+    preset.belowMask = element.hasAttribute ("gridBelow") ? readMask ("gridBelow") : preset.aboveMask;
+    preset.direction = getDecimalIntAttribute (element, "direction", 0) != 0 ? 1 : 0;
+    preset.scale = juce::jlimit (0, numScales - 1, getDecimalIntAttribute (element, "scale", 0));
+    preset.seed = getDecimalIntAttribute (element, "seed", 1);
+    return preset;
 }
 
-bool loadUserPresetFile (Mivo1AudioProcessor& processor, const juce::File& file, juce::String& name, juce::String& id)
+std::optional<UserPresetData> readUserPresetFile (const juce::File& file)
 {
     const auto xml = readXmlFile (file);
-
-    if (xml == nullptr)
-        return false;
-
-    const auto data = parsePresetXml (*xml);
-
-    if (! data.valid)
-        return false;
-
-    processor.applyUserPreset (data);
-    name = data.name;
-    id = data.id;
-    return true;
+    return xml != nullptr ? parsePresetXml (*xml) : std::nullopt;
 }
 
 bool renameUserPresetFile (const juce::String& id, const juce::String& newName, juce::File& renamedFile)

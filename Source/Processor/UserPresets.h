@@ -1,13 +1,11 @@
 #pragma once
 
-#include "Processor/Engine/PadMask.h"
+#include "Processor/PatchState.h"
 
 #include <juce_core/juce_core.h>
 
-#include <array>
+#include <optional>
 #include <vector>
-
-class Mivo1AudioProcessor;
 
 // One user preset file in a list.
 struct UserPresetEntry
@@ -18,20 +16,8 @@ struct UserPresetEntry
     int scale = 0;
 };
 
-// The content of one preset file.
-struct UserPresetData
-{
-    std::array<float, 10> values{}; // real values, in preset-parameter order
-    juce::String id;
-    juce::String name;
-    int presetIndex = 0;
-    PadMask above = PadMasks::rootPad;
-    PadMask below = PadMasks::rootPad;
-    int scale = 0;
-    int seed = 1;
-    int belowDirection = 0;
-    bool valid = false;
-};
+// The content of one preset file: a patch that names its user preset by the file's id and name.
+using UserPresetData = PatchState;
 
 // User presets live in "Presets/User" of the application-data folder; files left in the older
 // "User Presets" folder are moved there on every call.
@@ -50,19 +36,20 @@ const juce::XmlElement* findPresetParam (const juce::XmlElement& preset, juce::S
 // Every readable preset in the user preset folder, sorted by name ignoring case.
 std::vector<UserPresetEntry> scanUserPresets();
 
-// The "Mivo1Preset" element of the processor's current state.
-std::unique_ptr<juce::XmlElement> createPresetXml (Mivo1AudioProcessor& processor, const juce::String& id,
+// The "Mivo1Preset" element that saves this patch as the user preset with this id and name.
+std::unique_ptr<juce::XmlElement> createPresetXml (const PatchState& patch, const juce::String& id,
                                                    const juce::String& name);
 
-// Saves the processor's state as a user preset. The file of the preset with this id is replaced; a file holding
-// anything else is never overwritten, a free name (" 2", " 3", ...) is taken instead.
-bool writeUserPresetFile (Mivo1AudioProcessor& processor, const juce::String& id, const juce::String& name,
+// Saves a patch as a user preset. The file of the preset with this id is replaced; a file holding anything else is
+// never overwritten, a free name (" 2", " 3", ...) is taken instead.
+bool writeUserPresetFile (const PatchState& patch, const juce::String& id, const juce::String& name,
                           juce::File& writtenFile);
 
-UserPresetData parsePresetXml (const juce::XmlElement& element);
+// The preset an element holds; nothing when it is no preset (another root, no "Params", no id or no name).
+std::optional<UserPresetData> parsePresetXml (const juce::XmlElement& element);
 
-// Reads a preset file and applies it to the processor; false when the file is not a loadable preset.
-bool loadUserPresetFile (Mivo1AudioProcessor& processor, const juce::File& file, juce::String& name, juce::String& id);
+// The preset a file holds; nothing when the file is not a loadable preset.
+std::optional<UserPresetData> readUserPresetFile (const juce::File& file);
 
 // Changes the name stored in the preset's file; the file keeps its name.
 bool renameUserPresetFile (const juce::String& id, const juce::String& newName, juce::File& renamedFile);

@@ -49,7 +49,7 @@ void DcBlocker::prepare (double rate) noexcept
 {
     sampleRate = (std::isfinite (rate) && rate > 0.0) ? rate : 44100.0;
     coefficient = coefficientFor (sampleRate);
-    state = {};
+    reset();
     channelCount = maxChannels;
 }
 

@@ -9,6 +9,8 @@ class DcBlocker
 {
 public:
     void prepare (double sampleRate) noexcept;
+    // Forgets the signal it has seen.
+    void reset() noexcept { state = {}; }
     // Filters the first numChannels channels (at most two); further channels pass unchanged.
     void process (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
 
@@ -35,6 +37,8 @@ class OutputLimiter
 {
 public:
     void prepare (double sampleRate) noexcept;
+    // Forgets the signal it has seen: the gain is back at rest.
+    void reset() noexcept { gain = 1.0f; }
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
     float getCeiling() const noexcept { return ceiling; }

@@ -342,8 +342,16 @@ void SynthVoice::setParameters (int oscillator, float cutoff, float decaySeconds
 {
     const auto s = juce::jlimit (0, Wavetables::numShapes - 1, oscillator);
 
-    // A change during a crossfade waits for it to end, so the waveform never jumps.
-    if (crossfadeRemaining > 0)
+    // A voice at rest takes a new shape at once: there is nothing to fade, and a note it starts later must not
+    // morph out of the shape of a sound left long ago. A change during a crossfade waits for it to end, so the
+    // waveform of a sounding voice never jumps.
+    if (! isActive())
+    {
+        shapeFrom = shape = s;
+        crossfadeRemaining = 0;
+        queuedShape = -1;
+    }
+    else if (crossfadeRemaining > 0)
     {
         queuedShape = s == shape ? -1 : s;
     }

@@ -60,8 +60,7 @@ TEST (EditSnapshot, EqualityIgnoresIdentitiesBaselinesAndTheSeedsValueEntry)
         { "direction", [] (EditSnapshot& s) { s.direction = 1; }, false },
         { "scale", [] (EditSnapshot& s) { s.scale = 3; }, false },
         { "preset index", [] (EditSnapshot& s) { s.presetIndex = 4; }, false },
-        { "identity", [] (EditSnapshot& s) { s.isUserPreset = true, s.userPresetId = "x", s.userPresetName = "X"; },
-          true },
+        { "identity", [] (EditSnapshot& s) { s.userPresetId = "x", s.userPresetName = "X"; }, true },
         { "baseline", [] (EditSnapshot& s) { s.hasBaseline = true, s.baseline.seed = 77; }, true },
         { "not a number", [] (EditSnapshot& s) { s.values[0] = std::numeric_limits<float>::quiet_NaN(); }, false },
     };
@@ -73,7 +72,7 @@ TEST (EditSnapshot, EqualityIgnoresIdentitiesBaselinesAndTheSeedsValueEntry)
     {
         auto changed = base;
         c.change (changed);
-        EXPECT_EQ (snapshotsEqual (base, changed), c.equal) << c.what;
+        EXPECT_EQ (playAlike (base, changed), c.equal) << c.what;
     }
 }
 
@@ -100,7 +99,7 @@ TEST_F (EditHistoryTest, CaptureReadsPlainValuesProcessorStateAndIdentity)
     EXPECT_EQ (s.direction, 1);
     EXPECT_EQ (s.scale, 5);
     EXPECT_EQ (s.presetIndex, 0);
-    EXPECT_TRUE (s.isUserPreset);
+    EXPECT_TRUE (s.isUserPreset());
     EXPECT_EQ (s.userPresetId, "user.a");
     EXPECT_EQ (s.baseline.seed, 99);
 }

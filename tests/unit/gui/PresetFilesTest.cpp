@@ -82,9 +82,13 @@ struct PresetFilesTest : PresetFlowsTest
 
     static float savedDensity (const juce::File& file)
     {
+        const auto preset = readUserPresetFile (file);
+        EXPECT_TRUE (preset.has_value()) << file.getFullPathName();
         Mivo1AudioProcessor fresh;
-        juce::String name, id;
-        EXPECT_TRUE (loadUserPresetFile (fresh, file, name, id)) << file.getFullPathName();
+
+        if (preset)
+            fresh.applyPatch (*preset);
+
         return realValue (fresh, ParameterIds::density);
     }
 

@@ -114,12 +114,12 @@ void restoreWithParameterValue (Mivo1AudioProcessor& processor, const char* para
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
-UserPresetData parsePresetWithValues (const juce::String& text)
+std::optional<UserPresetData> parsePresetWithValues (const juce::String& text)
 {
     const auto xml = parseUntrustedXml ("<Mivo1Preset id=\"p1\" name=\"One\"><Params><P id=\"cutoff\" v=\"" + text +
                                         "\"/><P id=\"preset\" v=\"" + text + "\"/></Params></Mivo1Preset>");
     EXPECT_NE (xml, nullptr);
-    return xml != nullptr ? parsePresetXml (*xml) : UserPresetData();
+    return xml != nullptr ? parsePresetXml (*xml) : std::nullopt;
 }
 }
 
@@ -185,14 +185,14 @@ TEST (NumberText, PresetValueFallsBackToTheFactoryPresetAndIndexToZero)
     for (const auto& c : numberCases())
     {
         const auto preset = parsePresetWithValues (c.text);
-        ASSERT_TRUE (preset.valid) << c.label;
+        ASSERT_TRUE (preset.has_value()) << c.label;
 
         // Without "factoryId" the "preset" value names the row, and a cutoff read as missing is that row's.
         const auto index = c.decimal ? (int) std::nearbyint (juce::jlimit (0.0, 24.0, *c.decimal)) : 0;
-        EXPECT_EQ (preset.presetIndex, index) << c.label;
+        EXPECT_EQ (preset->presetIndex, index) << c.label;
 
-        const auto expectedCutoff = asFloat (c.decimal).value_or (getFactoryPresetValues (index).asFloats()[6]);
-        EXPECT_FLOAT_EQ (preset.values[6], expectedCutoff) << c.label;
+        const auto expectedCutoff = asFloat (c.decimal).value_or (getFactoryPatch (index).values[6]);
+        EXPECT_FLOAT_EQ (preset->values[6], expectedCutoff) << c.label;
     }
 }
 

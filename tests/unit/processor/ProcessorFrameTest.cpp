@@ -216,10 +216,9 @@ TEST (HostPrograms, EveryPresetLoadOnTheMessageThreadTellsTheHostItsProgram)
     processor.forceLoadFactoryPreset (4);
     EXPECT_EQ (notifications.programChanges, 1);
 
-    UserPresetData preset;
+    PatchState preset;
     preset.presetIndex = 9;
-    preset.valid = true;
-    processor.applyUserPreset (preset);
+    processor.applyPatch (preset);
     EXPECT_EQ (notifications.programChanges, 2);
     EXPECT_EQ (processor.getCurrentProgram(), 9);
 }
@@ -278,19 +277,25 @@ TEST (PadMapSetters, StoreClampAndNotifyOnlyRealChanges)
     EXPECT_EQ (notifications.count, 6);
 }
 
-TEST (PresetParameter, ChangeOffTheMessageThreadWaitsForTheTimer)
+// Whatever the host does next reads what the move set, on the message thread and on a host's thread while the
+// message thread is busy (here: blocked in the join).
+TEST (PresetParameter, AMoveIsInPlaceWhenTheCallReturnsOnAnyThread)
 {
     Mivo1AudioProcessor processor;
-    std::thread ([&] { setRealValue (processor, "preset", 5.0f); }).join();
-    EXPECT_EQ (processor.getCurrentPresetIndex(), 0);
-
-    runMessageLoop (150);
+    float decaySeen = 0.0f;
+    std::thread (
+        [&]
+        {
+            setRealValue (processor, "preset", 5.0f);
+            decaySeen = realValue (processor, "decay");
+        })
+        .join();
     EXPECT_EQ (processor.getCurrentPresetIndex(), 5);
-    EXPECT_FLOAT_EQ (realValue (processor, "decay"), 0.9f);
+    EXPECT_FLOAT_EQ (decaySeen, 0.9f);
 
-    // On the message thread the change applies at once.
     setRealValue (processor, "preset", 9.0f);
     EXPECT_EQ (processor.getCurrentPresetIndex(), 9);
+    EXPECT_EQ (processor.getSeed(), getFactoryPreset (9).seed);
 }
 
 TEST (HostPrograms, CallsFromAnyThread)
@@ -306,11 +311,16 @@ TEST (HostPrograms, CallsFromAnyThread)
     juce::String id, name;
     EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
 
-    // The message thread is blocked in the join: the host thread gives up waiting, and the program follows.
-    std::thread ([&] { processor.setCurrentProgram (3); }).join();
-    EXPECT_EQ (processor.getCurrentProgram(), 24);
-    runMessageLoop (150);
-    EXPECT_EQ (processor.getCurrentProgram(), 3);
+    // The message thread is blocked in the join; the program is in place when the host's call returns.
+    int programSeen = -1;
+    std::thread (
+        [&]
+        {
+            processor.setCurrentProgram (3);
+            programSeen = processor.getCurrentProgram();
+        })
+        .join();
+    EXPECT_EQ (programSeen, 3);
     EXPECT_EQ (processor.getCurrentPresetIndex(), 3);
     EXPECT_FALSE (processor.getUserPresetIdentity (id, name));
 }
@@ -456,7 +466,7 @@ TEST (FactoryPresetLoading, EveryRowSetsItsMapsDirectionAndValues)
         EXPECT_EQ (processor.getAboveGridMask(), row.below ? mirrored : stored);
         EXPECT_EQ (processor.getBelowGridMask(), row.below ? stored : mirrored);
 
-        const auto values = getFactoryPresetValues (index).asFloats();
+        const auto values = getFactoryPatch (index).values;
         for (int i = 0; i < ParameterIds::numPresetParameters; ++i)
         {
             const auto* id = ParameterIds::presetParameters[i];
@@ -478,7 +488,9 @@ TEST (FactoryPresetLoading, CurrentPresetIsNotReloadedUnlessForced)
     processor.setUserPresetIdentity ("u", "User");
     processor.setScaleIndex (0);
 
-    processor.loadFactoryPreset (4, Mivo1AudioProcessor::PresetLoad::unlessCurrentPreset);
+    // The host choosing the loaded program again, or moving "preset" to it, changes nothing.
+    processor.setCurrentProgram (4);
+    setRealValue (processor, "preset", 4.0f);
     juce::String id, name;
     EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
     EXPECT_EQ (processor.getScaleIndex(), 0);
@@ -561,19 +573,20 @@ TEST (FactoryPresetLoading, AHostThatKeepsMovingIsFollowedForFourPassesThenByThe
     EXPECT_EQ (processor.getCurrentPresetIndex(), 14);
 }
 
-TEST (UserPresets, ApplyingOneKeepsTheIdentityAndSetsEverything)
+TEST (UserPresets, ApplyingOneSetsEverythingAndItsIdentity)
 {
     Mivo1AudioProcessor processor;
-    processor.setUserPresetIdentity ("u-1", "Mine");
     UserPresetData preset;
     preset.values = { 3, 1, 0.25f, 0.5f, 0.75f, 2, 0.1f, 1.5f, 0.3f, 4242 };
     preset.presetIndex = 17;
-    preset.above = 0x7;
+    preset.aboveMask = 0x7;
     preset.scale = 4;
     preset.seed = 4242;
-    preset.below = 0x9;
-    preset.belowDirection = 1;
-    processor.applyUserPreset (preset);
+    preset.belowMask = 0x9;
+    preset.direction = 1;
+    preset.userPresetId = "u-1";
+    preset.userPresetName = "Mine";
+    processor.applyPatch (preset);
 
     EXPECT_EQ (processor.getCurrentPresetIndex(), 17);
     EXPECT_EQ (processor.getCurrentProgram(), 17);

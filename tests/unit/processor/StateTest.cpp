@@ -736,9 +736,9 @@ TEST (StateRestore, HostThreadRestoresAreInPlaceWhenTheCallReturns)
     EXPECT_EQ (target.getCurrentProgram(), 9);
 }
 
-// A message thread that does not get to the restore in time (it may be waiting for the host thread itself) lets
-// the host thread go; the newest blob then follows when it is free.
-TEST (StateRestore, HostThreadRestoresOnABlockedMessageThreadFollowLaterAndOnlyTheNewest)
+// A host's thread restores while the message thread is blocked (it may be waiting for that very thread): each
+// restore is in place when the call returns.
+TEST (StateRestore, HostThreadRestoresOnABlockedMessageThreadAreInPlaceWhenTheCallReturns)
 {
     Mivo1AudioProcessor source;
     source.forceLoadFactoryPreset (5);
@@ -747,34 +747,19 @@ TEST (StateRestore, HostThreadRestoresOnABlockedMessageThreadFollowLaterAndOnlyT
     const auto second = saveState (source);
 
     Mivo1AudioProcessor target;
+    std::vector<int> presetsSeen;
     std::thread host (
         [&]
         {
-            restore (target, first);
-            restore (target, second);
+            for (const auto* blob : { &first, &second })
+            {
+                restore (target, *blob);
+                presetsSeen.push_back (target.getCurrentPresetIndex());
+            }
         });
     host.join();
 
-    EXPECT_EQ (target.getStateRestoreCount(), 0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    EXPECT_EQ (target.getStateRestoreCount(), 1);
-    EXPECT_EQ (target.getCurrentPresetIndex(), 9);
-}
-
-TEST (StateRestore, ARestoreOnTheMessageThreadDropsAnOlderPendingOne)
-{
-    Mivo1AudioProcessor source;
-    source.forceLoadFactoryPreset (5);
-    const auto older = saveState (source);
-    source.forceLoadFactoryPreset (9);
-    const auto newer = saveState (source);
-
-    Mivo1AudioProcessor target;
-    std::thread host ([&] { restore (target, older); });
-    host.join();
-    restore (target, newer);
-
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    EXPECT_EQ (target.getStateRestoreCount(), 1);
-    EXPECT_EQ (target.getCurrentPresetIndex(), 9);
+    EXPECT_EQ (presetsSeen, (std::vector<int>{ 5, 9 }));
+    EXPECT_EQ (target.getStateRestoreCount(), 2);
+    EXPECT_EQ (saveState (target), second);
 }

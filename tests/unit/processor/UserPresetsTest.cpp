@@ -40,11 +40,11 @@ juce::StringArray presetFileNames()
     return names;
 }
 
-UserPresetData parse (const juce::String& text)
+std::optional<UserPresetData> parse (const juce::String& text)
 {
     const auto xml = juce::parseXML (text);
     EXPECT_NE (xml, nullptr) << text;
-    return xml != nullptr ? parsePresetXml (*xml) : UserPresetData();
+    return xml != nullptr ? parsePresetXml (*xml) : std::nullopt;
 }
 
 // A minimal loadable preset; attributes and "P" entries are spliced in by the cases.
@@ -95,7 +95,7 @@ TEST_F (UserPresetFiles, WriteScanAndLoadIntoAFreshProcessor)
     source.setSeed (4711);
 
     juce::File written;
-    ASSERT_TRUE (writeUserPresetFile (source, "3f2a", "  My/Preset?  ", written));
+    ASSERT_TRUE (writeUserPresetFile (source.capturePatch(), "3f2a", "  My/Preset?  ", written));
     EXPECT_EQ (written, presetFolder().getChildFile ("My_Preset_.mivopreset"));
     EXPECT_EQ (presetFileNames(), (juce::StringArray{ "My_Preset_.mivopreset" })) << "no temporary file is left";
 
@@ -106,11 +106,13 @@ TEST_F (UserPresetFiles, WriteScanAndLoadIntoAFreshProcessor)
     EXPECT_EQ (list[0].file, written);
     EXPECT_EQ (list[0].scale, 5);
 
+    const auto preset = readUserPresetFile (written);
+    ASSERT_TRUE (preset.has_value());
+    EXPECT_EQ (preset->userPresetName, "  My/Preset?  ");
+    EXPECT_EQ (preset->userPresetId, "3f2a");
+
     Mivo1AudioProcessor target;
-    juce::String name, id;
-    ASSERT_TRUE (loadUserPresetFile (target, written, name, id));
-    EXPECT_EQ (name, "  My/Preset?  ");
-    EXPECT_EQ (id, "3f2a");
+    target.applyPatch (*preset);
 
     for (auto* parameterId : ParameterIds::all)
         EXPECT_FLOAT_EQ (realValue (target, parameterId), realValue (source, parameterId)) << parameterId;
@@ -128,7 +130,7 @@ TEST_F (UserPresetFiles, FileFormat)
     Mivo1AudioProcessor processor;
     processor.forceLoadFactoryPreset (5);
     juce::File written;
-    ASSERT_TRUE (writeUserPresetFile (processor, "id-5", "Drifter", written));
+    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-5", "Drifter", written));
 
     const auto text = written.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Mivo1Preset"));
@@ -170,8 +172,8 @@ TEST_F (UserPresetFiles, NeverOverwritesAnotherPresetsFile)
     juce::File first, second, again;
 
     // Two names that map to one file name.
-    ASSERT_TRUE (writeUserPresetFile (processor, "id-1", "A/B", first));
-    ASSERT_TRUE (writeUserPresetFile (processor, "id-2", "A?B", second));
+    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-1", "A/B", first));
+    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-2", "A?B", second));
     EXPECT_EQ (first.getFileName(), "A_B.mivopreset");
     EXPECT_EQ (second.getFileName(), "A_B 2.mivopreset");
     EXPECT_EQ (fileId (first), "id-1");
@@ -179,7 +181,7 @@ TEST_F (UserPresetFiles, NeverOverwritesAnotherPresetsFile)
 
     // Saving over a preset replaces its own file.
     processor.setScaleIndex (6);
-    ASSERT_TRUE (writeUserPresetFile (processor, "id-2", "A?B", again));
+    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-2", "A?B", again));
     EXPECT_EQ (again, second);
     EXPECT_EQ (presetFileNames(), (juce::StringArray{ "A_B 2.mivopreset", "A_B.mivopreset" }));
     EXPECT_EQ (scanUserPresets().size(), 2u);
@@ -190,7 +192,7 @@ TEST_F (UserPresetFiles, RenamedPresetKeepsItsFileAndItsFileIsNotTakenByAnother)
     Mivo1AudioProcessor processor;
     juce::File original, renamed, newcomer, savedAgain;
 
-    ASSERT_TRUE (writeUserPresetFile (processor, "id-1", "Old", original));
+    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-1", "Old", original));
     ASSERT_TRUE (renameUserPresetFile ("id-1", "New", renamed));
     EXPECT_EQ (renamed, original);
 
@@ -199,10 +201,10 @@ TEST_F (UserPresetFiles, RenamedPresetKeepsItsFileAndItsFileIsNotTakenByAnother)
     EXPECT_EQ (list[0].name, "New");
     EXPECT_EQ (juce::parseXML (original)->getAttributeName (1), "name") << "the name keeps its place";
 
-    ASSERT_TRUE (writeUserPresetFile (processor, "id-2", "Old", newcomer));
+    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-2", "Old", newcomer));
     EXPECT_EQ (newcomer.getFileName(), "Old 2.mivopreset");
 
-    ASSERT_TRUE (writeUserPresetFile (processor, "id-1", "New", savedAgain));
+    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-1", "New", savedAgain));
     EXPECT_EQ (savedAgain, original) << "saving the renamed preset goes to its own file";
     EXPECT_EQ (presetFileNames(), (juce::StringArray{ "Old 2.mivopreset", "Old.mivopreset" }));
 }
@@ -213,7 +215,7 @@ TEST_F (UserPresetFiles, FileThatIsNoPresetIsNotOverwritten)
 
     Mivo1AudioProcessor processor;
     juce::File written;
-    ASSERT_TRUE (writeUserPresetFile (processor, "id-1", "Night", written));
+    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-1", "Night", written));
     EXPECT_EQ (written.getFileName(), "Night 2.mivopreset");
     EXPECT_EQ (presetFolder().getChildFile ("Night.mivopreset").loadFileAsString(), "not a preset");
 }
@@ -222,7 +224,7 @@ TEST_F (UserPresetFiles, FailedWriteLeavesTheOldFileIntact)
 {
     Mivo1AudioProcessor processor;
     juce::File written;
-    ASSERT_TRUE (writeUserPresetFile (processor, "id-1", "Night", written));
+    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-1", "Night", written));
     const auto before = written.loadFileAsString();
 
     // A folder with content where the temporary file goes: it can be neither written nor removed.
@@ -231,7 +233,7 @@ TEST_F (UserPresetFiles, FailedWriteLeavesTheOldFileIntact)
 
     processor.setScaleIndex (6);
     juce::File untouched ("/nowhere");
-    EXPECT_FALSE (writeUserPresetFile (processor, "id-1", "Night", untouched));
+    EXPECT_FALSE (writeUserPresetFile (processor.capturePatch(), "id-1", "Night", untouched));
     EXPECT_EQ (untouched, juce::File ("/nowhere"));
     EXPECT_EQ (written.loadFileAsString(), before);
 
@@ -255,10 +257,10 @@ TEST_F (UserPresetFiles, WriteFailsForAnEmptyNameOrAnUncreatableFolder)
 {
     Mivo1AudioProcessor processor;
     juce::File written;
-    EXPECT_FALSE (writeUserPresetFile (processor, "id-1", "", written));
+    EXPECT_FALSE (writeUserPresetFile (processor.capturePatch(), "id-1", "", written));
 
     blockVendorFolder();
-    EXPECT_FALSE (writeUserPresetFile (processor, "id-1", "Night", written));
+    EXPECT_FALSE (writeUserPresetFile (processor.capturePatch(), "id-1", "Night", written));
 }
 
 //==============================================================================
@@ -287,10 +289,8 @@ TEST_F (UserPresetFiles, ScanListsOnlyReadablePresetsSortedByNameIgnoringCase)
     EXPECT_EQ (list[2].scale, 0);
 
     // Listed, but without "Params" it does not load.
-    Mivo1AudioProcessor processor;
-    juce::String name, id;
-    EXPECT_FALSE (loadUserPresetFile (processor, list[1].file, name, id));
-    EXPECT_TRUE (loadUserPresetFile (processor, list[2].file, name, id));
+    EXPECT_FALSE (readUserPresetFile (list[1].file).has_value());
+    EXPECT_TRUE (readUserPresetFile (list[2].file).has_value());
 }
 
 TEST_F (UserPresetFiles, ScanOfAMissingFolderIsEmptyAndCreatesNothing)
@@ -349,12 +349,12 @@ TEST (UserPresetParsing, GridScaleSeedAndDirection)
     for (const auto& c : cases)
     {
         const auto data = parse (presetText (c.attributes, {}));
-        ASSERT_TRUE (data.valid) << c.attributes;
-        EXPECT_EQ (data.above, c.above) << c.attributes;
-        EXPECT_EQ (data.below, c.below) << c.attributes;
-        EXPECT_EQ (data.scale, c.scale) << c.attributes;
-        EXPECT_EQ (data.seed, c.seed) << c.attributes;
-        EXPECT_EQ (data.belowDirection, c.direction) << c.attributes;
+        ASSERT_TRUE (data.has_value()) << c.attributes;
+        EXPECT_EQ (data->aboveMask, c.above) << c.attributes;
+        EXPECT_EQ (data->belowMask, c.below) << c.attributes;
+        EXPECT_EQ (data->scale, c.scale) << c.attributes;
+        EXPECT_EQ (data->seed, c.seed) << c.attributes;
+        EXPECT_EQ (data->direction, c.direction) << c.attributes;
     }
 }
 
@@ -384,8 +384,8 @@ TEST (UserPresetParsing, PresetIndexFromFactoryIdOrPresetParameter)
         const juce::String params =
             c.presetValue != nullptr ? "<P id=\"preset\" v=\"" + juce::String (c.presetValue) + "\"/>" : "";
         const auto data = parse (presetText (c.attributes, params));
-        ASSERT_TRUE (data.valid);
-        EXPECT_EQ (data.presetIndex, c.expected)
+        ASSERT_TRUE (data.has_value());
+        EXPECT_EQ (data->presetIndex, c.expected)
             << c.attributes << " preset=" << (c.presetValue ? c.presetValue : "none");
     }
 }
@@ -398,14 +398,14 @@ TEST (UserPresetParsing, MissingOrUnusableValuesComeFromTheFactoryPreset)
                                                                         "<P id=\"decay\" v=\"inf\"/>"
                                                                         "<P id=\"leap\"/>"
                                                                         "<Q id=\"rhythm\" v=\"0.75\"/>"));
-    ASSERT_TRUE (data.valid);
-    const auto factory = getFactoryPresetValues (5).asFloats();
+    ASSERT_TRUE (data.has_value());
+    const auto factory = getFactoryPatch (5).values;
 
     const float expected[] = { factory[0], factory[1], 0.25f, 0.0f,       0.75f,
                                factory[5], 0.4f,       0.9f,  factory[8], 67867967.0f };
 
-    for (size_t k = 0; k < data.values.size(); ++k)
-        EXPECT_FLOAT_EQ (data.values[k], expected[k]) << ParameterIds::presetParameters[k];
+    for (size_t k = 0; k < data->values.size(); ++k)
+        EXPECT_FLOAT_EQ (data->values[k], expected[k]) << ParameterIds::presetParameters[k];
 }
 
 TEST (UserPresetParsing, InvalidPresets)
@@ -413,9 +413,9 @@ TEST (UserPresetParsing, InvalidPresets)
     for (auto* text : { R"(<Other id="p1" name="One"><Params/></Other>)", R"(<Mivo1Preset id="p1" name="One"/>)",
                         R"(<Mivo1Preset name="One"><Params/></Mivo1Preset>)",
                         R"(<Mivo1Preset id="p1" name=""><Params/></Mivo1Preset>)" })
-        EXPECT_FALSE (parse (text).valid) << text;
+        EXPECT_FALSE (parse (text).has_value()) << text;
 
-    EXPECT_TRUE (parse (R"(<MIVO1PRESET id="p1" name="One"><params/></MIVO1PRESET>)").valid);
+    EXPECT_TRUE (parse (R"(<MIVO1PRESET id="p1" name="One"><params/></MIVO1PRESET>)").has_value());
 }
 
 TEST (UserPresetSorting, ByNameIgnoringCase)

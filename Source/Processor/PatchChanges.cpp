@@ -1,0 +1,171 @@
+#include "Processor/PatchChanges.h"
+
+#include "Platform/Platform.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+constexpr int presetBits = 8;
+constexpr juce::uint64 presetMask = (1u << presetBits) - 1;
+
+bool isMessageThreadOrNone()
+{
+    return juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
+           juce::MessageManager::existsAndIsCurrentThread();
+}
+}
+
+void PatchChanges::submit (Change change)
+{
+    {
+        const SpinLock::ScopedLock lock (queueLock);
+        queue.push_back ({ std::move (change), ++nextSerial });
+    }
+
+    // A change asked for inside an apply on this thread follows it: the running apply takes it in its turn.
+    if (isApplyingHere())
+        return;
+
+    const auto self = ownerOfThisThread();
+
+    // A host's thread may have queued a change while this one applied; it relies on this loop to take it.
+    for (int budget = maxChangesInOneGo; budget > 0 && ! isQueueEmpty();)
+    {
+        if (! acquire (self))
+            return;
+
+        budget -= applyInOrder (budget);
+        release();
+    }
+}
+
+void PatchChanges::readWhole (const std::function<void()>& read)
+{
+    if (isApplyingHere() || ! acquire (ownerOfThisThread()))
+    {
+        read();
+        return;
+    }
+
+    read();
+    release();
+}
+
+void PatchChanges::applyWaiting (const std::function<void()>& work)
+{
+    if (! acquire (messageThread))
+        return;
+
+    applyInOrder (maxChangesInOneGo);
+    work();
+    release();
+}
+
+void PatchChanges::submitPresetFromAudioThread (int presetIndex) noexcept
+{
+    const auto serial = ++nextSerial;
+    audioPresetMove = (serial << presetBits) | (juce::uint64) (presetIndex + 1);
+}
+
+void PatchChanges::applyOnAudioThread() noexcept
+{
+    auto move = audioPresetMove.load();
+
+    // Whoever applies now takes the move in its turn; one that starts later waits for this block's apply.
+    if (move == 0 || ! acquire (audioThread))
+        return;
+
+    if (audioPresetMove.compare_exchange_strong (move, 0) && (move >> presetBits) > lastAppliedSerial)
+    {
+        lastAppliedSerial = move >> presetBits;
+        applyPresetOnAudioThread ((int) (move & presetMask) - 1);
+    }
+
+    release();
+}
+
+PatchChanges::Owner PatchChanges::ownerOfThisThread()
+{
+    return isMessageThreadOrNone() ? messageThread : otherThread;
+}
+
+bool PatchChanges::acquire (Owner self) noexcept
+{
+    for (int attempt = 0;; ++attempt)
+    {
+        int expected = nobody;
+
+        if (owner.compare_exchange_strong (expected, self))
+        {
+            applyingThread = std::this_thread::get_id();
+            return true;
+        }
+
+        // The audio thread never waits. Nor does a host's thread wait for the message thread, which may be
+        // calling into that host right now; the message thread applies what waits before it lets go.
+        if (self == audioThread || (self == otherThread && expected == messageThread))
+            return false;
+
+        if (attempt > 20)
+            Platform::yieldThread();
+    }
+}
+
+void PatchChanges::release() noexcept
+{
+    applyingThread = std::thread::id();
+    owner = nobody;
+}
+
+int PatchChanges::applyInOrder (int budget)
+{
+    Change change;
+    int applied = 0;
+
+    for (; applied < budget && takeNext (change); ++applied)
+        apply (change);
+
+    return applied;
+}
+
+// The oldest change that waits, of the queue and the audio thread's move; a move older than a change already
+// applied is dropped, since that change came after it.
+bool PatchChanges::takeNext (Change& change)
+{
+    const SpinLock::ScopedLock lock (queueLock);
+
+    for (;;)
+    {
+        auto move = audioPresetMove.load();
+        const auto moveSerial = move >> presetBits;
+        const auto moveFirst = move != 0 && (queue.empty() || moveSerial < queue.front().serial);
+
+        if (moveFirst)
+        {
+            if (! audioPresetMove.compare_exchange_strong (move, 0))
+                continue;
+
+            if (moveSerial < lastAppliedSerial)
+                continue;
+
+            change = { Change::Kind::presetParameter, (int) (move & presetMask) - 1, {}, {} };
+            lastAppliedSerial = moveSerial;
+            return true;
+        }
+
+        if (queue.empty())
+            return false;
+
+        change = std::move (queue.front().change);
+        lastAppliedSerial = queue.front().serial;
+        queue.pop_front();
+        return true;
+    }
+}
+
+bool PatchChanges::isQueueEmpty()
+{
+    const SpinLock::ScopedLock lock (queueLock);
+    return queue.empty();
+}

@@ -1,0 +1,116 @@
+-- Builds or reopens an Ardour session with Mivo1 on a MIDI track that holds a chord, as a musician would, and
+-- reports what Ardour reads of the plug-in's parameters; then exports the session to a float WAV.
+--   ardour7-lua session.lua build  FOLDER STEPS EXPORT-FOLDER   new session, the steps, save
+--   ardour7-lua session.lua reopen FOLDER -     EXPORT-FOLDER   the saved session in a fresh process
+-- STEPS: "program:N" (Ardour's preset list) and "set:NAME=VALUE" (a normalised value), separated by ";".
+-- Prints "param NAME VALUE" for every parameter and "exported" once the one WAV file in EXPORT-FOLDER is written.
+
+local mode, folder, steps, export_folder = arg[1], arg[2], arg[3], arg[4]
+local name = "mivo"
+local rate = 48000
+local seconds = 6
+local float_wav_preset = "6b1f7a52-9d3e-4c1a-8f0e-2a5d6c7e8f90"
+
+local function fail (text)
+	print ("error " .. text)
+	os.exit (1)
+end
+
+local function plugin_of (session)
+	local route = session:route_by_name ("Mivo")
+	if route:isnil () then fail ("no Mivo track") end
+	local proc = route:nth_plugin (0)
+	if proc:isnil () then fail ("Mivo1 is not on the track (is it in ~/.vst3 and scanned?)") end
+	return proc, proc:to_insert ():plugin (0)
+end
+
+local function read_parameters (proc, plugin)
+	local values = {}
+	for i = 0, plugin:parameter_count () - 1 do
+		if plugin:parameter_is_input (i) and plugin:parameter_is_control (i) then
+			values[plugin:parameter_label (i)] = ARDOUR.LuaAPI.get_processor_param (proc, i)
+		end
+	end
+	return values
+end
+
+-- Ardour takes what the plug-in changes from its blocks: process cycles pass until nothing moves.
+local function settle (proc, plugin)
+	local last, stable = "", 0
+	for _ = 1, 200 do
+		ARDOUR.LuaAPI.usleep (20000)
+		local now = ""
+		for label, value in pairs (read_parameters (proc, plugin)) do now = now .. label .. string.format ("%.9g", value) end
+		stable = (now == last) and stable + 1 or 0
+		last = now
+		if stable >= 5 then return end
+	end
+	fail ("the parameters did not settle")
+end
+
+local function parameter_index (plugin, label)
+	for i = 0, plugin:parameter_count () - 1 do
+		if plugin:parameter_label (i) == label then return i end
+	end
+	fail ("no parameter " .. label)
+end
+
+local function run_step (proc, plugin, step)
+	local kind, what = step:match ("^(%a+):(.+)$")
+	if kind == "program" then
+		local uri = string.format ("VST3-P:%s:%04d", plugin:unique_id (), tonumber (what))
+		local preset = plugin:preset_by_uri (uri)
+		if preset == nil or not plugin:load_preset (preset) then fail ("cannot load " .. uri) end
+	elseif kind == "set" then
+		local label, value = what:match ("^(.-)=(.+)$")
+		ARDOUR.LuaAPI.set_processor_param (proc, parameter_index (plugin, label), tonumber (value))
+	else
+		fail ("unknown step " .. step)
+	end
+	settle (proc, plugin)
+end
+
+-- A C major chord held over the whole session.
+local function add_held_chord (session, track)
+	local region = track:bounce_range (0, rate * seconds, ARDOUR.InterThreadInfo (), ARDOUR.LuaAPI.nil_proc (), false, "chord", false)
+	track:playlist ():add_region (region, Temporal.timepos_t (0), 1, false, 0, 0, false)
+	local model = region:to_midiregion ():midi_source (0):model ()
+	local command = model:new_note_diff_command ("chord")
+	local beats = seconds * 2 -- 120 bpm
+	for _, note in ipairs ({ 48, 55, 60, 64 }) do
+		command:add (ARDOUR.LuaAPI.new_noteptr (1, Temporal.Beats (0, 0), Temporal.Beats (beats, 0), note, 100))
+	end
+	model:apply_command (session, command)
+end
+
+AudioEngine:set_backend ("None (Dummy)", "", "")
+local session
+if mode == "build" then
+	session = create_session (folder, name, rate)
+	if session == nil then fail ("cannot create the session") end
+	local info = ARDOUR.LuaAPI.new_plugin_info ("Mivo1", ARDOUR.PluginType.VST3)
+	if info:isnil () then fail ("Ardour does not know Mivo1 (is it in ~/.vst3 and scanned?)") end
+	local midi, audio = ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1), ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2)
+	local tracks = session:new_midi_track (midi, audio, true, info, nil, nil, 1, "Mivo", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+	add_held_chord (session, tracks:front ():to_track ())
+	local proc, plugin = plugin_of (session)
+	settle (proc, plugin)
+	for step in steps:gmatch ("[^;]+") do run_step (proc, plugin, step) end
+	session:save_state ("", false, false, false, false, false)
+elseif mode == "reopen" then
+	session = load_session (folder, name)
+	if session == nil then fail ("cannot load the session") end
+else
+	fail ("mode must be build or reopen")
+end
+
+local proc, plugin = plugin_of (session)
+settle (proc, plugin)
+for label, value in pairs (read_parameters (proc, plugin)) do print (string.format ("param %s %.9g", label, value)) end
+
+local export = session:simple_export ()
+export:set_folder (export_folder)
+export:set_range (0, rate * seconds)
+if not export:set_preset (float_wav_preset) or not export:run_export () then fail ("the export failed") end
+print ("exported")
+close_session ()
