@@ -6,6 +6,11 @@ juce::uint32 bitOf (int index) noexcept
 {
     return 1u << (juce::uint32) index;
 }
+
+juce::uint32 now() noexcept
+{
+    return juce::Time::getMillisecondCounter();
+}
 }
 
 HostParameterSync::HostParameterSync (const Parameters& parametersInHostOrder)
@@ -13,79 +18,103 @@ HostParameterSync::HostParameterSync (const Parameters& parametersInHostOrder)
 {
 }
 
-void HostParameterSync::noteReplaced (int index, float before, float after, Origin origin) noexcept
+void HostParameterSync::noteReplaced (int index, float value, Origin origin) noexcept
 {
-    auto& replacement = replacements[(size_t) index];
-    replacement.before = before;
-    replacement.after = after;
-    replacement.current = after;
-    replacement.blocksLeft = echoBlocks;
-    replacement.madeAtMs = juce::Time::getMillisecondCounter();
+    states[(size_t) index].current = value;
 
-    if (origin.onAudioThread)
-        return;
+    // On the message thread outside a host call the wrapper tells the host at once; elsewhere outside one it keeps
+    // the value for the outgoing values of the next block, where a later change by the host would leave it behind.
+    // Inside a host's call it passes nothing on.
+    if (! origin.insideHostCall || origin.onAudioThread)
+        noteTold (index, value);
 
-    // Inside a host's call the wrapper passes nothing on; outside it, off the message thread, it keeps the value
-    // for the next block's outgoing values, where a later change by the host would leave it behind.
-    if (origin.insideHostCall)
+    if (origin.insideHostCall && ! origin.onAudioThread)
         announceToBlocks (index);
     else if (! origin.onMessageThread)
         waitingForBlock |= bitOf (index);
 
-    // On the message thread outside a host call the wrapper told the host at once.
     if (origin.insideHostCall || ! origin.onMessageThread)
         messageAnnouncements |= bitOf (index);
 }
 
 bool HostParameterSync::isNewChange (int index, float normalised) noexcept
 {
-    auto& replacement = replacements[(size_t) index];
+    auto& state = states[(size_t) index];
 
-    if (replacement.puttingBack.exchange (false))
+    if (state.puttingBack.exchange (false))
         return false;
 
-    const auto handedBackLate = mayStillEcho (replacement) && normalised != replacement.current.load() &&
-                                (normalised == replacement.before.load() || normalised == replacement.after.load());
+    const auto current = state.current.load();
 
-    if (! handedBackLate)
+    if (normalised == current || ! mayStillComeBack (state, normalised))
     {
-        replacement.current = normalised;
+        state.current = normalised;
 
-        // The value the wrapper keeps for the next block would now take the host back to the patch's value.
+        // The value the wrapper keeps for the next block would take the host back to the plug-in's.
         if ((waitingForBlock.load() & bitOf (index)) != 0)
             announceToBlocks (index);
 
         return true;
     }
 
-    replacement.puttingBack = true;
-    parameters[(size_t) index]->setValueNotifyingHost (replacement.current);
-    // The host holds the echo now and, inside its own call, hears nothing of the value put back.
+    state.puttingBack = true;
+    parameters[(size_t) index]->setValueNotifyingHost (current);
+    // The host holds the late value now and, inside its own call, hears nothing of the value put back.
     announceToBlocks (index);
     messageAnnouncements |= bitOf (index);
     return false;
 }
 
+void HostParameterSync::noteHostCall() noexcept
+{
+    lastHostCallMs = now();
+}
+
 void HostParameterSync::announceOnAudioThread() noexcept
 {
+    for (auto& state : states)
+        for (auto& told : state.told)
+            if (told.blocksSince.load() < handBackBlocks)
+                ++told.blocksSince;
+
     announce (nextBlockAnnouncements.exchange (laterBlockAnnouncements.exchange (0)));
     // This block's outgoing values carry what the wrapper kept.
     waitingForBlock = 0;
-
-    for (auto& replacement : replacements)
-        if (replacement.blocksLeft.load() > 0)
-            --replacement.blocksLeft;
 }
 
 void HostParameterSync::announceOnMessageThread()
 {
+    // A host that hands its calls on from a timer of its own would let an announcement made meanwhile overtake
+    // them: what is announced waits until the host has been quiet for a while.
+    if (now() - lastHostCallMs.load() < hostQuietMs)
+        return;
+
     announce (messageAnnouncements.exchange (0));
 }
 
-bool HostParameterSync::mayStillEcho (const Replacement& replacement) const noexcept
+void HostParameterSync::noteTold (int index, float value) noexcept
 {
-    const auto elapsed = juce::Time::getMillisecondCounter() - replacement.madeAtMs.load();
-    return elapsed < echoMaximumMs && (elapsed < echoMinimumMs || replacement.blocksLeft.load() > 0);
+    auto& state = states[(size_t) index];
+    const auto slot = (state.newestTold.load() + 1) % (int) state.told.size();
+    auto& told = state.told[(size_t) slot];
+    told.value = value;
+    told.atMs = now();
+    told.blocksSince = 0;
+    state.newestTold = slot;
+}
+
+bool HostParameterSync::mayStillComeBack (const Parameter& parameter, float value) const noexcept
+{
+    for (const auto& told : parameter.told)
+    {
+        const auto age = now() - told.atMs.load();
+
+        if (told.value.load() == value && age < handBackLongestMs &&
+            (age < handBackShortestMs || told.blocksSince.load() < handBackBlocks))
+            return true;
+    }
+
+    return false;
 }
 
 void HostParameterSync::announceToBlocks (int index) noexcept
@@ -98,7 +127,15 @@ void HostParameterSync::announceToBlocks (int index) noexcept
 void HostParameterSync::announce (juce::uint32 indexes) noexcept
 {
     for (int index = 0; indexes != 0; ++index, indexes >>= 1)
-        if ((indexes & 1) != 0)
-            if (auto* parameter = parameters[(size_t) index])
-                parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    {
+        if ((indexes & 1) == 0)
+            continue;
+
+        if (auto* parameter = parameters[(size_t) index])
+        {
+            const auto value = parameter->getValue();
+            noteTold (index, value);
+            parameter->sendValueChangedMessageToListeners (value);
+        }
+    }
 }

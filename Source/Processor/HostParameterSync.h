@@ -11,9 +11,11 @@
 
     JUCE's wrapper passes on no change made while the host is inside a parameter call of its own or a state
     restore, so those values are announced again: on the next blocks, whose outgoing parameter values some hosts
-    read, and on the message thread, the only place from which other hosts learn of a change. A value announced
-    from the message thread comes back from such a host with its next block as a change of the host's own; when a
-    newer change replaced it meanwhile, that echo is late and must not undo the newer change. */
+    read, and on the message thread, the only place from which other hosts learn of a change.
+
+    Whatever the host hears it may hand back later as a change of its own: with its next block, or from a timer that
+    delivers its calls. When a newer change has replaced such a value meanwhile, the handed-back value is late and
+    must not undo the newer change: it is put back at once and told the host again. */
 class HostParameterSync
 {
 public:
@@ -30,45 +32,56 @@ public:
         bool insideHostCall = false;
     };
 
-    /** A change of the whole patch moved parameter `index` from the normalised value `before` to `after`. */
-    void noteReplaced (int index, float before, float after, Origin origin) noexcept;
+    /** A change of the whole patch set parameter `index` to the normalised value `value`. */
+    void noteReplaced (int index, float value, Origin origin) noexcept;
 
     /** A parameter changed from outside (the host or a control) to this normalised value: false when the host
-        handed back, late, a value that a newer change replaced (which is then put back at once and told the host
-        again), or when it is the value being put back. */
+        handed back late a value the plug-in told it before a newer change (the newer value is then put back and
+        told again), or when it is the value being put back. */
     bool isNewChange (int index, float normalised) noexcept;
 
-    /** Audio thread, every block: announces what waits for a block and ages the echoes' time. */
+    /** The host called in from a thread other than the audio thread. */
+    void noteHostCall() noexcept;
+
+    /** Audio thread, every block: announces what waits for a block. */
     void announceOnAudioThread() noexcept;
-    /** Message thread: announces what waits for the message thread. */
+    /** Message thread: announces what waits for the message thread, once the host has been quiet for a while. */
     void announceOnMessageThread();
-    bool hasMessageThreadAnnouncements() const noexcept { return messageAnnouncements.load() != 0; }
 
 private:
-    // How long an echo may still come: the blocks that carry it, or the host's own timer when it hands back
-    // through the parameter calls; never longer than a host that stopped processing could make a real change wait.
-    static constexpr int echoBlocks = 2;
-    static constexpr juce::uint32 echoMinimumMs = 100, echoMaximumMs = 2000;
-
-    // The normalised values of one parameter around its last replacement: the one it replaced and the one it
-    // gave, either of which the host may still hand back, and the one the parameter is to hold now, which is the
-    // replacement's or a newer one from the host.
-    struct Replacement
+    // A value told to the host, which it may hand back until two blocks have passed (then its queue of changes for
+    // the plug-in has gone out) or, without blocks, a while; a host that hands back through its own timer does so
+    // well within the shortest time.
+    struct Told
     {
-        std::atomic<float> before{ -1.0f }, after{ -1.0f }, current{ -1.0f };
-        std::atomic<int> blocksLeft{ 0 };
-        std::atomic<juce::uint32> madeAtMs{ 0 };
+        std::atomic<float> value{ -1.0f };
+        std::atomic<juce::uint32> atMs{ 0 };
+        std::atomic<int> blocksSince{ 0 };
+    };
+
+    struct Parameter
+    {
+        // The two values told last, and the one the parameter is to hold: the plug-in's or a newer one of the host.
+        std::array<Told, 2> told;
+        std::atomic<int> newestTold{ 0 };
+        std::atomic<float> current{ -1.0f };
         std::atomic<bool> puttingBack{ false };
     };
 
-    bool mayStillEcho (const Replacement& replacement) const noexcept;
+    static constexpr int handBackBlocks = 2;
+    static constexpr juce::uint32 handBackShortestMs = 100, handBackLongestMs = 2000;
+    static constexpr juce::uint32 hostQuietMs = 50;
+
+    void noteTold (int index, float value) noexcept;
+    bool mayStillComeBack (const Parameter& parameter, float value) const noexcept;
     void announceToBlocks (int index) noexcept;
     void announce (juce::uint32 indexes) noexcept;
 
     const Parameters parameters;
-    std::array<Replacement, ParameterIds::numParameters> replacements;
+    std::array<Parameter, ParameterIds::numParameters> states;
     // One bit per parameter: announced with the next block, with the one after it, and on the message thread;
     // changed off the message thread, with the value kept by the wrapper for the next block.
     std::atomic<juce::uint32> nextBlockAnnouncements{ 0 }, laterBlockAnnouncements{ 0 }, messageAnnouncements{ 0 };
     std::atomic<juce::uint32> waitingForBlock{ 0 };
+    std::atomic<juce::uint32> lastHostCallMs{ 0 };
 };

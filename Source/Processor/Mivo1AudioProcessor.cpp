@@ -135,33 +135,57 @@ void Mivo1AudioProcessor::parameterChanged (const juce::String& parameterID, flo
     if (index < 0 || isBeingSetHere (index) || ! hostSync->isNewChange (index, parameterAt (index)->getValue()))
         return;
 
-    if (parameterID == ParameterIds::seed)
-    {
-        if (seedSetInternally.load())
-            return;
+    if (! Platform::isRealtimeThread())
+        hostSync->noteHostCall();
 
-        const auto value = seedFromParameterValue (newValue);
-        const auto current = seed.load();
-        // Large seeds do not survive the parameter's float; a change within its precision is no change.
-        const auto tolerance = current <= 16777216 ? 0 : juce::jmax (1, current / 8388608);
+    if (parameterID == ParameterIds::preset)
+        followPresetParameter (newValue);
+    else if (parameterID == ParameterIds::seed)
+        followSeedParameter (newValue);
 
-        if (std::abs (value - current) > tolerance)
-            seed = value;
-    }
-    else if (parameterID == ParameterIds::preset)
-    {
-        // The host handing back the preset that is loaded changes nothing.
-        const auto presetIndex = clampPresetIndex ((int) std::nearbyint ((double) newValue));
+    // Blocks that follow at once, as in an offline render, play the phrase of the new value; the audio thread only
+    // asks the message thread for it.
+    if (shapesThePhrase (index) && ! Platform::isRealtimeThread())
+        patchChanges.submit ({ PatchChanges::Change::Kind::phrase, 0, {}, {} });
+}
 
-        if (presetIndex == currentPresetIndex.load())
-            return;
+void Mivo1AudioProcessor::followSeedParameter (float newValue)
+{
+    if (seedSetInternally.load())
+        return;
 
-        // A host's audio thread, inside a block, neither waits nor allocates: the block applies the move.
-        if (Platform::isRealtimeThread())
-            patchChanges.submitPresetFromAudioThread (presetIndex);
-        else
-            patchChanges.submit ({ PatchChanges::Change::Kind::presetParameter, presetIndex, {}, {} });
-    }
+    const auto value = seedFromParameterValue (newValue);
+    const auto current = seed.load();
+    // Large seeds do not survive the parameter's float; a change within its precision is no change.
+    const auto tolerance = current <= 16777216 ? 0 : juce::jmax (1, current / 8388608);
+
+    if (std::abs (value - current) > tolerance)
+        seed = value;
+}
+
+void Mivo1AudioProcessor::followPresetParameter (float newValue)
+{
+    // The host handing back the preset that is loaded changes nothing.
+    const auto presetIndex = clampPresetIndex ((int) std::nearbyint ((double) newValue));
+
+    if (presetIndex == currentPresetIndex.load())
+        return;
+
+    // A host's audio thread, inside a block, neither waits nor allocates: the block applies the move.
+    if (Platform::isRealtimeThread())
+        patchChanges.submitPresetFromAudioThread (presetIndex);
+    else
+        patchChanges.submit ({ PatchChanges::Change::Kind::presetParameter, presetIndex, {}, {} });
+}
+
+bool Mivo1AudioProcessor::shapesThePhrase (int index) noexcept
+{
+    for (auto* id : { ParameterIds::division, ParameterIds::divisionModifier, ParameterIds::density,
+                      ParameterIds::leap, ParameterIds::rhythm, ParameterIds::seed })
+        if (index == ParameterIds::indexOf (id))
+            return true;
+
+    return false;
 }
 
 void Mivo1AudioProcessor::notifyHostStateChanged()

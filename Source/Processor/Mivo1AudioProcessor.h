@@ -120,6 +120,9 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void followSeedParameter (float newValue);
+    void followPresetParameter (float newValue);
+    static bool shapesThePhrase (int parameterIndex) noexcept;
 
     // Tells the host that state outside the parameters, or the program, changed: at once on the message thread,
     // else from the message thread's next update.

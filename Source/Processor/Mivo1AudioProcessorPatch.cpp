@@ -92,11 +92,13 @@ const juce::String Mivo1AudioProcessor::getProgramName (int index)
 
 void Mivo1AudioProcessor::setCurrentProgram (int index)
 {
+    hostSync->noteHostCall();
     patchChanges.submit ({ Kind::program, clampPresetIndex (index), {}, {} });
 }
 
 void Mivo1AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    hostSync->noteHostCall();
     PatchState patch;
     patchChanges.readWhole ([&] { patch = capturePatch(); });
     destData = writeStateBlob (patch);
@@ -104,6 +106,8 @@ void Mivo1AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void Mivo1AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    hostSync->noteHostCall();
+
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateSize)
         return;
 
@@ -172,6 +176,10 @@ void Mivo1AudioProcessor::applyChange (const PatchChanges::Change& change)
         case Kind::patch:
             applyPatchState (change.patch, originHere (false));
             break;
+
+        case Kind::phrase:
+            engine.publishPhraseFor (getPhraseSettings());
+            break;
     }
 }
 
@@ -182,7 +190,8 @@ HostParameterSync::Origin Mivo1AudioProcessor::originHere (bool insideHostCall) 
 
 void Mivo1AudioProcessor::restoreState (const juce::MemoryBlock& state)
 {
-    const auto restored = readStateBlob (state.getData(), (int) state.getSize(), capturePatch(), getParameterDefaults());
+    const auto restored =
+        readStateBlob (state.getData(), (int) state.getSize(), capturePatch(), getParameterDefaults());
 
     if (! restored)
         return;
@@ -214,6 +223,10 @@ void Mivo1AudioProcessor::applyPatchState (const PatchState& patch, HostParamete
     engine.publishPhraseFor (getPhraseSettings());
     notifyHostStateChanged();
     notifyHostProgramChanged();
+
+    // What the message thread still has to tell the host, it tells as soon as it can.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        triggerAsyncUpdate();
 }
 
 // "preset" first: a host that answers it by moving "preset" again is followed after this change.
@@ -222,7 +235,7 @@ void Mivo1AudioProcessor::applyPatchParameters (const PatchState& patch, HostPar
     const auto noteReplaced = [&] (int index, float before)
     {
         if (const auto after = parameterAt (index)->getValue(); after != before)
-            hostSync->noteReplaced (index, before, after, origin);
+            hostSync->noteReplaced (index, after, origin);
     };
 
     const auto set = [&] (int index, float value)

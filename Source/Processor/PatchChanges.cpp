@@ -42,7 +42,9 @@ void PatchChanges::submit (Change change)
 
 void PatchChanges::readWhole (const std::function<void()>& read)
 {
-    if (isApplyingHere() || ! acquire (ownerOfThisThread()))
+    const auto self = ownerOfThisThread() == messageThread ? messageThreadWorking : otherThread;
+
+    if (isApplyingHere() || ! acquire (self))
     {
         read();
         return;
@@ -54,12 +56,19 @@ void PatchChanges::readWhole (const std::function<void()>& read)
 
 void PatchChanges::applyWaiting (const std::function<void()>& work)
 {
-    if (! acquire (messageThread))
-        return;
+    // While it applies, the message thread may call into a host; its other work calls nothing outside the plug-in,
+    // so a host's thread may wait for that.
+    if (hasWaiting() && acquire (messageThread))
+    {
+        applyInOrder (maxChangesInOneGo);
+        release();
+    }
 
-    applyInOrder (maxChangesInOneGo);
-    work();
-    release();
+    if (acquire (messageThreadWorking))
+    {
+        work();
+        release();
+    }
 }
 
 void PatchChanges::submitPresetFromAudioThread (int presetIndex) noexcept
@@ -168,4 +177,9 @@ bool PatchChanges::isQueueEmpty()
 {
     const SpinLock::ScopedLock lock (queueLock);
     return queue.empty();
+}
+
+bool PatchChanges::hasWaiting()
+{
+    return audioPresetMove.load() != 0 || ! isQueueEmpty();
 }

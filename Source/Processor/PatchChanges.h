@@ -29,7 +29,8 @@ public:
             restore,         // `state` is a saved state blob
             program,         // the host chose program `presetIndex`
             presetParameter, // the "preset" parameter moved to `presetIndex`
-            patch            // `patch` as it stands: the editor's preset loads and undo steps
+            patch,           // `patch` as it stands: the editor's preset loads and undo steps
+            phrase           // a parameter of the phrase moved: a new phrase for what the parameters hold now
         };
 
         Kind kind = Kind::patch;
@@ -70,6 +71,7 @@ private:
     {
         nobody,
         messageThread,
+        messageThreadWorking,
         otherThread,
         audioThread
     };
@@ -87,6 +89,7 @@ private:
     int applyInOrder (int budget);
     bool takeNext (Change& change);
     bool isQueueEmpty();
+    bool hasWaiting();
 
     std::atomic<int> owner{ nobody };
     std::atomic<std::thread::id> applyingThread{};

@@ -118,8 +118,8 @@ void readEntries (const juce::XmlElement& xml, PatchState& patch, const PatchSta
     for (auto* entry : xml.getChildIterator())
     {
         const auto id = entry->getStringAttribute ("id");
-        const auto text = entry->hasAttribute ("value") ? std::optional (entry->getStringAttribute ("value"))
-                                                        : std::nullopt;
+        const auto text =
+            entry->hasAttribute ("value") ? std::optional (entry->getStringAttribute ("value")) : std::nullopt;
         const auto number = text ? parseFloatNumber (*text) : std::nullopt;
 
         if (id == ParameterIds::preset)

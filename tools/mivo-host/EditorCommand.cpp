@@ -121,7 +121,7 @@ int runEditor (const Arguments& args)
     auto plugin = loadPlugin (args.positional (0), settings.timeline.sampleRate, settings.getMaxBlockSize());
     RealtimePlayer audio (*plugin, settings, findAutomated (*plugin, args));
     applyStartingState (*plugin, args);
-    letPluginSettle();
+    waitUntilPluginIsQuiet (*plugin);
     ActionRunner runner (*plugin, std::move (actions), shotsFolder (args));
 
     juce::DynamicObject::Ptr report (new juce::DynamicObject());

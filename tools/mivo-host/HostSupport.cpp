@@ -1,5 +1,6 @@
 #include "HostSupport.h"
 
+#include <functional>
 #include <iostream>
 
 namespace juce
@@ -45,22 +46,71 @@ void pumpMessages()
     }
 }
 
-void letPluginSettle()
+void waitUntilPluginIsQuiet (juce::AudioPluginInstance& plugin)
 {
-    for (int i = 0; i < 8; ++i)
+    struct Watcher : juce::AudioProcessorParameter::Listener
     {
-        pumpMessages();
-        juce::Thread::sleep (30);
+        void parameterValueChanged (int, float) override { lastChangeMs = juce::Time::getMillisecondCounter(); }
+        void parameterGestureChanged (int, bool) override {}
+
+        std::atomic<juce::uint32> lastChangeMs{ juce::Time::getMillisecondCounter() };
+    };
+
+    // Longer than the plug-in waits for a quiet host before it tells one, with room for a busy machine.
+    constexpr juce::uint32 quietMs = 250, longestMs = 10000;
+    const auto start = juce::Time::getMillisecondCounter();
+    Watcher watcher;
+
+    for (auto* parameter : plugin.getParameters())
+        parameter->addListener (&watcher);
+
+    while (juce::Time::getMillisecondCounter() - watcher.lastChangeMs.load() < quietMs)
+    {
+        if (juce::Time::getMillisecondCounter() - start > longestMs)
+            throw HostError ("the plug-in kept changing its parameters for 10 s");
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     }
 
-    pumpMessages();
+    for (auto* parameter : plugin.getParameters())
+        parameter->removeListener (&watcher);
+}
+
+void runOnAudioThread (const std::function<void()>& work)
+{
+    struct AudioThread : juce::Thread
+    {
+        explicit AudioThread (const std::function<void()>& w)
+            : juce::Thread ("mivo-host audio")
+            , work (w)
+        {
+        }
+
+        void run() override { work(); }
+
+        const std::function<void()>& work;
+    };
+
+    AudioThread audio (work);
+
+    if (! audio.startRealtimeThread ({ 8, 0 }))
+        audio.startThread (juce::Thread::Priority::highest);
+
+    while (audio.isThreadRunning())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+}
+
+void deliverHostChanges (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
 }
 
 void chooseProgram (juce::AudioPluginInstance& plugin, int program)
 {
     plugin.setCurrentProgram (program);
-    juce::MemoryBlock state;
-    plugin.getStateInformation (state);
+    deliverHostChanges (plugin);
+    waitUntilPluginIsQuiet (plugin);
 }
 
 bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels)

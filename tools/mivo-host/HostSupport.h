@@ -4,6 +4,8 @@
 
 #include "CommandLine.h"
 
+#include <functional>
+
 // Loads the bundle at the path through JUCE's VST3 hosting, as a DAW does.
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundlePath, double sampleRate, int blockSize,
                                                        juce::PluginDescription* descriptionOut = nullptr);
@@ -11,13 +13,21 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundl
 // Delivers every message waiting for the host's message thread.
 void pumpMessages();
 
-// The plug-in applies programs and states on its own message thread; gives it the time to do so.
-void letPluginSettle();
+// Delivers the host's messages until the plug-in has told it nothing new about its parameters for a while. What the
+// plug-in changes of its own accord (the parameters of a program or of a preset the "Preset" parameter chose)
+// reaches JUCE's host only from the plug-in's message thread, a moment after the call that made the change.
+void waitUntilPluginIsQuiet (juce::AudioPluginInstance& plugin);
 
-// Chooses a program, as a host does before it sets parameters of its own. JUCE's VST3 host keeps the parameter
-// changes that the plug-in reports from a thread other than the host's and hands them back to the plug-in on a
-// later timer tick, where they would land over the values the host set in between; taking the state sends them on
-// at once.
+// Runs the work on a thread of its own with a real-time priority where the system grants one, as a DAW runs its
+// audio, while the host's messages go on; returns once it is done.
+void runOnAudioThread (const std::function<void()>& work);
+
+// JUCE's VST3 host keeps what a thread other than its message thread hands on to the plug-in for a later timer
+// tick, which delivers it in the order of the parameters, not of the calls; taking the state delivers it at once.
+void deliverHostChanges (juce::AudioPluginInstance& plugin);
+
+// Chooses a program, as a host does before it sets parameters of its own, and waits until the host has heard of
+// the program's values.
 void chooseProgram (juce::AudioPluginInstance& plugin, int program);
 
 // Requests an output layout of the given channel count with no input; true when the plug-in accepted it.

@@ -114,7 +114,7 @@ int runState (const Arguments& args)
     if (args.has ("in"))
     {
         setComponentState (*plugin, readFile (args.get ("in")));
-        letPluginSettle();
+        waitUntilPluginIsQuiet (*plugin);
         result->setProperty ("loaded", describeState (getComponentState (*plugin)));
     }
 

@@ -1,0 +1,256 @@
+#include "Commands.h"
+#include "HostSupport.h"
+
+#include <thread>
+
+// sequence: host calls in a given order (programs, parameters, the "Preset" parameter, saves and restores), from the
+// host's message thread or from a thread of its own, with or without blocks between them; then what the host reads,
+// the state the plug-in saves and the sound it makes, against a second instance restored from that state.
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int key = 60;
+
+// The transport of the blocks: stopped, or playing. While it plays, JUCE's wrapper hands a parameter the host
+// sets on to the plug-in only with the next block.
+struct Transport : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+
+    PositionInfo info;
+};
+
+// Blocks on the host's audio thread, each handing the host's parameter changes to the plug-in.
+void processBlocks (juce::AudioPluginInstance& plugin, int count)
+{
+    runOnAudioThread (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            for (int i = 0; i < count; ++i)
+            {
+                buffer.clear();
+                plugin.processBlock (buffer, midi);
+            }
+        });
+}
+
+struct Sequence
+{
+    juce::AudioPluginInstance& plugin;
+    std::map<juce::String, juce::MemoryBlock> saved;
+
+    void run (const juce::String& step)
+    {
+        const auto verb = step.upToFirstOccurrenceOf (" ", false, false);
+        const auto rest = step.fromFirstOccurrenceOf (" ", false, false).trim();
+
+        if (verb == "program")
+            plugin.setCurrentProgram (parseInt (rest, "program", 0, plugin.getNumPrograms() - 1));
+        else if (verb == "preset")
+            setParameter ("Preset", (float) parseInt (rest, "preset", 0, plugin.getNumPrograms() - 1) /
+                                        (float) (plugin.getNumPrograms() - 1));
+        else if (verb == "set")
+            setParameter (rest.upToFirstOccurrenceOf ("=", false, false).trim(),
+                          (float) parseNumber (rest.fromFirstOccurrenceOf ("=", false, false), step, 0.0, 1.0));
+        else if (verb == "save")
+            saved[rest] = getComponentState (plugin);
+        else if (verb == "restore")
+            setComponentState (plugin, savedState (rest));
+        else if (verb == "blocks")
+            processBlocks (plugin, parseInt (rest, "blocks", 0, 10000));
+        else
+            throw HostError ("unknown step \"" + step + "\" (mivo-host sequence --help lists the steps)");
+    }
+
+    void setParameter (const juce::String& name, float value)
+    {
+        findParameter (plugin, name)->setValueNotifyingHost (value);
+    }
+
+    const juce::MemoryBlock& savedState (const juce::String& name) const
+    {
+        const auto found = saved.find (name);
+
+        if (found == saved.end())
+            throw HostError ("nothing was saved as " + name);
+
+        return found->second;
+    }
+};
+
+// Runs the steps on the host's message thread, or on a thread of their own while the message thread keeps going.
+void runSteps (Sequence& sequence, const juce::StringArray& steps, bool onOwnThread, int blocksBetween)
+{
+    const auto runAll = [&]
+    {
+        for (const auto& step : steps)
+        {
+            // Each call reaches the plug-in before the next, as a host's calls from one thread do.
+            sequence.run (step);
+            deliverHostChanges (sequence.plugin);
+
+            if (blocksBetween > 0)
+                processBlocks (sequence.plugin, blocksBetween);
+        }
+    };
+
+    if (! onOwnThread)
+    {
+        runAll();
+        return;
+    }
+
+    std::exception_ptr failure;
+    std::atomic<bool> done{ false };
+    std::thread host (
+        [&]
+        {
+            try
+            {
+                runAll();
+            }
+            catch (...)
+            {
+                failure = std::current_exception();
+            }
+
+            done = true;
+        });
+
+    while (! done.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    host.join();
+
+    if (failure != nullptr)
+        std::rethrow_exception (failure);
+}
+
+juce::var readBack (juce::AudioPluginInstance& plugin)
+{
+    auto* values = new juce::DynamicObject();
+
+    for (auto* parameter : plugin.getParameters())
+        if (isOwnParameter (*parameter))
+            values->setProperty (parameter->getName (256), parameter->getValue());
+
+    const auto state = getComponentState (plugin);
+    auto* result = new juce::DynamicObject();
+    result->setProperty ("values", juce::var (values));
+    result->setProperty ("program", plugin.getCurrentProgram());
+    result->setProperty ("state", juce::String::toHexString (state.getData(), (int) state.getSize(), 0));
+    return juce::var (result);
+}
+
+// A key held from the first sample on a stopped transport.
+juce::AudioBuffer<float> renderKey (juce::AudioPluginInstance& plugin, int totalSamples)
+{
+    juce::AudioBuffer<float> output (2, totalSamples), block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int position = 0; position < totalSamples; position += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, totalSamples - position);
+        midi.clear();
+
+        if (position == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+
+        block.setSize (2, length, false, false, true);
+        block.clear();
+        plugin.processBlock (block, midi);
+
+        for (int c = 0; c < 2; ++c)
+            output.copyFrom (c, position, block, c, 0, length);
+    }
+
+    return output;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float largest = 0.0f;
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = juce::jmax (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+
+    return largest;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPrepared (const juce::String& bundle)
+{
+    auto plugin = loadPlugin (bundle, sampleRate, blockSize);
+
+    if (! setOutputChannels (*plugin, 2))
+        throw HostError ("the plug-in refused stereo output");
+
+    plugin->prepareToPlay (sampleRate, blockSize);
+    return plugin;
+}
+
+int runSequence (const Arguments& args)
+{
+    const auto bundle = args.positional (0);
+    const auto from = args.get ("from", "message");
+
+    if (from != "message" && from != "host")
+        throw HostError ("--from must be message or host");
+
+    auto plugin = loadPrepared (bundle);
+    Transport transport;
+    transport.info.setIsPlaying (args.has ("playing"));
+    transport.info.setBpm (120.0);
+    transport.info.setPpqPosition (0.0);
+    plugin->setPlayHead (&transport);
+    Sequence sequence{ *plugin, {} };
+    runSteps (sequence, args.getAll ("step"), from == "host", args.getInt ("blocks-between", 0, 0, 1000));
+
+    auto* result = new juce::DynamicObject();
+    result->setProperty ("atOnce", readBack (*plugin));
+    waitUntilPluginIsQuiet (*plugin);
+    result->setProperty ("settled", readBack (*plugin));
+
+    // The sound of the sequence against the sound of its saved state, both on a stopped transport.
+    plugin->setPlayHead (nullptr);
+    const auto state = getComponentState (*plugin);
+    auto reference = loadPrepared (bundle);
+    setComponentState (*reference, state);
+    const auto renderSamples = (int) sampleRate;
+    const auto heard = renderKey (*plugin, renderSamples);
+    const auto expected = renderKey (*reference, renderSamples);
+    result->setProperty ("peak", heard.getMagnitude (0, renderSamples));
+    result->setProperty ("largestDifference", largestDifference (heard, expected));
+
+    waitUntilPluginIsQuiet (*plugin);
+    result->setProperty ("afterRender", readBack (*plugin));
+
+    reference->releaseResources();
+    plugin->releaseResources();
+    printJson (juce::var (result));
+    return 0;
+}
+}
+
+const CommandSpec sequenceCommand{
+    "sequence",
+    { "BUNDLE.vst3" },
+    "Makes host calls in the order given, then prints what the host reads at once and once the plug-in has told it "
+    "everything (every parameter, the program, the state), and how far the sound of a held key differs from that "
+    "of a second instance restored from the state, as JSON.",
+    {
+        { "step", "STEP",
+          "one step, in order (repeatable): program N | preset N | set NAME=VALUE | save NAME | "
+          "restore NAME | blocks N" },
+        { "from", "message|host",
+          "the thread that makes the calls: the host's message thread or one of its own "
+          "(message)" },
+        { "blocks-between", "N", "blocks the audio thread processes after every step, 0 to 1000 (0)" },
+        { "playing", "", "the transport plays during the blocks" },
+    },
+    runSequence,
+};
