@@ -5,7 +5,6 @@
 
 #include <juce_core/juce_core.h>
 
-
 constexpr int numFactoryPresets = 25;
 
 struct FactoryPreset

@@ -180,8 +180,8 @@ void Mivo1AudioProcessor::followPresetParameter (float newValue)
 
 bool Mivo1AudioProcessor::shapesThePhrase (int index) noexcept
 {
-    for (auto* id : { ParameterIds::division, ParameterIds::divisionModifier, ParameterIds::density,
-                      ParameterIds::leap, ParameterIds::rhythm, ParameterIds::seed })
+    for (auto* id : { ParameterIds::division, ParameterIds::divisionModifier, ParameterIds::density, ParameterIds::leap,
+                      ParameterIds::rhythm, ParameterIds::seed })
         if (index == ParameterIds::indexOf (id))
             return true;
 
