@@ -82,14 +82,15 @@ void HostParameterSync::announceOnAudioThread() noexcept
     waitingForBlock = 0;
 }
 
-void HostParameterSync::announceOnMessageThread()
+bool HostParameterSync::announceOnMessageThread()
 {
     // A host that hands its calls on from a timer of its own would let an announcement made meanwhile overtake
     // them: what is announced waits until the host has been quiet for a while.
     if (now() - lastHostCallMs.load() < hostQuietMs)
-        return;
+        return false;
 
     announce (messageAnnouncements.exchange (0));
+    return true;
 }
 
 void HostParameterSync::noteTold (int index, float value) noexcept

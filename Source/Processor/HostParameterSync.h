@@ -45,8 +45,9 @@ public:
 
     /** Audio thread, every block: announces what waits for a block. */
     void announceOnAudioThread() noexcept;
-    /** Message thread: announces what waits for the message thread, once the host has been quiet for a while. */
-    void announceOnMessageThread();
+    /** Message thread: announces what waits for the message thread, once the host has been quiet for a while;
+        false while it waits for that. */
+    bool announceOnMessageThread();
 
 private:
     // A value told to the host, which it may hand back until two blocks have passed (then its queue of changes for

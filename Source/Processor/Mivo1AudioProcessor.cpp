@@ -124,8 +124,10 @@ void Mivo1AudioProcessor::handleAsyncUpdate()
                 engine.applyPendingRegeneration();
         });
 
-    hostSync->announceOnMessageThread();
-    tellHostWhatWaits();
+    // A host told that the program changed reads every value back from JUCE's edit controller, which has them only
+    // once they were announced.
+    if (hostSync->announceOnMessageThread())
+        tellHostWhatWaits();
 }
 
 void Mivo1AudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)

@@ -222,7 +222,12 @@ void Mivo1AudioProcessor::applyPatchState (const PatchState& patch, HostParamete
     // Blocks that follow at once, as in an offline render, play the new phrase.
     engine.publishPhraseFor (getPhraseSettings());
     notifyHostStateChanged();
-    notifyHostProgramChanged();
+
+    // Only the wrapper's own announcements on the message thread put the new values in its edit controller.
+    if (origin.onMessageThread && ! origin.insideHostCall)
+        notifyHostProgramChanged();
+    else
+        hostProgramChangeWaits = true;
 
     // What the message thread still has to tell the host, it tells as soon as it can.
     if (! juce::MessageManager::existsAndIsCurrentThread())

@@ -1,9 +1,10 @@
 -- Builds or reopens an Ardour session with Mivo1 on a MIDI track that holds a chord, as a musician would, and
 -- reports what Ardour reads of the plug-in's parameters; then exports the session to a float WAV.
---   ardour7-lua session.lua build  FOLDER STEPS EXPORT-FOLDER   new session, the steps, save
---   ardour7-lua session.lua reopen FOLDER -     EXPORT-FOLDER   the saved session in a fresh process
+--   ardour7-lua session.lua build  FOLDER STEPS EXPORT-FOLDER   a new session, the steps, the export, then save
+--   ardour7-lua session.lua reopen FOLDER -     EXPORT-FOLDER   the saved session in a fresh process, the export
 -- STEPS: "program:N" (Ardour's preset list) and "set:NAME=VALUE" (a normalised value), separated by ";".
 -- Prints "param NAME VALUE" for every parameter and "exported" once the one WAV file in EXPORT-FOLDER is written.
+-- The export uses the float WAV preset of float-wav.preset, which the caller puts in Ardour's export folder.
 
 local mode, folder, steps, export_folder = arg[1], arg[2], arg[3], arg[4]
 local name = "mivo"
@@ -83,6 +84,14 @@ local function add_held_chord (session, track)
 	model:apply_command (session, command)
 end
 
+local function export_to (session)
+	local export = session:simple_export ()
+	export:set_folder (export_folder)
+	export:set_range (0, rate * seconds)
+	if not export:set_preset (float_wav_preset) or not export:run_export () then fail ("the export failed") end
+	print ("exported")
+end
+
 AudioEngine:set_backend ("None (Dummy)", "", "")
 local session
 if mode == "build" then
@@ -96,7 +105,6 @@ if mode == "build" then
 	local proc, plugin = plugin_of (session)
 	settle (proc, plugin)
 	for step in steps:gmatch ("[^;]+") do run_step (proc, plugin, step) end
-	session:save_state ("", false, false, false, false, false)
 elseif mode == "reopen" then
 	session = load_session (folder, name)
 	if session == nil then fail ("cannot load the session") end
@@ -107,10 +115,7 @@ end
 local proc, plugin = plugin_of (session)
 settle (proc, plugin)
 for label, value in pairs (read_parameters (proc, plugin)) do print (string.format ("param %s %.9g", label, value)) end
+export_to (session)
 
-local export = session:simple_export ()
-export:set_folder (export_folder)
-export:set_range (0, rate * seconds)
-if not export:set_preset (float_wav_preset) or not export:run_export () then fail ("the export failed") end
-print ("exported")
+if mode == "build" then session:save_state ("", false, false, false, false, false) end
 close_session ()

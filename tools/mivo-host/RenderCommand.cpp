@@ -92,24 +92,28 @@ void processSilentBlocks (BlockPlayer& player, int count)
     {
         player.processSilentBlock();
         pumpMessages();
-        juce::Thread::sleep (30);
-        pumpMessages();
     }
 }
 
-// The plug-in applies programs, states and new phrases on its own message thread, and the parameter changes it
-// reports come back through the host. Silent blocks on a stopped transport, with pauses between them, run until
-// its state has held still for a while; a reset then clears what the voices kept from the settings they passed
+// The parameter changes the plug-in reports come back through the host, and a new phrase follows from the plug-in's
+// message thread. Silent blocks on a stopped transport run until a block changes the state no more and the
+// plug-in has told the host everything; a reset then clears what the voices kept from the settings they passed
 // through, so that a render is the same every time.
 void settle (juce::AudioPluginInstance& plugin, BlockPlayer& player, int warmupBlocks)
 {
     processSilentBlocks (player, warmupBlocks);
 
-    for (int i = 0, stable = 0; i < 200 && stable < 3; ++i)
+    for (int i = 0;; ++i)
     {
         const auto before = getComponentState (plugin);
         processSilentBlocks (player, 1);
-        stable = getComponentState (plugin) == before ? stable + 1 : 0;
+        waitUntilPluginIsQuiet (plugin);
+
+        if (getComponentState (plugin) == before)
+            break;
+
+        if (i == 50)
+            throw HostError ("the plug-in's state kept changing");
     }
 
     plugin.reset();

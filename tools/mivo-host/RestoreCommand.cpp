@@ -34,18 +34,21 @@ void processSilence (juce::AudioPluginInstance& plugin, int blocks)
     }
 }
 
-// Lets the values the host set reach the plug-in, and the presets they ask for load, until its state holds still.
+// Lets the values the host set reach the plug-in with a block, and what the plug-in then tells the host reach it,
+// until a block changes nothing more.
 void settle (juce::AudioPluginInstance& plugin)
 {
-    for (int i = 0, stable = 0; i < 200 && stable < 3; ++i)
+    for (int i = 0; i < 50; ++i)
     {
         const auto before = getComponentState (plugin);
         processSilence (plugin, 1);
-        pumpMessages();
-        juce::Thread::sleep (30);
-        pumpMessages();
-        stable = getComponentState (plugin) == before ? stable + 1 : 0;
+        waitUntilPluginIsQuiet (plugin);
+
+        if (getComponentState (plugin) == before)
+            return;
     }
+
+    throw HostError ("the plug-in's state kept changing");
 }
 
 // --NAME-program N, then every --NAME PARAMETER=VALUE (normalised), in that order and at once, as a host does: a
