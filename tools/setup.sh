@@ -18,6 +18,7 @@ packages=(
     python3 python3-numpy
     openssl ca-certificates iproute2
     xvfb matchbox-window-manager xdotool imagemagick x11-utils
+    ardour
 )
 
 # The Windows cross-build and its tests under Wine (tools/setup.sh --windows).
