@@ -36,8 +36,9 @@ public:
     static constexpr int editorHeight = 270;
     static constexpr int tickIntervalMs = 1000;
 
-    // Only tests name another manifest address than the maker's.
-    explicit EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress = makerManifestUrl());
+    // Only tests name another manifest address than the maker's, or shorter request time limits.
+    explicit EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress = makerManifestUrl(),
+                              RequestTimeLimits requestLimits = {});
     ~EditorComponent() override;
 
     void mouseDown (const juce::MouseEvent& event) override;
@@ -63,6 +64,7 @@ public:
     CurrentPreset& getCurrentPreset() noexcept { return currentPreset; }
     PresetFiles& getPresetFiles() noexcept { return presetFiles; }
     InfoDialogs& getInfoDialogs() noexcept { return infoDialogs; }
+    const UpdateCheck& getUpdateCheck() const noexcept { return updateCheck; }
 
 protected:
     // Whether the editor is on screen; the tick does nothing otherwise. Tests without a display replace it.

@@ -11,6 +11,7 @@
 #include "LookTestImages.h"
 #include "ParameterValues.h"
 #include "ProcessorTestAccess.h"
+#include "RequestTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -428,6 +429,29 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
     editor->onScreen = true;
     editor->timerCallback();
     EXPECT_EQ (editor->getHistory().getLastSnapshot().presetIndex, 9);
+}
+
+// A host may add the editor to its window before that window is on screen, and then shows the window without a call
+// to the editor: the tick must run all the same.
+TEST_F (EditorTest, TheTickRunsOnceTheHostsWindowShowsAfterTheEditorWasAddedToIt)
+{
+    LoopbackHttpServer silentServer ([] (LoopbackHttpServer::Connection& connection)
+                                     { connection.holdUntilClientCloses(); });
+    RequestTimeLimits limits;
+    limits.resultDeadlineMs = 200.0;
+    limits.watchdogDelayMs = 60000;
+
+    TestEditor editor (processor, silentServer.url(), limits);
+    ASSERT_TRUE (editor.getUpdateCheck().isInFlight());
+    juce::Component hostWindow;
+    editor.onScreen = false;
+    hostWindow.addAndMakeVisible (editor);
+    editor.onScreen = true;
+
+    // Only the tick's sweep fails a request that is past its deadline while its server stays silent.
+    EXPECT_TRUE (
+        RequestTestSupport::pumpMessagesUntil ([&] { return editor.getUpdateCheck().getFailureCount() == 1; }, 5000));
+    EXPECT_FALSE (editor.getUpdateCheck().isInFlight());
 }
 
 TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)
