@@ -454,6 +454,42 @@ TEST_F (EditorTest, TheTickRunsOnceTheHostsWindowShowsAfterTheEditorWasAddedToIt
     EXPECT_FALSE (editor.getUpdateCheck().isInFlight());
 }
 
+// The toggle keeps the picture it last painted, as a window does, so a change that never asks for a repaint shows.
+TEST_F (EditorTest, TheAboveBelowToggleShowsEveryChangeOfDirectionAtOnce)
+{
+    processor.forceLoadFactoryPreset (12);
+    auto editor = makeEditor();
+    auto& toggle = editor->aboveBelowToggle;
+    toggle.setBufferedToImage (true);
+    const auto shown = [&] { return editor->createComponentSnapshot (toggle.getBounds()); };
+
+    struct Case
+    {
+        const char* change;
+        std::function<void()> make;
+        int direction;
+    };
+
+    const Case cases[] = {
+        { "host program change to a below preset", [&] { processor.setCurrentProgram (13); }, 1 },
+        { "step back to an above preset", [&] { editor->prevPresetButton.onClick(); }, 0 },
+        { "undo of that step", [&] { editor->undoButton.onClick(); }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = shown();
+        c.make();
+        runMessageLoop (50);
+        ASSERT_EQ (processor.getGridDirection(), c.direction) << c.change;
+
+        const auto after = shown();
+        toggle.repaint();
+        EXPECT_TRUE (LookTestImages::samePixels (after, shown())) << c.change << ": the old icon stays";
+        EXPECT_FALSE (LookTestImages::samePixels (before, after)) << c.change;
+    }
+}
+
 TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)
 {
     auto editor = makeEditor();
