@@ -356,14 +356,19 @@ void CurrentPreset::setPresetBrowserOpen (bool open)
     {
         processor.reloadFavourites();
         refreshPresetList();
-        views.browser.scrollToCurrentPreset();
     }
 
     updatePresetLabel();
     updatePresetRowButtons();
     call (onLayoutChanged);
 
-    if (open && views.browser.listBox.isShowing())
+    if (! open)
+        return;
+
+    // Only once the layout has given the list its size can it tell which rows it shows.
+    views.browser.scrollToCurrentPreset();
+
+    if (views.browser.listBox.isShowing())
         views.browser.listBox.grabKeyboardFocus();
 }
 

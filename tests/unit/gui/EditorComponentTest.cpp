@@ -5,6 +5,7 @@
 #include "Editor/EditorLayout.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/ParameterLayout.h"
+#include "Processor/UserPresets.h"
 
 #include "ControlTestSupport.h"
 #include "EditorTestSupport.h"
@@ -176,6 +177,53 @@ TEST_F (EditorTest, TheBrowserTakesThePlaceOfTheParameterControlsAndEscapeCloses
     EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     expectShown (false);
     EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))) << "nothing to close";
+}
+
+TEST_F (EditorTest, TheBrowserOpensWithTheCurrentPresetInView)
+{
+    for (const auto* name : { "Alder", "Birch", "Cedar" })
+    {
+        juce::File written;
+        ASSERT_TRUE (writeUserPresetFile (processor, juce::String ("user.") + name, name, written));
+    }
+
+    struct Case
+    {
+        const char* current;
+        int factoryIndex;
+        const char* userPresetId;
+    };
+
+    const Case cases[] = {
+        { "the first factory preset", 0, nullptr },  { "a middle one", 12, nullptr },
+        { "the last factory preset", 24, nullptr },  { "the first user preset", 0, "user.Alder" },
+        { "the last user preset", 0, "user.Cedar" },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.forceLoadFactoryPreset (c.factoryIndex);
+        auto editor = makeEditor();
+        auto& browser = editor->presetBrowser;
+
+        // Loaded while the browser is closed, so the list has never had a size.
+        if (c.userPresetId != nullptr)
+            editor->getCurrentPreset().loadUserPreset (c.userPresetId);
+
+        editor->browserButton.onClick();
+        const auto view = browser.listBox.getViewport()->getViewArea();
+        ASSERT_GT (view.getHeight(), 4 * MiniPresetBrowser::rowHeight) << c.current;
+
+        int current = -1;
+        for (int row = 0; row < browser.getNumRows() && current < 0; ++row)
+            if (browser.isCurrentRow (row))
+                current = row;
+
+        ASSERT_GE (current, 0) << c.current;
+        EXPECT_TRUE (view.contains (juce::Rectangle<int> (0, current * MiniPresetBrowser::rowHeight, view.getWidth(),
+                                                          MiniPresetBrowser::rowHeight)))
+            << c.current << ": row " << current << " against the view " << view.toString();
+    }
 }
 
 TEST_F (EditorTest, ButtonsAreBuiltWithTheirTextsIconsRolesColoursTooltipsAndCursors)
