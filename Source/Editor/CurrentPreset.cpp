@@ -291,14 +291,22 @@ void CurrentPreset::updatePresetLabel()
     auto text = identity.isUserPreset ? identity.userPresetName : getFactoryPresetName (index);
 
     if (dirty)
-        text << " (edited)";
+        text << editedMark;
 
     views.label.setText (text, juce::dontSendNotification);
 
+    // The label may have to shorten the name before the mark; its tooltip always has the whole of both.
     const auto description = getFactoryPresetDescription (index);
-    views.label.setTooltip (identity.isUserPreset      ? "User | " + identity.userPresetName
-                            : description.isNotEmpty() ? description
-                                                       : getFactoryPresetName (index));
+    juce::String tooltip;
+
+    if (identity.isUserPreset)
+        tooltip = "User | " + text;
+    else if (description.isEmpty())
+        tooltip = text;
+    else
+        tooltip = dirty ? text + " | " + description : description;
+
+    views.label.setTooltip (tooltip);
 
     updateBrowserMarks (index, dirty);
     updatePresetRowButtons();

@@ -34,6 +34,9 @@ public:
 
     CurrentPreset (Mivo1AudioProcessor& processor, PresetIdentity& identity, EditHistory& history, Views views);
 
+    // Follows the preset's name in the label while it has unsaved edits.
+    static inline const juce::String editedMark{ " (edited)" };
+
     // The browser opened or closed: the editor lays itself out again.
     std::function<void()> onLayoutChanged;
     // A load changed the active map's direction.

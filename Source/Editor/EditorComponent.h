@@ -11,6 +11,7 @@
 #include "Controls/MiniPresetBrowser.h"
 #include "Controls/OptionStrip.h"
 #include "Controls/PluginHeader.h"
+#include "Controls/PresetNameLabel.h"
 #include "Editor/CurrentPreset.h"
 #include "Editor/EditHistory.h"
 #include "Editor/EditSnapshot.h"
@@ -88,7 +89,7 @@ public:
     PluginHeader header;
     juce::TextButton prevPresetButton;
     juce::TextButton nextPresetButton;
-    juce::Label presetLabel{ "presetLabel", {} };
+    PresetNameLabel presetLabel{ "presetLabel", CurrentPreset::editedMark };
     juce::TextButton initButton;
     juce::TextButton browserButton;
     MiniPresetBrowser presetBrowser;

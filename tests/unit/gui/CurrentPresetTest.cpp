@@ -21,6 +21,7 @@ TEST_F (CurrentPresetTest, FactoryLabelShowsNameDescriptionAndTheEditedMark)
     setRealValue (*processor, ParameterIds::density, 0.9f);
     preset->updatePresetLabel();
     EXPECT_EQ (label.getText(), "Default (edited)");
+    EXPECT_EQ (tooltip(), "Default (edited) | " + getFactoryPresetDescription (0));
     EXPECT_TRUE (browser.currentIsEdited);
     EXPECT_EQ (browser.currentFactoryIndex, 0);
 
@@ -63,7 +64,7 @@ TEST_F (CurrentPresetTest, UserPresetIdentityIsTakenFromTheFileAndFallsBackWhenI
     setRealValue (*processor, ParameterIds::density, 0.2f);
     preset->updatePresetLabel();
     EXPECT_EQ (label.getText(), "Night Bus (edited)");
-    EXPECT_EQ (tooltip(), "User | Night Bus");
+    EXPECT_EQ (tooltip(), "User | Night Bus (edited)") << "the whole name with the mark, which the label may shorten";
 
     ASSERT_TRUE (file.deleteFile());
     preset->refreshSavedBaseline();
