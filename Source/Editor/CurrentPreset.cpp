@@ -33,6 +33,38 @@ std::array<float, 10> valuesAfterSetting (juce::AudioProcessorValueTreeState& tr
     return result;
 }
 
+UserPresetData readPresetData (const juce::File& file)
+{
+    if (const auto xml = parseUntrustedXml (file.loadFileAsString()))
+        return parsePresetXml (*xml);
+
+    return {};
+}
+
+bool canBeLoaded (const UserPresetEntry& entry)
+{
+    return readPresetData (entry.file).valid;
+}
+
+juce::String describeLoadFailure (const UserPresetEntry& entry)
+{
+    const auto preset = "The file of \"" + entry.name + "\" ";
+
+    if (! entry.file.existsAsFile())
+        return preset + "is no longer in the preset folder.";
+
+    if (parseUntrustedXml (entry.file.loadFileAsString()) == nullptr)
+        return preset + "is damaged and cannot be read.";
+
+    return preset + "holds no preset values.";
+}
+
+const UserPresetEntry* findById (const std::vector<UserPresetEntry>& presets, const juce::String& id)
+{
+    const auto entry = std::find_if (presets.begin(), presets.end(), [&] (const auto& e) { return e.id == id; });
+    return entry != presets.end() ? &*entry : nullptr;
+}
+
 void setVisibleAndEnabled (juce::Button& button, bool visible, bool enabled)
 {
     button.setVisible (visible);
@@ -92,16 +124,10 @@ void CurrentPreset::refreshSavedBaseline()
 
 UserPresetData CurrentPreset::readUserPresetBaseline (const juce::String& id) const
 {
-    for (const auto& entry : scanUserPresets())
-    {
-        if (entry.id != id)
-            continue;
+    const auto presets = scanUserPresets();
 
-        if (const auto xml = parseUntrustedXml (entry.file.loadFileAsString()))
-            return parsePresetXml (*xml);
-
-        break;
-    }
+    if (const auto* entry = findById (presets, id))
+        return readPresetData (entry->file);
 
     return {};
 }
@@ -181,10 +207,16 @@ void CurrentPreset::finishLoad()
 void CurrentPreset::loadUserPreset (const juce::String& id)
 {
     const auto presets = scanUserPresets();
-    const auto entry = std::find_if (presets.begin(), presets.end(), [&] (const auto& e) { return e.id == id; });
+    const auto* entry = findById (presets, id);
 
-    if (entry == presets.end())
+    // Still in the browser's list, but no longer listed in the folder: its file went or stopped reading as a preset.
+    if (entry == nullptr)
+    {
+        if (const auto* shown = findById (views.browser.userPresets, id))
+            reportLoadFailure (*shown);
+
         return;
+    }
 
     history.beginOneStepChange();
     juce::String name, fileId;
@@ -192,6 +224,7 @@ void CurrentPreset::loadUserPreset (const juce::String& id)
     if (! loadUserPresetFile (processor, entry->file, name, fileId))
     {
         history.pushUndoSnapshot (false);
+        reportLoadFailure (*entry);
         return;
     }
 
@@ -199,6 +232,12 @@ void CurrentPreset::loadUserPreset (const juce::String& id)
     markStateSaved();
     history.pushUndoSnapshot (true);
     finishLoad();
+}
+
+void CurrentPreset::reportLoadFailure (const UserPresetEntry& entry)
+{
+    if (onUserPresetLoadFailed)
+        onUserPresetLoadFailed (describeLoadFailure (entry));
 }
 
 void CurrentPreset::confirmDiscardEdits (std::function<void()> action)
@@ -267,15 +306,17 @@ void CurrentPreset::stepPreset (int step)
 
     if (identity.isUserPreset)
     {
-        const auto entry = std::find_if (presets.begin(), presets.end(),
-                                         [this] (const auto& e) { return e.id == identity.userPresetId; });
-
         // A user preset no longer on disk steps from the factory index its state holds.
-        if (entry != presets.end())
-            position = numFactoryPresets + (int) std::distance (presets.begin(), entry);
+        if (const auto* entry = findById (presets, identity.userPresetId))
+            position = numFactoryPresets + (int) (entry - presets.data());
     }
 
-    const auto next = (position + (step <= 0 ? -1 : 1) + total) % total;
+    // The factory presets always load, so the ring always has somewhere to stop.
+    auto next = position;
+
+    do
+        next = (next + (step <= 0 ? -1 : 1) + total) % total;
+    while (next >= numFactoryPresets && ! canBeLoaded (presets[(size_t) (next - numFactoryPresets)]));
 
     if (next < numFactoryPresets)
         loadFactoryPresetWithConfirm (next);

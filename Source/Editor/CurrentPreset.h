@@ -43,6 +43,8 @@ public:
     std::function<void()> onDirectionChanged;
     // A preset was loaded: the editor refreshes everything that shows the state.
     std::function<void()> onPresetLoaded;
+    // A user preset the user chose could not be loaded; the reason is one line for the user.
+    std::function<void (const juce::String& reason)> onUserPresetLoadFailed;
 
     bool isUserPreset() const noexcept { return identity.isUserPreset; }
     const juce::String& getUserPresetId() const noexcept { return identity.userPresetId; }
@@ -67,14 +69,16 @@ public:
 
     // Loads a factory preset, even the current one, as one undo step.
     void selectFactoryPreset (int index);
-    // Loads the user preset with this id from its file as one undo step; nothing when it is no longer listed.
+    // Loads the user preset with this id from its file as one undo step. A file that cannot be loaded changes
+    // nothing and is reported; an id that no list knows does nothing.
     void loadUserPreset (const juce::String& id);
     // Runs the action at once when the preset has no unsaved edits, else after the user chose to discard them.
     void confirmDiscardEdits (std::function<void()> action);
     // Loads a preset unless it is the current one without edits.
     void loadFactoryPresetWithConfirm (int index);
     void loadUserPresetWithConfirm (const juce::String& id);
-    // One step through the ring of the factory presets, then the user presets by name.
+    // One step through the ring of the factory presets, then the user presets by name, past any user preset whose
+    // file cannot be loaded.
     void stepPreset (int step);
     // The "Init" button: back to the Default preset, unless it is current without edits.
     void initPreset();
@@ -91,6 +95,7 @@ private:
     void takeFactoryPreset();
     void finishLoad();
     void updateBrowserMarks (int factoryIndex, bool dirty);
+    void reportLoadFailure (const UserPresetEntry& entry);
     static void call (const std::function<void()>& hook);
 
     Mivo1AudioProcessor& processor;

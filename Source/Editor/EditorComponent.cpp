@@ -341,5 +341,7 @@ void EditorComponent::wireControls()
         refreshFromProcessor();
     };
     currentPreset.onLayoutChanged = [this] { resized(); };
+    currentPreset.onUserPresetLoadFailed = [this] (const juce::String& reason)
+    { presetFiles.showErrorDialog ("Could Not Load Preset", reason); };
     currentPreset.onPresetLoaded = history.onSnapshotApplied;
 }

@@ -226,6 +226,28 @@ TEST_F (EditorTest, TheBrowserOpensWithTheCurrentPresetInView)
     }
 }
 
+TEST_F (EditorTest, AClickOnAUserPresetThatCannotBeLoadedSaysWhyInTheEditorsOwnDialog)
+{
+    juce::File written;
+    ASSERT_TRUE (writeUserPresetFile (processor, "user.x", "Hollow", written));
+    ASSERT_TRUE (written.replaceWithText ("<Mivo1Preset id=\"user.x\" name=\"Hollow\"/>"));
+    auto editor = makeEditor();
+    editor->browserButton.onClick();
+
+    editor->presetBrowser.onUserPresetChosen ("user.x");
+
+    ASSERT_TRUE (editor->modal.isVisible());
+    const auto& page = editor->modal.getPage();
+    EXPECT_EQ (page.title, "Could Not Load Preset");
+    EXPECT_EQ (page.message, "The file of \"Hollow\" holds no preset values.");
+    ASSERT_EQ (page.buttons.size(), 1);
+    EXPECT_EQ (page.buttons[0].text, "OK");
+    EXPECT_FALSE (editor->getCurrentPreset().isUserPreset());
+
+    EXPECT_TRUE (editor->modal.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_FALSE (editor->modal.isVisible());
+}
+
 TEST_F (EditorTest, ButtonsAreBuiltWithTheirTextsIconsRolesColoursTooltipsAndCursors)
 {
     auto editor = makeEditor();
