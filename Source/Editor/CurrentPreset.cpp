@@ -336,21 +336,24 @@ void CurrentPreset::updatePresetLabel()
 
     views.label.setText (text, juce::dontSendNotification);
 
-    // The label may have to shorten the name before the mark; its tooltip always has the whole of both.
-    const auto description = getFactoryPresetDescription (index);
-    juce::String tooltip;
-
-    if (identity.isUserPreset)
-        tooltip = "User | " + text;
-    else if (description.isEmpty())
-        tooltip = text;
-    else
-        tooltip = dirty ? text + " | " + description : description;
-
-    views.label.setTooltip (tooltip);
+    views.label.setTooltip (getLabelTooltip (text, index, dirty));
 
     updateBrowserMarks (index, dirty);
     updatePresetRowButtons();
+}
+
+// The label may have to shorten the name before the edited mark; its tooltip always has the whole of both.
+juce::String CurrentPreset::getLabelTooltip (const juce::String& labelText, int factoryIndex, bool dirty) const
+{
+    if (identity.isUserPreset)
+        return "User | " + labelText;
+
+    const auto description = getFactoryPresetDescription (factoryIndex);
+
+    if (description.isEmpty())
+        return labelText;
+
+    return dirty ? labelText + " | " + description : description;
 }
 
 void CurrentPreset::updateBrowserMarks (int factoryIndex, bool dirty)

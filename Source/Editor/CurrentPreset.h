@@ -94,6 +94,7 @@ public:
 private:
     void takeFactoryPreset();
     void finishLoad();
+    juce::String getLabelTooltip (const juce::String& labelText, int factoryIndex, bool dirty) const;
     void updateBrowserMarks (int factoryIndex, bool dirty);
     void reportLoadFailure (const UserPresetEntry& entry);
     static void call (const std::function<void()>& hook);
