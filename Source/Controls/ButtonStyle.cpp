@@ -222,13 +222,17 @@ ButtonColours getButtonColours (ButtonRole role, bool enabled, bool highlighted,
 void setButtonIcon (juce::Button& button, const juce::String& iconName, bool iconOnly, bool iconBeforeText)
 {
     auto& properties = button.getProperties();
-    properties.set (buttonIconProperty(), iconName);
-    properties.set (buttonIconOnlyProperty(), iconOnly);
-    properties.set (buttonIconBeforeTextProperty(), iconBeforeText);
+    auto changed = properties.set (buttonIconProperty(), iconName);
+    changed = properties.set (buttonIconOnlyProperty(), iconOnly) || changed;
+    changed = properties.set (buttonIconBeforeTextProperty(), iconBeforeText) || changed;
 
     if (iconOnly && button.getTitle().isEmpty())
         if (const auto title = getDefaultIconTitle (iconName); title.isNotEmpty())
             button.setTitle (title);
+
+    // A property set tells nobody; without this the old icon stays until something else repaints the button.
+    if (changed)
+        button.repaint();
 }
 
 void setButtonChromeless (juce::Button& button)

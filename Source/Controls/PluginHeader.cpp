@@ -2,7 +2,6 @@
 
 #include "Controls/EmbeddedResources.h"
 #include "Controls/MonoFont.h"
-#include "Controls/TextBounds.h"
 #include "Controls/ThemePalette.h"
 #include "Resources/Version.h"
 
@@ -31,6 +30,22 @@ juce::Image findLogoBesideThePlugin()
     }
 
     return {};
+}
+
+// Where the glyphs put ink. The font's line box would add its ascent and descent to every line, and the header's
+// two lines would not fit its height.
+juce::Rectangle<float> getInkBounds (const juce::GlyphArrangement& glyphs)
+{
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline.getBounds();
+}
+
+juce::GlyphArrangement layOutLine (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return glyphs;
 }
 }
 
@@ -74,19 +89,18 @@ juce::String PluginHeader::readVersionText()
 
 juce::Rectangle<float> PluginHeader::measureText (const juce::Font& font, const juce::String& text) const
 {
-    return getSingleLineTextBounds (font, text);
+    return getInkBounds (layOutLine (font, text));
 }
 
 void PluginHeader::drawTextAt (juce::Graphics& g, const juce::Font& font, const juce::String& text, float x,
                                float y) const
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    auto glyphs = layOutLine (font, text);
 
     if (glyphs.getNumGlyphs() == 0)
         return;
 
-    const auto box = glyphs.getBoundingBox (0, -1, true);
+    const auto box = getInkBounds (glyphs);
     glyphs.moveRangeOfGlyphs (0, -1, x - box.getX(), y - box.getY());
     glyphs.draw (g);
 }

@@ -10,6 +10,30 @@
 
 namespace
 {
+bool canBeLoaded (const UserPresetEntry& entry)
+{
+    return readUserPresetFile (entry.file).has_value();
+}
+
+juce::String describeLoadFailure (const UserPresetEntry& entry)
+{
+    const auto preset = "The file of \"" + entry.name + "\" ";
+
+    if (! entry.file.existsAsFile())
+        return preset + "is no longer in the preset folder.";
+
+    if (parseUntrustedXml (entry.file.loadFileAsString()) == nullptr)
+        return preset + "is damaged and cannot be read.";
+
+    return preset + "holds no preset values.";
+}
+
+const UserPresetEntry* findById (const std::vector<UserPresetEntry>& presets, const juce::String& id)
+{
+    const auto entry = std::find_if (presets.begin(), presets.end(), [&] (const auto& e) { return e.id == id; });
+    return entry != presets.end() ? &*entry : nullptr;
+}
+
 void setVisibleAndEnabled (juce::Button& button, bool visible, bool enabled)
 {
     button.setVisible (visible);
@@ -67,9 +91,10 @@ void CurrentPreset::refreshSavedBaseline()
 
 std::optional<UserPresetData> CurrentPreset::readUserPresetBaseline (const juce::String& id) const
 {
-    for (const auto& entry : scanUserPresets())
-        if (entry.id == id)
-            return readUserPresetFile (entry.file);
+    const auto presets = scanUserPresets();
+
+    if (const auto* entry = findById (presets, id))
+        return readUserPresetFile (entry->file);
 
     return {};
 }
@@ -133,10 +158,16 @@ void CurrentPreset::finishLoad()
 void CurrentPreset::loadUserPreset (const juce::String& id)
 {
     const auto presets = scanUserPresets();
-    const auto entry = std::find_if (presets.begin(), presets.end(), [&] (const auto& e) { return e.id == id; });
+    const auto* entry = findById (presets, id);
 
-    if (entry == presets.end())
+    // Still in the browser's list, but no longer listed in the folder: its file went or stopped reading as a preset.
+    if (entry == nullptr)
+    {
+        if (const auto* shown = findById (views.browser.userPresets, id))
+            reportLoadFailure (*shown);
+
         return;
+    }
 
     history.beginOneStepChange();
     const auto preset = readUserPresetFile (entry->file);
@@ -144,6 +175,7 @@ void CurrentPreset::loadUserPreset (const juce::String& id)
     if (! preset)
     {
         history.pushUndoSnapshot (false);
+        reportLoadFailure (*entry);
         return;
     }
 
@@ -152,6 +184,12 @@ void CurrentPreset::loadUserPreset (const juce::String& id)
     markStateSaved();
     history.pushUndoSnapshot (true);
     finishLoad();
+}
+
+void CurrentPreset::reportLoadFailure (const UserPresetEntry& entry)
+{
+    if (onUserPresetLoadFailed)
+        onUserPresetLoadFailed (describeLoadFailure (entry));
 }
 
 void CurrentPreset::confirmDiscardEdits (std::function<void()> action)
@@ -220,15 +258,17 @@ void CurrentPreset::stepPreset (int step)
 
     if (identity.isUserPreset)
     {
-        const auto entry = std::find_if (presets.begin(), presets.end(),
-                                         [this] (const auto& e) { return e.id == identity.userPresetId; });
-
         // A user preset no longer on disk steps from the factory index its state holds.
-        if (entry != presets.end())
-            position = numFactoryPresets + (int) std::distance (presets.begin(), entry);
+        if (const auto* entry = findById (presets, identity.userPresetId))
+            position = numFactoryPresets + (int) (entry - presets.data());
     }
 
-    const auto next = (position + (step <= 0 ? -1 : 1) + total) % total;
+    // The factory presets always load, so the ring always has somewhere to stop.
+    auto next = position;
+
+    do
+        next = (next + (step <= 0 ? -1 : 1) + total) % total;
+    while (next >= numFactoryPresets && ! canBeLoaded (presets[(size_t) (next - numFactoryPresets)]));
 
     if (next < numFactoryPresets)
         loadFactoryPresetWithConfirm (next);
@@ -244,17 +284,28 @@ void CurrentPreset::updatePresetLabel()
     auto text = identity.isUserPreset ? identity.userPresetName : getFactoryPresetName (index);
 
     if (dirty)
-        text << " (edited)";
+        text << editedMark;
 
     views.label.setText (text, juce::dontSendNotification);
 
-    const auto description = getFactoryPresetDescription (index);
-    views.label.setTooltip (identity.isUserPreset      ? "User | " + identity.userPresetName
-                            : description.isNotEmpty() ? description
-                                                       : getFactoryPresetName (index));
+    views.label.setTooltip (getLabelTooltip (text, index, dirty));
 
     updateBrowserMarks (index, dirty);
     updatePresetRowButtons();
+}
+
+// The label may have to shorten the name before the edited mark; its tooltip always has the whole of both.
+juce::String CurrentPreset::getLabelTooltip (const juce::String& labelText, int factoryIndex, bool dirty) const
+{
+    if (identity.isUserPreset)
+        return "User | " + labelText;
+
+    const auto description = getFactoryPresetDescription (factoryIndex);
+
+    if (description.isEmpty())
+        return labelText;
+
+    return dirty ? labelText + " | " + description : description;
 }
 
 void CurrentPreset::updateBrowserMarks (int factoryIndex, bool dirty)
@@ -309,14 +360,19 @@ void CurrentPreset::setPresetBrowserOpen (bool open)
     {
         processor.reloadFavourites();
         refreshPresetList();
-        views.browser.scrollToCurrentPreset();
     }
 
     updatePresetLabel();
     updatePresetRowButtons();
     call (onLayoutChanged);
 
-    if (open && views.browser.listBox.isShowing())
+    if (! open)
+        return;
+
+    // Only once the layout has given the list its size can it tell which rows it shows.
+    views.browser.scrollToCurrentPreset();
+
+    if (views.browser.listBox.isShowing())
         views.browser.listBox.grabKeyboardFocus();
 }
 

@@ -34,12 +34,17 @@ public:
 
     CurrentPreset (Mivo1AudioProcessor& processor, PresetIdentity& identity, EditHistory& history, Views views);
 
+    // Follows the preset's name in the label while it has unsaved edits.
+    static inline const juce::String editedMark{ " (edited)" };
+
     // The browser opened or closed: the editor lays itself out again.
     std::function<void()> onLayoutChanged;
     // A load changed the active map's direction.
     std::function<void()> onDirectionChanged;
     // A preset was loaded: the editor refreshes everything that shows the state.
     std::function<void()> onPresetLoaded;
+    // A user preset the user chose could not be loaded; the reason is one line for the user.
+    std::function<void (const juce::String& reason)> onUserPresetLoadFailed;
 
     bool isUserPreset() const noexcept { return identity.isUserPreset; }
     const juce::String& getUserPresetId() const noexcept { return identity.userPresetId; }
@@ -64,14 +69,16 @@ public:
 
     // Loads a factory preset, even the current one, as one undo step.
     void selectFactoryPreset (int index);
-    // Loads the user preset with this id from its file as one undo step; nothing when it is no longer listed.
+    // Loads the user preset with this id from its file as one undo step. A file that cannot be loaded changes
+    // nothing and is reported; an id that no list knows does nothing.
     void loadUserPreset (const juce::String& id);
     // Runs the action at once when the preset has no unsaved edits, else after the user chose to discard them.
     void confirmDiscardEdits (std::function<void()> action);
     // Loads a preset unless it is the current one without edits.
     void loadFactoryPresetWithConfirm (int index);
     void loadUserPresetWithConfirm (const juce::String& id);
-    // One step through the ring of the factory presets, then the user presets by name.
+    // One step through the ring of the factory presets, then the user presets by name, past any user preset whose
+    // file cannot be loaded.
     void stepPreset (int step);
     // The "Init" button: back to the Default preset, unless it is current without edits.
     void initPreset();
@@ -88,7 +95,9 @@ private:
     void takeFactoryPreset();
     void setBaseline (const PatchState& preset);
     void finishLoad();
+    juce::String getLabelTooltip (const juce::String& labelText, int factoryIndex, bool dirty) const;
     void updateBrowserMarks (int factoryIndex, bool dirty);
+    void reportLoadFailure (const UserPresetEntry& entry);
     static void call (const std::function<void()>& hook);
 
     Mivo1AudioProcessor& processor;

@@ -37,7 +37,8 @@ void setPointingHand (juce::Component& component)
 }
 }
 
-EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress)
+EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress,
+                                  RequestTimeLimits requestLimits)
     : juce::AudioProcessorEditor (processorToUse)
     , processor (processorToUse)
     , divisionStrip (processorToUse.getParameterTree(), ParameterIds::division, OptionStripKind::division, "Division",
@@ -57,7 +58,7 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL
     , volumeSlider (processorToUse.getParameterTree(), ParameterIds::volume, "Volume", "Output level.")
     , gridPanel (processorToUse)
     , hoverController (hoverPanel, *this)
-    , updateCheck (std::move (manifestAddress))
+    , updateCheck (std::move (manifestAddress), requestLimits)
     , infoDialogs (modal, hoverController, header.getVersionText(),
                    [this] {
                        return InfoUpdateState{ updateCheck.isUpdateAvailable(), updateCheck.getDownloadUrl() };
@@ -89,6 +90,8 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL
     currentPreset.refreshSavedBaseline();
     history.forgetAll();
     currentPreset.updatePresetLabel();
+    // The tick runs for the editor's whole life and does nothing while it is off screen: a host may add the editor
+    // to its window before that window shows, and nothing tells the editor when it does.
     startTimer (tickIntervalMs);
     refreshFromProcessor();
     updateHeaderUpdateIndicator();
@@ -338,5 +341,7 @@ void EditorComponent::wireControls()
         refreshFromProcessor();
     };
     currentPreset.onLayoutChanged = [this] { resized(); };
+    currentPreset.onUserPresetLoadFailed = [this] (const juce::String& reason)
+    { presetFiles.showErrorDialog ("Could Not Load Preset", reason); };
     currentPreset.onPresetLoaded = history.onSnapshotApplied;
 }

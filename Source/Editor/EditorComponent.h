@@ -11,6 +11,7 @@
 #include "Controls/MiniPresetBrowser.h"
 #include "Controls/OptionStrip.h"
 #include "Controls/PluginHeader.h"
+#include "Controls/PresetNameLabel.h"
 #include "Editor/CurrentPreset.h"
 #include "Editor/EditHistory.h"
 #include "Editor/EditSnapshot.h"
@@ -36,8 +37,9 @@ public:
     static constexpr int editorHeight = 270;
     static constexpr int tickIntervalMs = 1000;
 
-    // Only tests name another manifest address than the maker's.
-    explicit EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress = makerManifestUrl());
+    // Only tests name another manifest address than the maker's, or shorter request time limits.
+    explicit EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress = makerManifestUrl(),
+                              RequestTimeLimits requestLimits = {});
     ~EditorComponent() override;
 
     void mouseDown (const juce::MouseEvent& event) override;
@@ -63,6 +65,7 @@ public:
     CurrentPreset& getCurrentPreset() noexcept { return currentPreset; }
     PresetFiles& getPresetFiles() noexcept { return presetFiles; }
     InfoDialogs& getInfoDialogs() noexcept { return infoDialogs; }
+    const UpdateCheck& getUpdateCheck() const noexcept { return updateCheck; }
 
 protected:
     // Whether the editor is on screen; the tick does nothing otherwise. Tests without a display replace it.
@@ -86,7 +89,7 @@ public:
     PluginHeader header;
     juce::TextButton prevPresetButton;
     juce::TextButton nextPresetButton;
-    juce::Label presetLabel{ "presetLabel", {} };
+    PresetNameLabel presetLabel{ "presetLabel", CurrentPreset::editedMark };
     juce::TextButton initButton;
     juce::TextButton browserButton;
     MiniPresetBrowser presetBrowser;

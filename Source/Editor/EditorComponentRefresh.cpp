@@ -185,15 +185,9 @@ bool EditorComponent::keyPressed (const juce::KeyPress& key, juce::Component* or
 void EditorComponent::visibilityChanged()
 {
     if (isOnScreen())
-    {
-        startTimer (tickIntervalMs);
         updateCheck.sweepRequestTimeouts();
-    }
     else
-    {
-        stopTimer();
         hideHoverHelp();
-    }
 }
 
 void EditorComponent::mouseDown (const juce::MouseEvent&)

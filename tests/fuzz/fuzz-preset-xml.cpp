@@ -21,16 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto preset = parsePresetXml (*xml);
 
-    if (! preset.valid)
+    if (! preset)
         return 0;
 
-    check (preset.id.isNotEmpty() && preset.name.isNotEmpty());
-    check (preset.presetIndex >= 0 && preset.presetIndex < numFactoryPresets);
-    check (preset.scale >= 0 && preset.scale < numScales);
-    check (preset.belowDirection == 0 || preset.belowDirection == 1);
-    check ((preset.above & PadMasks::rootPad) != 0 && (preset.below & PadMasks::rootPad) != 0);
+    check (preset->userPresetId.isNotEmpty() && preset->userPresetName.isNotEmpty());
+    check (preset->presetIndex >= 0 && preset->presetIndex < numFactoryPresets);
+    check (preset->scale >= 0 && preset->scale < numScales);
+    check (preset->direction == 0 || preset->direction == 1);
+    check ((preset->aboveMask & PadMasks::rootPad) != 0 && (preset->belowMask & PadMasks::rootPad) != 0);
 
-    for (auto value : preset.values)
+    for (auto value : preset->values)
         check (std::isfinite (value));
 
     return 0;

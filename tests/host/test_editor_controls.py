@@ -1,5 +1,6 @@
 """The plug-in's own editor in a real window: what it shows and what its controls do to what the host sees."""
 
+import os
 import unittest
 
 import numpy as np
@@ -7,15 +8,21 @@ import numpy as np
 from hostlib import BUNDLE, host_json
 from xdisplay import WindowTestCase, pixels, png_size
 
+LOOPBACK_BUNDLE = os.path.normpath(os.environ.get("MIVO_LOOPBACK_BUNDLE", ""))
+
 HELD = ["--note", "48:100:0:3600s", "--note", "55:100:0:3600s"]
 
-# Points in the editor, from its layout at 480 x 270.
+# Points and areas (x, y, width, height) in the editor, from its layout at 480 x 270.
 PREVIOUS_PRESET = "234,34"
 NEXT_PRESET = "258,34"
 UNDO = "422,34"
 DENSITY_FROM, DENSITY_TO = "370,163", "450,163"
 DECAY = "300,199"
 GRID = (16, 68, 184, 186)
+HEADER = (16, 16, 184, 36)
+HEADER_TEXT_X = 16 + 36 + 8  # right of the logo, which is as wide as the header is high
+ABOVE_BELOW = (216, 151, 20, 20)
+AWAY = "4,266"  # where no control is, so that no hover help shows
 
 BACKGROUND = (0x07, 0x07, 0x07)
 BOX_FILL = (0x0a, 0x0a, 0x0a)  # 0x38141414 over the background
@@ -73,6 +80,42 @@ class EditorControls(WindowTestCase):
         raised = self.value(self.editor(*click, "--action", "key Right Right Right Right Right", "--action",
                                         "wait 0.2"), "Decay")
         self.assertGreater(raised, clicked + 0.001)
+
+    def test_the_header_shows_its_site_link_whole_under_the_product_name(self):
+        for bundle in (BUNDLE, LOOPBACK_BUNDLE):
+            with self.subTest(bundle):
+                shot = self.path("editor.png")
+                host_json("editor", bundle, "--length", "0", "--screenshot", shot)
+                x, y, width, height = HEADER
+                text = pixels(shot)[y:y + height, HEADER_TEXT_X:x + width]
+                # The link is in the accent's cyan, the name in white.
+                link_rows = np.flatnonzero(np.any((text[:, :, 2] > 90) & (text[:, :, 2] > text[:, :, 0] + 40), axis=1))
+                name_rows = np.flatnonzero(np.any(np.min(text, axis=2) > 150, axis=1))
+
+                self.assertTrue(link_rows.size and name_rows.size, "no link or no name in the header")
+                self.assertGreater(name_rows[0], 0, "the name is cut at the header's top")
+                self.assertGreater(link_rows[0], name_rows[-1], "the link is not under the name")
+                self.assertLess(link_rows[-1], height - 1, "the link is cut at the header's bottom")
+                self.assertGreaterEqual(link_rows[-1] - link_rows[0] + 1, 5, f"only rows {link_rows} of the link show")
+
+    def test_the_above_below_toggle_shows_the_new_direction_at_once(self):
+        # Program 12 plays the map above the held note, program 13 the one below.
+        def toggle(report, name):
+            x, y, width, height = ABOVE_BELOW
+            return pixels(report["shots"][name])[y:y + height, x:x + width]
+
+        shots = ["--shots", self.path("shots")]
+        below = toggle(self.editor(*shots, "--program", "13", "--action", f"move {AWAY}", "--action", "shot below"),
+                       "below")
+        area = ",".join(map(str, ABOVE_BELOW))
+
+        for what, change in (("a step", f"click {NEXT_PRESET}"), ("a host program change", "program 13")):
+            with self.subTest(what):
+                report = self.editor(*shots, "--program", "12", "--action", f"move {AWAY}", "--action", "shot above",
+                                     "--action", change, "--action", f"move {AWAY}", "--action",
+                                     f"await above changed {area} 5")
+                self.assertEqual(report["program"], 13)
+                self.assertTrue(np.array_equal(toggle(report, "changed"), below), "the toggle shows another icon")
 
     def test_held_notes_light_pads_in_the_grid(self):
         # A preset with pads all over the grid; the pads it plays shine brighter than the pads that are only on.

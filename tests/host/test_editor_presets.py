@@ -7,18 +7,55 @@ import subprocess
 import unittest
 import xml.etree.ElementTree as ET
 
-from hostlib import BUNDLE, HOST, host_json, plugin_xml
-from xdisplay import WindowTestCase, differing_pixels
+import numpy as np
 
-# Points in the editor, from its layout at 480 x 270.
+from hostlib import BUNDLE, HOST, host_json, plugin_xml
+from xdisplay import WindowTestCase, differing_pixels, pixels
+
+# Points and areas (x, y, width, height) in the editor, from its layout at 480 x 270.
+PREVIOUS_PRESET = "234,34"
 NEXT_PRESET = "258,34"
 INIT = "386,34"
 BROWSER = "432,83"
 SAVE_AS, RENAME, DELETE = "372,83", "396,83", "420,83"
-THIRD_ROW = "300,130"  # "Soft Orbit" in the list as it opens on the Default preset
 DIALOG_ACTION = "415,205"  # the right-hand button of a dialog: "Discard", "Delete"
 DENSITY_FROM, DENSITY_TO = "370,163", "450,163"
 MIDI_BUTTON = (226, 205)
+AWAY = "4,266"  # where no control is, so that no hover help shows
+LABEL = "272,24,86,20"
+LIST = (253, 97, 210, 156)
+BROWSER_PANEL = (252, 68, 212, 186)
+LIST_AREA = ",".join(map(str, LIST))
+WHOLE = "0,0,480,270"
+ROW_HEIGHT = 22
+CURRENT_ROW = (0x40, 0x97, 0xae)  # the current preset's row in the list, not hovered
+# The last nine of the 22 characters that fill the preset label squeezed: where " (edited)" ends a long name.
+MARK_COLUMNS = slice(323, 353)
+
+
+def current_rows(image):
+    """The rows (y) of the browser's list that show the current preset's colour at the list's left edge."""
+    x, y, _, height = LIST
+    column = image[y:y + height, x + 3]
+    return [y + i for i, colour in enumerate(column) if np.all(np.abs(colour - CURRENT_ROW) <= 3)]
+
+
+def user_preset(name, valid=True):
+    """The text of a user preset file; without its "Params" it is listed but holds no values to load."""
+    preset_id = "user." + name.lower().replace(" ", "-")
+    params = "<Params/>" if valid else ""
+    return (f'<?xml version="1.0" encoding="UTF-8"?>\n<Mivo1Preset id="{preset_id}" name="{name}" '
+            f'factoryId="factory.lantern" grid="1" gridBelow="1" direction="0" scale="0" seed="7">{params}'
+            '</Mivo1Preset>\n')
+
+
+def step_to(button):
+    """Steps with a preset button and waits until the label shows the change."""
+    return ["shot unstepped", f"click {button}", f"move {AWAY}", f"await unstepped stepped {LABEL} 5"]
+
+
+def open_browser(name="opened"):
+    return ["shot closed", f"click {BROWSER}", f"move {AWAY}", f"await closed {name} {LIST_AREA} 5"]
 
 PHRASE_DUMP = os.environ.get("MIVO_PHRASE_DUMP", "")
 
@@ -42,12 +79,35 @@ class EditorPresets(WindowTestCase):
 
     def editor(self, *actions, args=()):
         """Runs the editor through the actions; returns the report and the root of the state it left."""
-        command = ["--state-out", self.state, *args]
+        command = ["--state-out", self.state, "--shots", self.path("shots"), *args]
         for action in actions:
             command += ["--action", action]
         report = host_json("editor", BUNDLE, *command)
         with open(self.state, "rb") as f:
             return report, ET.fromstring(plugin_xml(f.read()))
+
+    def shot(self, report, name):
+        return pixels(report["shots"][name])
+
+    def add_user_presets(self, *presets):
+        """Writes user preset files, each given by its name or as (name, valid)."""
+        os.makedirs(self.presets, exist_ok=True)
+        for preset in presets:
+            name, valid = (preset, True) if isinstance(preset, str) else preset
+            with open(os.path.join(self.presets, name + ".mivopreset"), "w") as f:
+                f.write(user_preset(name, valid))
+
+    def current_row_centre(self, image):
+        """The point in the middle of the current preset's row, which must show whole in the list."""
+        rows = current_rows(image)
+        self.assertTrue(rows, "the current preset's row is not in view")
+        self.assertEqual(len(rows), rows[-1] - rows[0] + 1, rows)
+        self.assertGreaterEqual(len(rows), ROW_HEIGHT - 2, f"only part of the current row shows: {rows}")
+        return LIST[0] + 50, (rows[0] + rows[-1]) // 2
+
+    def current_row_of_a_fresh_browser(self, *args):
+        report, _ = self.editor(*open_browser(), args=args)
+        return self.current_row_centre(self.shot(report, "opened"))
 
     def from_last_state(self):
         kept = self.path("kept-state.bin")
@@ -61,8 +121,70 @@ class EditorPresets(WindowTestCase):
         return ET.parse(os.path.join(self.presets, name)).getroot()
 
     def test_a_factory_preset_picked_in_the_browser_is_the_program_the_host_sees(self):
-        report, _ = self.editor(f"click {BROWSER}", "wait 0.3", f"click {THIRD_ROW}", "wait 0.3")
+        # "Soft Orbit" is two rows below "Default", which is current.
+        x, y = self.current_row_of_a_fresh_browser()
+        report, _ = self.editor(*open_browser(), f"click {x},{y + 2 * ROW_HEIGHT}", f"move {AWAY}",
+                                f"await opened picked {LABEL} 5")
         self.assertEqual((report["program"], report["programName"]), (2, "Soft Orbit"))
+
+    def test_the_browser_opens_with_the_current_preset_in_view(self):
+        self.add_user_presets("Alder", "Birch", "Cedar")
+        cases = [
+            ("the first factory preset", ["--program", "0"], [], 0),
+            ("a middle one", ["--program", "12"], [], 12),
+            ("the last factory preset", ["--program", "24"], [], 24),
+            ("the first user preset", ["--program", "24"], step_to(NEXT_PRESET), "user.alder"),
+            ("the last user preset", ["--program", "0"], step_to(PREVIOUS_PRESET), "user.cedar"),
+        ]
+        for what, args, select, expected in cases:
+            with self.subTest(what):
+                report, state = self.editor(*select, *open_browser(), args=args)
+                self.assertEqual(state.get("userPresetId") if isinstance(expected, str) else report["program"],
+                                 expected)
+                self.current_row_centre(self.shot(report, "opened"))
+
+    def test_stepping_passes_over_a_user_preset_that_cannot_be_loaded_and_a_click_on_it_says_why(self):
+        self.add_user_presets("Alder", ("Birch", False), "Cedar")
+
+        _, state = self.editor(*step_to(NEXT_PRESET), "shot alder", f"click {NEXT_PRESET}", f"move {AWAY}",
+                               f"await alder cedar {LABEL} 5", args=("--program", "24"))
+        self.assertEqual(state.get("userPresetId"), "user.cedar", "Next stops at the one that cannot be loaded")
+
+        # In the list Birch is the row above Cedar, the current one.
+        x, y = self.current_row_of_a_fresh_browser("--state-in", self.state)
+        report, state = self.editor(*open_browser(), f"click {x},{y - ROW_HEIGHT}", f"move {AWAY}",
+                                    f"await opened told {WHOLE} 5", "key Return", f"move {AWAY}",
+                                    f"await told closed-again {WHOLE} 5", args=self.from_last_state())
+        told, opened = self.shot(report, "told"), self.shot(report, "opened")
+        self.assertGreater(np.count_nonzero(np.any(told != opened, axis=2)), 480 * 270 // 2, "no dialog covers it")
+        # Return closes it; the browser's panel shows the clicked row selected, and nothing else changed.
+        changed = np.any(self.shot(report, "closed-again") != opened, axis=2)
+        x, y, width, height = BROWSER_PANEL
+        changed[y:y + height, x:x + width] = False
+        self.assertEqual(np.argwhere(changed).tolist(), [], "the dialog did not close, or more than the browser changed")
+        self.assertEqual(state.get("userPresetId"), "user.cedar")
+
+    def test_the_edited_mark_shows_after_every_name_that_fits_the_label_only_shortened(self):
+        # Each label below holds 22 characters, as many as fit squeezed: their last nine, " (edited)", are drawn
+        # alike. "Harbour Light" fits whole, so its label shows what the mark looks like.
+        self.add_user_presets("Harbour Light", "Midnight Harbour Lights")
+        edit = ["shot unedited", f"drag {DENSITY_FROM} {DENSITY_TO}", f"move {AWAY}", f"await unedited edited {LABEL} 5"]
+        cases = {
+            "Harbour Light": (step_to(NEXT_PRESET), ("--program", "24")),
+            "Sparse Signals": ([], ("--program", "1")),
+            "Midnight Harbour Lights": (step_to(PREVIOUS_PRESET), ("--program", "0")),
+        }
+        labels = {}
+        for name, (select, args) in cases.items():
+            report, _ = self.editor(*select, *edit, args=args)
+            labels[name] = {shot: self.shot(report, shot)[24:44] for shot in ("unedited", "edited")}
+
+        mark = labels["Harbour Light"]["edited"][:, MARK_COLUMNS]
+        self.assertFalse(np.array_equal(mark, labels["Harbour Light"]["unedited"][:, MARK_COLUMNS]))
+        for name in ("Sparse Signals", "Midnight Harbour Lights"):
+            with self.subTest(name):
+                self.assertTrue(np.array_equal(labels[name]["edited"][:, MARK_COLUMNS], mark),
+                                "the label does not end in the whole mark")
 
     def test_a_preset_saved_as_renamed_and_deleted_through_its_dialogs(self):
         open_browser = [f"click {BROWSER}", "wait 0.3"]
@@ -87,7 +209,8 @@ class EditorPresets(WindowTestCase):
 
         # The browser lists it at once: after Init and a click on a factory row, End goes to the list's last row
         # and Return loads it.
-        _, state = self.editor(*save_as, f"click {INIT}", "wait 0.3", f"click {THIRD_ROW}", "wait 0.3", "key End",
+        x, y = self.current_row_of_a_fresh_browser()
+        _, state = self.editor(*save_as, f"click {INIT}", "wait 0.3", f"click {x},{y}", "wait 0.3", "key End",
                                "key Return", "wait 0.3", args=("--program", "5"))
         preset_id = self.read_preset("Night Bus.mivopreset").get("id")
         self.assertEqual(state.get("userPresetId"), preset_id)

@@ -47,7 +47,7 @@ subjectAltName = DNS:{host}
 # Time enough for the editor's first check to come back from the loopback server.
 CHECK_WAIT = "wait 2"
 # On the site's name under the product name, in the editor, for either bundle's host.
-SITE_LINK = "66,51"
+SITE_LINK = "66,47"
 # Shots follow each other closely, the six together over more than a second: the badge is lit for half a second,
 # then dark for as long.
 BLINK_SHOTS = 6
@@ -129,23 +129,45 @@ class UpdateThroughTheEditor(WindowTestCase):
         self.assertTrue(SITE and SHIPPED_SITE and VERSION,
                         "MIVO_LOOPBACK_WEB_HOST, MIVO_WEB_HOST and MIVO_VERSION must be set")
         self.addCleanup(self.serve, next_version(VERSION))
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(os.path.join(self.site, "requests.log"))
         os.mkdir(self.path("bin"))
         browser = self.path("bin/xdg-open")
         with open(browser, "w") as f:
             f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.path("opened.txt")}"\n')
         os.chmod(browser, 0o755)
 
-    def editor(self, *actions, bundle=LOOPBACK_BUNDLE):
-        """Runs the editor with these actions, trusting the test's authority; by default the one built for tests."""
+    def editor_command(self, *actions, bundle=LOOPBACK_BUNDLE):
+        """The editor with these actions, trusting the test's authority; by default the one built for tests."""
         trusting = ["unshare", "--mount", "--", "/bin/sh", "-c",
                     f'mount --bind "$1" {SYSTEM_CERTIFICATES} && shift && exec "$@"', "trusting",
                     os.path.join(self.site, "authority.pem")]
         script = [item for action in actions for item in ("--action", action)]
-        env = dict(os.environ, PATH=self.path("bin") + os.pathsep + os.environ["PATH"])
-        result = subprocess.run([*trusting, HOST, "editor", bundle, "--length", "0", "--shots",
-                                 self.path("shots"), *script], capture_output=True, text=True, timeout=240, env=env)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        return {name: pixels(path) for name, path in json.loads(result.stdout)["shots"].items()}
+        return [*trusting, HOST, "editor", bundle, "--length", "0", "--shots", self.path("shots"), *script]
+
+    def browser_env(self):
+        return dict(os.environ, PATH=self.path("bin") + os.pathsep + os.environ["PATH"])
+
+    def shots_of(self, returncode, stdout, stderr):
+        self.assertEqual(returncode, 0, stderr)
+        return {name: pixels(path) for name, path in json.loads(stdout)["shots"].items()}
+
+    def editor(self, *actions, bundle=LOOPBACK_BUNDLE):
+        result = subprocess.run(self.editor_command(*actions, bundle=bundle), capture_output=True, text=True,
+                                timeout=240, env=self.browser_env())
+        return self.shots_of(result.returncode, result.stdout, result.stderr)
+
+    def answers(self):
+        """(time, status) of every answer the manifest server gave since the test began."""
+        with contextlib.suppress(FileNotFoundError), open(os.path.join(self.site, "requests.log")) as f:
+            return [(float(t), int(status)) for t, status in (line.split() for line in f)]
+        return []
+
+    def wait_for_answers(self, count, timeout):
+        deadline = time.monotonic() + timeout
+        while len(self.answers()) < count and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return self.answers()
 
     def blink_shots(self):
         actions = [CHECK_WAIT]
@@ -198,6 +220,25 @@ class UpdateThroughTheEditor(WindowTestCase):
                 self.forget_opened()
                 self.editor(f"click {SITE_LINK}", "wait 0.5", bundle=bundle)
                 self.assertEqual(self.opened(wait=5), [f"https://{site}"])
+
+    def test_a_failed_check_is_tried_again_after_its_pause_and_then_shows_the_badge(self):
+        # The plug-in's window shows after the editor was added to it, as in every VST3 host: the editor's tick, which
+        # starts the second try, must run all the same.
+        os.remove(os.path.join(self.site, "manifest.json"))
+        editor = subprocess.Popen(self.editor_command("move 4,266", "shot start", "await start badge 0,0,200,60 60"),
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=self.browser_env())
+        self.addCleanup(editor.kill)
+
+        first = self.wait_for_answers(1, timeout=30)
+        self.assertEqual([status for _, status in first], [500], "the editor's first check never came")
+        self.serve(next_version(VERSION))
+
+        stdout, stderr = editor.communicate(timeout=120)
+        shots = self.shots_of(editor.returncode, stdout, stderr)
+        self.assertGreater(badge_pixels(shots["badge"]).size, 0, "the header changed, but shows no badge")
+        (failed_at, _), (retried_at, status) = self.answers()
+        self.assertEqual(status, 200)
+        self.assertGreaterEqual(retried_at - failed_at, 29.5, "tried again before the first pause of 30 s was over")
 
     def test_no_badge_while_the_manifest_names_this_version(self):
         self.serve(VERSION)

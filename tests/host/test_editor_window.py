@@ -81,11 +81,23 @@ program 2
         self.assertEqual(list(report["shots"]), ["middle"])
         self.assertEqual(png_size(report["shots"]["middle"]), (report["editor"]["width"], report["editor"]["height"]))
 
+    def test_await_gives_the_first_shot_that_differs_and_fails_when_nothing_does_in_time(self):
+        shots = ["--shots", self.path("shots"), "--action", "move 4,266", "--action", "shot before"]
+        report = self.editor(*shots, "--action", "program 13", "--action", "await before after 0,0,480,270 10")
+        self.assertGreater(differing_pixels(report["shots"]["before"], report["shots"]["after"]), 0)
+
+        started = time.monotonic()
+        result = run_host("editor", BUNDLE, *shots, "--action", "await before after 0,0,40,10 1.5", check=False)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("the area still looked as in before after 1.5 s", result.stderr)
+        self.assertGreaterEqual(time.monotonic() - started, 1.5)
+
     def test_script_errors_known_only_to_the_plug_in_stop_before_the_window_opens(self):
         cases = [
             (["--action", "set Nope=0.5"], "no parameter named Nope"),
             (["--action", "program 25"], "program must be from 0 to 24"),
             (["--action", "shot first"], "shots need --shots FOLDER"),
+            (["--shots", self.path("shots"), "--action", "await first then 0,0,9,9 1"], "no shot first is taken before it"),
             (["--automate", "Nope"], "no parameter named Nope"),
         ]
         for args, message in cases:

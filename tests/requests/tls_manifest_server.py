@@ -1,12 +1,16 @@
 """Serves one manifest at the update check's path over HTTPS on 127.0.0.1 for the update-check tests.
 
 Arguments: certificate chain, private key, manifest file and, optionally, the port (any free one when left
-out). Prints the port it listens on, then serves until it is killed.
+out). Prints the port it listens on, then serves until it is killed. While the manifest file is missing it answers
+500, as a server in trouble does. Every answer to the manifest's path is written down, with its time and status, in
+requests.log beside the manifest.
 """
 
 import http.server
+import os
 import ssl
 import sys
+import time
 
 MANIFEST_PATH = "/content/plugins/Mivo1/manifest.json"
 
@@ -21,13 +25,23 @@ def main():
                 self.send_error(404)
                 return
             # Read for every request, so that a test may change it between requests.
-            with open(manifest, "rb") as file:
-                body = file.read()
+            try:
+                with open(manifest, "rb") as file:
+                    body = file.read()
+            except FileNotFoundError:
+                self.answered(500)
+                self.send_error(500)
+                return
+            self.answered(200)
             self.send_response(200)
             self.send_header("Content-Type", "application/json")
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             self.wfile.write(body)
+
+        def answered(self, status):
+            with open(os.path.join(os.path.dirname(os.path.abspath(manifest)), "requests.log"), "a") as log:
+                log.write(f"{time.time():.3f} {status}\n")
 
         def log_message(self, *args):
             pass

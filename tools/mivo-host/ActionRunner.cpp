@@ -72,12 +72,25 @@ juce::StringArray xdotoolCommand (const EditorAction& action, juce::Point<int> e
             return { "xdotool", "type", "--delay", "30", action.text };
         case Kind::wait:
         case Kind::shot:
+        case Kind::awaitChange:
         case Kind::setParameter:
         case Kind::setProgram:
             break;
     }
 
     return {};
+}
+
+bool differsInArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    const auto common = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+
+    for (int y = common.getY(); y < common.getBottom(); ++y)
+        for (int x = common.getX(); x < common.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+
+    return false;
 }
 }
 
@@ -87,8 +100,16 @@ ActionRunner::ActionRunner (juce::AudioPluginInstance& pluginToDrive, std::vecto
     , actions (std::move (actionsToRun))
     , shotsFolder (folder)
 {
+    juce::StringArray shotNames;
+
     for (const auto& action : actions)
     {
+        if (action.kind == Kind::awaitChange && ! shotNames.contains (action.words[0]))
+            throw HostError ("action \"" + action.source + "\": no shot " + action.words[0] + " is taken before it");
+
+        if (action.kind == Kind::shot || action.kind == Kind::awaitChange)
+            shotNames.add (action.text);
+
         if (action.kind == Kind::setParameter)
             findParameter (plugin, action.text);
 
@@ -96,7 +117,7 @@ ActionRunner::ActionRunner (juce::AudioPluginInstance& pluginToDrive, std::vecto
             throw HostError ("action \"" + action.source + "\": program must be from 0 to " +
                              juce::String (plugin.getNumPrograms() - 1));
 
-        if (action.kind == Kind::shot && shotsFolder == juce::File())
+        if ((action.kind == Kind::shot || action.kind == Kind::awaitChange) && shotsFolder == juce::File())
             throw HostError ("action \"" + action.source + "\": shots need --shots FOLDER");
     }
 }
@@ -116,6 +137,9 @@ void ActionRunner::run (const EditorAction& action, const EditorWindow& window)
             return;
         case Kind::shot:
             takeShot (action.text, window);
+            return;
+        case Kind::awaitChange:
+            awaitChange (action, window);
             return;
         case Kind::setParameter:
             findParameter (plugin, action.text)->setValueNotifyingHost (action.value);
@@ -146,4 +170,24 @@ void ActionRunner::takeShot (const juce::String& name, const EditorWindow& windo
     const auto file = shotsFolder.getChildFile (name + ".png");
     grabScreenArea (window.getEditorScreenArea(), file);
     shots->setProperty (name, file.getFullPathName());
+}
+
+void ActionRunner::awaitChange (const EditorAction& action, const EditorWindow& window)
+{
+    const auto& earlier = action.words[0];
+    const auto before = juce::ImageFileFormat::loadFrom (juce::File (shots->getProperty (earlier).toString()));
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + action.seconds * 1000.0;
+
+    for (;;)
+    {
+        takeShot (action.text, window);
+        const auto now = juce::ImageFileFormat::loadFrom (juce::File (shots->getProperty (action.text).toString()));
+
+        if (differsInArea (before, now, action.area))
+            return;
+
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            throw HostError ("action \"" + action.source + "\": the area still looked as in " + earlier + " after " +
+                             juce::String (action.seconds) + " s");
+    }
 }

@@ -19,6 +19,8 @@ public:
 private:
     void run (const EditorAction& action, const EditorWindow& window);
     void takeShot (const juce::String& name, const EditorWindow& window);
+    // Shoots the editor again and again until the area differs from the earlier shot, or fails at the deadline.
+    void awaitChange (const EditorAction& action, const EditorWindow& window);
 
     juce::AudioPluginInstance& plugin;
     const std::vector<EditorAction> actions;

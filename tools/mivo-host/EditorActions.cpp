@@ -11,6 +11,9 @@ const char* const actionLanguageHelp =
     "  type TEXT                type the rest of the line\n"
     "  wait SECONDS             let the session run\n"
     "  shot NAME                screenshot of the editor to NAME.png in the --shots folder\n"
+    "  await SHOT NAME X,Y,W,H SECONDS\n"
+    "                           until the area (X,Y from the editor's top-left corner) looks other than in the\n"
+    "                           earlier shot SHOT, then shot NAME; fails when SECONDS pass first\n"
     "  set NAME=VALUE           the host sets a parameter (normalised 0..1)\n"
     "  program N                the host chooses a program\n";
 
@@ -49,6 +52,7 @@ const Verb verbs[] = {
     { "type", EditorAction::Kind::type },
     { "wait", EditorAction::Kind::wait },
     { "shot", EditorAction::Kind::shot },
+    { "await", EditorAction::Kind::awaitChange },
     { "set", EditorAction::Kind::setParameter },
     { "program", EditorAction::Kind::setProgram },
 };
@@ -181,19 +185,43 @@ void readText (ActionReader& reader, EditorAction& action)
         reader.fail ("needs a text");
 }
 
-void readWait (ActionReader& reader, EditorAction& action)
+void readSeconds (ActionReader& reader, EditorAction& action, const char* what)
 {
     auto text = reader.word ("seconds");
-    action.seconds =
-        parseNumber (text.endsWithChar ('s') ? text.dropLastCharacters (1) : text, "wait seconds", 0.0, 3600.0);
+    action.seconds = parseNumber (text.endsWithChar ('s') ? text.dropLastCharacters (1) : text,
+                                  juce::String (what) + " seconds", 0.0, 3600.0);
+}
+
+juce::String readName (ActionReader& reader)
+{
+    const auto name = reader.word ("a name");
+
+    if (! name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"))
+        reader.fail ("a shot name is letters, digits, - and _: " + name);
+
+    return name;
 }
 
 void readShotName (ActionReader& reader, EditorAction& action)
 {
-    action.text = reader.word ("a name");
+    action.text = readName (reader);
+}
 
-    if (! action.text.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-"))
-        reader.fail ("a shot name is letters, digits, - and _: " + action.text);
+void readAwait (ActionReader& reader, EditorAction& action)
+{
+    action.words.add (readName (reader));
+    action.text = readName (reader);
+
+    const auto text = reader.word ("an area X,Y,W,H");
+    const auto numbers = juce::StringArray::fromTokens (text, ",", "");
+    const auto corner = readPoint (numbers[0] + "," + numbers[1]);
+    const auto size = readPoint (numbers[2] + "," + numbers[3]);
+
+    if (numbers.size() != 4 || ! corner || ! size || size->x <= 0 || size->y <= 0)
+        reader.fail ("an area is X,Y,W,H in whole pixels, W and H more than 0: " + text);
+
+    action.area = { corner->x, corner->y, size->x, size->y };
+    readSeconds (reader, action, "await");
 }
 
 void readAssignment (ActionReader& reader, EditorAction& action)
@@ -244,10 +272,13 @@ EditorAction parseAction (const juce::String& line)
             readText (reader, action);
             break;
         case Kind::wait:
-            readWait (reader, action);
+            readSeconds (reader, action, "wait");
             break;
         case Kind::shot:
             readShotName (reader, action);
+            break;
+        case Kind::awaitChange:
+            readAwait (reader, action);
             break;
         case Kind::setParameter:
             readAssignment (reader, action);

@@ -37,6 +37,7 @@ struct EditorAction
         type,
         wait,
         shot,
+        awaitChange,
         setParameter,
         setProgram
     };
@@ -50,6 +51,7 @@ struct EditorAction
     juce::StringArray words;
     juce::String text;
     float value = 0.0f;
+    juce::Rectangle<int> area;
 };
 
 // One action in its written form, for example "click 40,20" or "drag 10,5 200,5"; see actionLanguageHelp.

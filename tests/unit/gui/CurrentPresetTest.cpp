@@ -21,6 +21,7 @@ TEST_F (CurrentPresetTest, FactoryLabelShowsNameDescriptionAndTheEditedMark)
     setRealValue (*processor, ParameterIds::density, 0.9f);
     preset->updatePresetLabel();
     EXPECT_EQ (label.getText(), "Default (edited)");
+    EXPECT_EQ (tooltip(), "Default (edited) | " + getFactoryPresetDescription (0));
     EXPECT_TRUE (browser.currentIsEdited);
     EXPECT_EQ (browser.currentFactoryIndex, 0);
 
@@ -63,7 +64,7 @@ TEST_F (CurrentPresetTest, UserPresetIdentityIsTakenFromTheFileAndFallsBackWhenI
     setRealValue (*processor, ParameterIds::density, 0.2f);
     preset->updatePresetLabel();
     EXPECT_EQ (label.getText(), "Night Bus (edited)");
-    EXPECT_EQ (tooltip(), "User | Night Bus");
+    EXPECT_EQ (tooltip(), "User | Night Bus (edited)") << "the whole name with the mark, which the label may shorten";
 
     ASSERT_TRUE (file.deleteFile());
     preset->refreshSavedBaseline();
@@ -316,4 +317,92 @@ TEST_F (CurrentPresetTest, LoadingAUserPresetIsOneStepAndAFileThatCannotBeReadCh
     EXPECT_FALSE (history->isTrackingSuppressed());
     EXPECT_EQ (preset->getUserPresetId(), "user.f");
     EXPECT_EQ (label.getText(), "Fog");
+}
+
+TEST_F (CurrentPresetTest, SteppingPassesOverUserPresetsWhoseFilesCannotBeLoaded)
+{
+    saveUserPreset ("user.a", "A");
+    ASSERT_TRUE (saveUserPreset ("user.b", "B").replaceWithText ("<Mivo1Preset id=\"user.b\" name=\"B\"/>"));
+    saveUserPreset ("user.c", "C");
+    ASSERT_EQ (scanUserPresets().size(), 3u) << "the one without values is still listed";
+    juce::StringArray reasons;
+    preset->onUserPresetLoadFailed = [&] (const juce::String& reason) { reasons.add (reason); };
+
+    const auto where = [this]
+    { return preset->isUserPreset() ? preset->getUserPresetName() : juce::String (history->getCurrentFactoryIndex()); };
+
+    struct Case
+    {
+        int step;
+        const char* after;
+    };
+
+    preset->selectFactoryPreset (24);
+    for (const auto& c : { Case{ 1, "A" }, Case{ 1, "C" }, Case{ 1, "0" }, Case{ -1, "C" }, Case{ -1, "A" } })
+    {
+        preset->stepPreset (c.step);
+        EXPECT_EQ (where(), c.after) << "step " << c.step;
+    }
+
+    EXPECT_TRUE (reasons.isEmpty()) << "a step passes over it without a word";
+    EXPECT_FALSE (modal.isVisible());
+
+    // With no loadable user preset at all, the ring is the factory presets'.
+    for (const auto& entry : scanUserPresets())
+        if (entry.id != "user.b")
+            entry.file.deleteFile();
+
+    preset->selectFactoryPreset (24);
+    preset->stepPreset (1);
+    EXPECT_EQ (where(), "0");
+    preset->stepPreset (-1);
+    EXPECT_EQ (where(), "24");
+}
+
+TEST_F (CurrentPresetTest, ChoosingAUserPresetThatCannotBeLoadedSaysWhyAndChangesNothing)
+{
+    saveUserPreset ("user.f", "Fog");
+    const auto rain = saveUserPreset ("user.r", "Rain");
+    preset->loadUserPreset ("user.f");
+    preset->refreshPresetList();
+    ASSERT_EQ (browser.userPresets.size(), 2u);
+    const auto steps = history->getUndoStack().size();
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> breakIt;
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        { "no values", [&] { return rain.replaceWithText ("<Mivo1Preset id=\"user.r\" name=\"Rain\"/>"); },
+          "The file of \"Rain\" holds no preset values." },
+        { "broken XML since the list was read",
+          [&] { return rain.replaceWithText ("<Mivo1Preset id=\"user.r\" name=\"Rain\"><Params><P id="); },
+          "The file of \"Rain\" is damaged and cannot be read." },
+        { "removed since the list was read", [&] { return rain.deleteFile(); },
+          "The file of \"Rain\" is no longer in the preset folder." },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray reasons;
+        preset->onUserPresetLoadFailed = [&] (const juce::String& reason) { reasons.add (reason); };
+        ASSERT_TRUE (c.breakIt()) << c.what;
+
+        preset->loadUserPreset ("user.r");
+        preset->loadUserPresetWithConfirm ("user.r");
+
+        EXPECT_EQ (reasons, juce::StringArray ({ c.reason, c.reason })) << c.what;
+        EXPECT_EQ (preset->getUserPresetId(), "user.f") << c.what;
+        EXPECT_EQ (label.getText(), "Fog") << c.what;
+        EXPECT_EQ (history->getUndoStack().size(), steps) << c.what;
+        EXPECT_FALSE (history->isTrackingSuppressed()) << c.what;
+    }
+
+    juce::StringArray reasons;
+    preset->onUserPresetLoadFailed = [&] (const juce::String& reason) { reasons.add (reason); };
+    preset->loadUserPreset ("user.nobody");
+    EXPECT_TRUE (reasons.isEmpty()) << "an id no list knows is no choice the user made";
 }

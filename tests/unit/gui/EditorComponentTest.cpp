@@ -5,12 +5,14 @@
 #include "Editor/EditorLayout.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/ParameterLayout.h"
+#include "Processor/UserPresets.h"
 
 #include "ControlTestSupport.h"
 #include "EditorTestSupport.h"
 #include "LookTestImages.h"
 #include "ParameterValues.h"
 #include "ProcessorTestAccess.h"
+#include "RequestTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,75 @@ TEST_F (EditorTest, TheBrowserTakesThePlaceOfTheParameterControlsAndEscapeCloses
     EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     expectShown (false);
     EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))) << "nothing to close";
+}
+
+TEST_F (EditorTest, TheBrowserOpensWithTheCurrentPresetInView)
+{
+    for (const auto* name : { "Alder", "Birch", "Cedar" })
+    {
+        juce::File written;
+        ASSERT_TRUE (writeUserPresetFile (processor, juce::String ("user.") + name, name, written));
+    }
+
+    struct Case
+    {
+        const char* current;
+        int factoryIndex;
+        const char* userPresetId;
+    };
+
+    const Case cases[] = {
+        { "the first factory preset", 0, nullptr },  { "a middle one", 12, nullptr },
+        { "the last factory preset", 24, nullptr },  { "the first user preset", 0, "user.Alder" },
+        { "the last user preset", 0, "user.Cedar" },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.forceLoadFactoryPreset (c.factoryIndex);
+        auto editor = makeEditor();
+        auto& browser = editor->presetBrowser;
+
+        // Loaded while the browser is closed, so the list has never had a size.
+        if (c.userPresetId != nullptr)
+            editor->getCurrentPreset().loadUserPreset (c.userPresetId);
+
+        editor->browserButton.onClick();
+        const auto view = browser.listBox.getViewport()->getViewArea();
+        ASSERT_GT (view.getHeight(), 4 * MiniPresetBrowser::rowHeight) << c.current;
+
+        int current = -1;
+        for (int row = 0; row < browser.getNumRows() && current < 0; ++row)
+            if (browser.isCurrentRow (row))
+                current = row;
+
+        ASSERT_GE (current, 0) << c.current;
+        EXPECT_TRUE (view.contains (juce::Rectangle<int> (0, current * MiniPresetBrowser::rowHeight, view.getWidth(),
+                                                          MiniPresetBrowser::rowHeight)))
+            << c.current << ": row " << current << " against the view " << view.toString();
+    }
+}
+
+TEST_F (EditorTest, AClickOnAUserPresetThatCannotBeLoadedSaysWhyInTheEditorsOwnDialog)
+{
+    juce::File written;
+    ASSERT_TRUE (writeUserPresetFile (processor, "user.x", "Hollow", written));
+    ASSERT_TRUE (written.replaceWithText ("<Mivo1Preset id=\"user.x\" name=\"Hollow\"/>"));
+    auto editor = makeEditor();
+    editor->browserButton.onClick();
+
+    editor->presetBrowser.onUserPresetChosen ("user.x");
+
+    ASSERT_TRUE (editor->modal.isVisible());
+    const auto& page = editor->modal.getPage();
+    EXPECT_EQ (page.title, "Could Not Load Preset");
+    EXPECT_EQ (page.message, "The file of \"Hollow\" holds no preset values.");
+    ASSERT_EQ (page.buttons.size(), 1);
+    EXPECT_EQ (page.buttons[0].text, "OK");
+    EXPECT_FALSE (editor->getCurrentPreset().isUserPreset());
+
+    EXPECT_TRUE (editor->modal.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_FALSE (editor->modal.isVisible());
 }
 
 TEST_F (EditorTest, ButtonsAreBuiltWithTheirTextsIconsRolesColoursTooltipsAndCursors)
@@ -428,6 +499,65 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
     editor->onScreen = true;
     editor->timerCallback();
     EXPECT_EQ (editor->getHistory().getLastSnapshot().presetIndex, 9);
+}
+
+// A host may add the editor to its window before that window is on screen, and then shows the window without a call
+// to the editor: the tick must run all the same.
+TEST_F (EditorTest, TheTickRunsOnceTheHostsWindowShowsAfterTheEditorWasAddedToIt)
+{
+    LoopbackHttpServer silentServer ([] (LoopbackHttpServer::Connection& connection)
+                                     { connection.holdUntilClientCloses(); });
+    RequestTimeLimits limits;
+    limits.resultDeadlineMs = 200.0;
+    limits.watchdogDelayMs = 60000;
+
+    TestEditor editor (processor, silentServer.url(), limits);
+    ASSERT_TRUE (editor.getUpdateCheck().isInFlight());
+    juce::Component hostWindow;
+    editor.onScreen = false;
+    hostWindow.addAndMakeVisible (editor);
+    editor.onScreen = true;
+
+    // Only the tick's sweep fails a request that is past its deadline while its server stays silent.
+    EXPECT_TRUE (
+        RequestTestSupport::pumpMessagesUntil ([&] { return editor.getUpdateCheck().getFailureCount() == 1; }, 5000));
+    EXPECT_FALSE (editor.getUpdateCheck().isInFlight());
+}
+
+// The toggle keeps the picture it last painted, as a window does, so a change that never asks for a repaint shows.
+TEST_F (EditorTest, TheAboveBelowToggleShowsEveryChangeOfDirectionAtOnce)
+{
+    processor.forceLoadFactoryPreset (12);
+    auto editor = makeEditor();
+    auto& toggle = editor->aboveBelowToggle;
+    toggle.setBufferedToImage (true);
+    const auto shown = [&] { return editor->createComponentSnapshot (toggle.getBounds()); };
+
+    struct Case
+    {
+        const char* change;
+        std::function<void()> make;
+        int direction;
+    };
+
+    const Case cases[] = {
+        { "host program change to a below preset", [&] { processor.setCurrentProgram (13); }, 1 },
+        { "step back to an above preset", [&] { editor->prevPresetButton.onClick(); }, 0 },
+        { "undo of that step", [&] { editor->undoButton.onClick(); }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = shown();
+        c.make();
+        runMessageLoop (50);
+        ASSERT_EQ (processor.getGridDirection(), c.direction) << c.change;
+
+        const auto after = shown();
+        toggle.repaint();
+        EXPECT_TRUE (LookTestImages::samePixels (after, shown())) << c.change << ": the old icon stays";
+        EXPECT_FALSE (LookTestImages::samePixels (before, after)) << c.change;
+    }
 }
 
 TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)

@@ -109,9 +109,9 @@ TEST_F (PluginHeaderTest, ReadsTheVersionAndLinksToTheSecureSiteOfTheBuild)
 TEST_F (PluginHeaderTest, ZonesFollowTheTextBlockBesideTheLogo)
 {
     EXPECT_EQ (header.getLogoBounds(), juce::Rectangle<float> (0.0f, 0.0f, 60.0f, 60.0f));
-    EXPECT_EQ (
-        header.getSiteLinkBounds(),
-        juce::Rectangle<float> (textX - 6.0f, siteTop - 2.0f, siteBox.getWidth() + 12.0f, siteBox.getHeight() + 4.0f));
+    EXPECT_EQ (header.getSiteLinkBounds(), juce::Rectangle<float>::leftTopRightBottom (
+                                               textX - 6.0f, siteTop - 2.0f, textX + siteBox.getWidth() + 6.0f,
+                                               siteTop - 2.0f + siteBox.getHeight() + 4.0f));
     EXPECT_TRUE (header.getBadgeBounds().isEmpty()) << "no update, no badge";
 
     header.setUpdateAvailable (true);
@@ -229,6 +229,42 @@ TEST_F (PluginHeaderTest, PaintsTheTextsInTheirColoursAndDimsThemWhenDisabled)
     EXPECT_EQ (mostOpaquePixel (image, nameArea()), layered ({ ThemeColours::text.withAlpha (0.3f) }));
     EXPECT_LE (mostOpaquePixel (image, siteArea()).getAlpha(), 71);
     EXPECT_GT (mostOpaquePixel (image, siteArea()).getAlpha(), 0);
+}
+
+// At the editor's size the header is 36 px high: the name, the site under it and the badge all show whole.
+TEST (PluginHeaderInTheEditor, EveryLineOfTextFitsInsideTheHeader)
+{
+    constexpr int width = 184, height = 36, margin = 20;
+    TestHeader header;
+    header.setBounds (0, 0, width, height);
+    header.setUpdateAvailable (true);
+
+    // Painted with room around it, so that whatever falls outside the header shows.
+    const auto image = LookTestImages::paint (width, height + 2 * margin,
+                                              [&] (juce::Graphics& g)
+                                              {
+                                                  g.setOrigin (0, margin);
+                                                  header.paint (g);
+                                              });
+    const auto textX = height + 8;
+    const auto text =
+        LookTestImages::litBounds (image.getClippedImage ({ textX, 0, width - textX, image.getHeight() }));
+    EXPECT_GE (text.getY(), margin) << "cut at the top";
+    EXPECT_LE (text.getBottom(), margin + height) << "cut at the bottom";
+
+    const auto lines = { std::pair (getMonoFont (32.0f, true), juce::String ("Mivo1")),
+                         std::pair (getMonoFont (10.0f, false), juce::String (getMakerSiteHost())) };
+    auto inkHeights = 0.0f;
+
+    for (const auto& [font, line] : lines)
+        inkHeights += header.measureText (font, line).getHeight();
+
+    EXPECT_GE ((float) text.getHeight(), inkHeights + 6.0f) << "both lines at their full sizes, 6 px apart";
+
+    const auto badge = header.getBadgeBounds();
+    ASSERT_FALSE (badge.isEmpty());
+    EXPECT_GE (badge.getY(), 0.0f);
+    EXPECT_LE (badge.getBottom(), (float) height);
 }
 
 TEST_F (PluginHeaderTest, HoveringTheLinkBrightensAndUnderlinesIt)
