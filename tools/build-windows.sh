@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the 64-bit Windows plug-in (Mivo1.vst3, bundle layout Contents/x86_64-win/), mivo-host.exe and the
-# test program tests/mivo-phrase-dump.exe into build-windows/ with Debian's MinGW-w64 compilers and Debian's JUCE.
+# test programs the tests under Wine run into build-windows/ with Debian's MinGW-w64 compilers and Debian's JUCE.
 # libpng and libjpeg, which Debian ships for MinGW only as sources, are built from Debian's own source packages
 # inside the build folder; the system's package sources are left as they are. Arguments go to ninja (for example
 # -j3).
@@ -91,4 +91,4 @@ if [ ! -f "$build/build.ninja" ]; then
         -DMIVO_WINDOWS_PREFIX="$prefix" -DJUCE_DIR="$juce_dir" -DMIVO_BUILD_TESTS=OFF > /dev/null
 fi
 
-cmake --build "$build" --target Mivo1_VST3 mivo-host mivo-phrase-dump -- "$@"
+cmake --build "$build" --target Mivo1_VST3 mivo-host mivo-phrase-dump mivo-data-files -- "$@"

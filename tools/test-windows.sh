@@ -11,7 +11,8 @@ windows_build="${MIVO_WINDOWS_BUILD_DIR:-$root/build-windows}"
 
 linux_host="$linux_build/mivo-host_artefacts/Release/mivo-host"
 linux_phrase_dump="$linux_build/tests/mivo-phrase-dump"
-for program in "$linux_host" "$linux_phrase_dump"; do
+linux_data_files="$linux_build/tests/mivo-data-files"
+for program in "$linux_host" "$linux_phrase_dump" "$linux_data_files"; do
     if [ ! -x "$program" ]; then
         echo "test-windows: the Linux build is missing ($program): run tools/build.sh first" >&2
         exit 1
@@ -54,5 +55,7 @@ MIVO_WINE="$wine" \
     MIVO_LINUX_BUNDLE="$linux_build/Mivo1_artefacts/Release/VST3/Mivo1.vst3" \
     MIVO_WINDOWS_PHRASE_DUMP="$windows_build/tests/mivo-phrase-dump.exe" \
     MIVO_LINUX_PHRASE_DUMP="$linux_phrase_dump" \
+    MIVO_WINDOWS_DATA_FILES="$windows_build/tests/mivo-data-files.exe" \
+    MIVO_LINUX_DATA_FILES="$linux_data_files" \
     MIVO_SCREENSHOT_DIR="$windows_build/screenshots" \
     "$offline" /usr/bin/python3 -m unittest -v test_wine

@@ -2,6 +2,7 @@
 
 #include "Processor/AppDataFolder.h"
 #include "Processor/UntrustedJson.h"
+#include "Processor/WholeFile.h"
 
 namespace
 {
@@ -55,5 +56,5 @@ bool saveTooltipsSetting (bool enabled)
     const juce::var root (object);
     object->setProperty ("tooltips", enabled);
 
-    return file.replaceWithText (juce::JSON::toString (root, true), false, false);
+    return replaceWholeFile (file, juce::JSON::toString (root, true));
 }

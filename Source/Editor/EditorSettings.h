@@ -12,5 +12,6 @@ juce::File getSettingsFile();
 // only when it reads "false" (any case, white space around it allowed).
 bool loadTooltipsSetting();
 
-// Writes the whole file, creating the folder when it is missing; false when it could not be written.
+// Writes the whole file (replaceWholeFile), creating the folder when it is missing; false when it could not be
+// written, the old file left as it was.
 bool saveTooltipsSetting (bool enabled);

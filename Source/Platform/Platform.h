@@ -17,6 +17,10 @@ juce::File getTemporaryFolder();
 // nowhere) already has that name: a name taken this way in a shared folder cannot be redirected.
 bool createNewFile (const juce::File& file);
 
+// Moves a file to a name that nothing has yet, in one step: fails, leaving both where they are, when anything
+// already has that name or the file cannot be moved without copying (to another disk, out of a read-only folder).
+bool moveFileToFreeName (const juce::File& file, const juce::File& newFile);
+
 // The last-write time in ms since 1970 of a regular file, looked at without following links; nothing
 // for a link, a folder, any other kind of entry, or one that cannot be read.
 std::optional<juce::int64> getRegularFileWriteTimeMs (const juce::File& file);

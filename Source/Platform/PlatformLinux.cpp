@@ -1,5 +1,6 @@
 #include "Platform/Platform.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
@@ -28,6 +29,12 @@ bool createNewFile (const juce::File& file)
 
     ::close (handle);
     return true;
+}
+
+bool moveFileToFreeName (const juce::File& file, const juce::File& newFile)
+{
+    return ::renameat2 (AT_FDCWD, file.getFullPathName().toRawUTF8(), AT_FDCWD, newFile.getFullPathName().toRawUTF8(),
+                        RENAME_NOREPLACE) == 0;
 }
 
 std::optional<juce::int64> getRegularFileWriteTimeMs (const juce::File& file)

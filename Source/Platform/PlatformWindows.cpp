@@ -60,6 +60,13 @@ bool createNewFile (const juce::File& file)
     return true;
 }
 
+bool moveFileToFreeName (const juce::File& file, const juce::File& newFile)
+{
+    // Without MOVEFILE_REPLACE_EXISTING an existing name fails the move; without MOVEFILE_COPY_ALLOWED so does
+    // another volume.
+    return MoveFileExW (widePath (file).c_str(), widePath (newFile).c_str(), 0) != FALSE;
+}
+
 std::optional<juce::int64> getRegularFileWriteTimeMs (const juce::File& file)
 {
     // The attributes of a link are its own, not those of what it points to.

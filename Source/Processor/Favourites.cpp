@@ -2,6 +2,7 @@
 
 #include "Processor/AppDataFolder.h"
 #include "Processor/UntrustedJson.h"
+#include "Processor/WholeFile.h"
 
 namespace
 {
@@ -68,7 +69,8 @@ bool saveFavourites (const juce::StringArray& list)
     object->setProperty ("version", 1);
     object->setProperty ("ids", ids);
 
-    return file.replaceWithText (juce::JSON::toString (root, true), false, false, "\r\n");
+    // On one line, so there are no line ends to write as CR LF.
+    return replaceWholeFile (file, juce::JSON::toString (root, true));
 }
 
 bool setPresetFavourite (juce::StringArray& list, const juce::String& id, bool favourite)

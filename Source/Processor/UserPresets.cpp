@@ -1,11 +1,13 @@
 #include "Processor/UserPresets.h"
 
+#include "Platform/Platform.h"
 #include "Processor/AppDataFolder.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/NumberText.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/StateFormat.h"
 #include "Processor/UntrustedXml.h"
+#include "Processor/WholeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +50,38 @@ bool fileHoldsPreset (const juce::File& file, const juce::String& id)
     return xml != nullptr && xml->getStringAttribute ("id") == id;
 }
 
+// Where the user presets were kept before "Presets/User".
+juce::File getLegacyPresetFolder()
+{
+    const auto dataFolder = getAppDataFolder();
+    return dataFolder.getFullPathName().isEmpty() ? juce::File() : dataFolder.getChildFile ("User Presets");
+}
+
+// Every preset file to list: those in the folder, and those the move could not take out of the older folder.
+juce::Array<juce::File> findPresetFiles (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& place : { folder, getLegacyPresetFolder() })
+        if (place.isDirectory())
+            files.addArray (place.findChildFiles (juce::File::findFiles, false, filePattern));
+
+    return files;
+}
+
+// The first of "Name", "Name 2", "Name 3", ... that nothing in the folder has yet.
+juce::File findFreePresetFile (const juce::File& folder, const juce::String& baseName)
+{
+    for (int suffix = 1;; ++suffix)
+    {
+        const auto candidate = folder.getChildFile (
+            baseName + (suffix > 1 ? " " + juce::String (suffix) : juce::String()) + fileExtension);
+
+        if (! candidate.exists())
+            return candidate;
+    }
+}
+
 // The file a preset is saved to: its own file when one holds its id, else the file of its name when that is
 // free, else that name with " 2", " 3", ... Another preset's file, or any file we cannot read, is never taken.
 juce::File choosePresetFile (const juce::File& folder, const juce::String& id, const juce::String& name)
@@ -60,21 +94,48 @@ juce::File choosePresetFile (const juce::File& folder, const juce::String& id, c
         if (named.existsAsFile() && fileHoldsPreset (named, id))
             return named;
 
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, filePattern))
+        for (const auto& file : findPresetFiles (folder))
             if (fileHoldsPreset (file, id))
                 return file;
     }
 
-    if (! named.exists())
-        return named;
+    return findFreePresetFile (folder, baseName);
+}
 
-    for (int suffix = 2;; ++suffix)
-    {
-        const auto candidate = folder.getChildFile (baseName + " " + juce::String (suffix) + fileExtension);
+// A file of the same name in the folder is never replaced: the moved file takes a free name, as a saved one does.
+// A file that cannot be moved stays where it is and is listed from there.
+void moveLegacyPresets (const juce::File& legacy, const juce::File& folder)
+{
+    for (const auto& file : legacy.findChildFiles (juce::File::findFiles, false, filePattern))
+        Platform::moveFileToFreeName (file, findFreePresetFile (folder, file.getFileNameWithoutExtension()));
+}
 
-        if (! candidate.exists())
-            return candidate;
-    }
+// CON, PRN, AUX, NUL, and COM or LPT with a digit from 1 to 9 or a superscript 1, 2 or 3, which Windows counts as
+// digits here.
+bool isWindowsDeviceName (const juce::String& name)
+{
+    const auto upper = name.toUpperCase();
+
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL")
+        return true;
+
+    if (upper.length() != 4 || ! (upper.startsWith ("COM") || upper.startsWith ("LPT")))
+        return false;
+
+    const auto digit = upper[3];
+    return (digit >= '1' && digit <= '9') || digit == 0xb9 || digit == 0xb2 || digit == 0xb3;
+}
+
+// Windows opens a device, not a file, for "CON.mivopreset", and for "CON  .mivopreset" too: such a name gets an
+// '_' after it ("CON_"). So on every system, so that a preset's file has the same name everywhere.
+juce::String avoidWindowsDeviceName (const juce::String& fileName)
+{
+    const auto name = fileName.trimEnd();
+
+    if (! isWindowsDeviceName (name))
+        return fileName;
+
+    return (name + "_" + fileName.substring (name.length())).substring (0, maxFileNameLength);
 }
 
 // A "P" without "v" counts 0.
@@ -92,14 +153,12 @@ juce::File getUserPresetFolder()
         return {};
 
     const auto folder = dataFolder.getChildFile ("Presets").getChildFile ("User");
-    const auto legacy = dataFolder.getChildFile ("User Presets");
+    const auto legacy = getLegacyPresetFolder();
 
     if (legacy.isDirectory())
     {
         folder.createDirectory();
-
-        for (const auto& file : legacy.findChildFiles (juce::File::findFiles, false, filePattern))
-            file.moveFileTo (folder.getChildFile (file.getFileName()));
+        moveLegacyPresets (legacy, folder);
 
         if (legacy.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
             legacy.deleteFile();
@@ -130,30 +189,14 @@ juce::String makePresetFileName (const juce::String& presetName)
             result << (keep ? c : (juce::juce_wchar) '_');
     }
 
-    return result;
+    return avoidWindowsDeviceName (result);
 }
 
 bool replaceFileViaTemp (const juce::XmlElement& element, const juce::File& target)
 {
-    const auto temp = target.getSiblingFile (target.getFileName() + ".tmp");
-    bool written = false;
-
-    {
-        juce::FileOutputStream out (temp);
-
-        if (out.openedOk() && out.setPosition (0) && out.truncate().wasOk())
-        {
-            element.writeTo (out);
-            out.flush();
-            written = out.getStatus().wasOk();
-        }
-    }
-
-    if (written && temp.replaceFileIn (target))
-        return true;
-
-    temp.deleteFile();
-    return false;
+    juce::MemoryOutputStream document;
+    element.writeTo (document);
+    return replaceWholeFile (target, document.getMemoryBlock());
 }
 
 const juce::XmlElement* findPresetParam (const juce::XmlElement& preset, juce::StringRef parameterId)
@@ -169,12 +212,8 @@ const juce::XmlElement* findPresetParam (const juce::XmlElement& preset, juce::S
 std::vector<UserPresetEntry> scanUserPresets()
 {
     std::vector<UserPresetEntry> presets;
-    const auto folder = getUserPresetFolder();
 
-    if (! folder.isDirectory())
-        return presets;
-
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, filePattern))
+    for (const auto& file : findPresetFiles (getUserPresetFolder()))
     {
         const auto xml = readPresetElement (file);
 

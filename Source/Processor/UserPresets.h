@@ -20,20 +20,22 @@ struct UserPresetEntry
 using UserPresetData = PatchState;
 
 // User presets live in "Presets/User" of the application-data folder; files left in the older
-// "User Presets" folder are moved there on every call.
+// "User Presets" folder are moved there on every call, a name already taken there giving way to a free one.
 juce::File getUserPresetFolder();
 
-// The file name (without extension) for a preset name: only letters, digits, blanks, '-' and '_', at most 48.
+// The file name (without extension) for a preset name: only letters, digits, blanks, '-' and '_', at most 48; a
+// name Windows keeps for a device (CON, NUL, COM1, ...) gets an '_' after it.
 juce::String makePresetFileName (const juce::String& presetName);
 
-// Writes the document next to the target and moves it over the target, so that a reader sees either the old or
-// the new complete file; a failed write leaves the old file untouched.
+// Writes the document as replaceWholeFile does: a reader sees either the old or the new complete file, and a
+// failed write leaves the old file untouched.
 bool replaceFileViaTemp (const juce::XmlElement& element, const juce::File& target);
 
 // The child of "Params" with that "id", whatever its tag; null when there is none.
 const juce::XmlElement* findPresetParam (const juce::XmlElement& preset, juce::StringRef parameterId);
 
-// Every readable preset in the user preset folder, sorted by name ignoring case.
+// Every readable preset in the user preset folder, and in the older folder those that could not be moved out of
+// it, sorted by name ignoring case.
 std::vector<UserPresetEntry> scanUserPresets();
 
 // The "Mivo1Preset" element that saves this patch as the user preset with this id and name.

@@ -3,11 +3,13 @@
 tools/test-windows.sh runs this with a virtual display, a fresh Wine prefix and these variables: MIVO_WINE (the
 wine64 loader), MIVO_WINDOWS_HOST and MIVO_WINDOWS_BUNDLE (mivo-host.exe and the DLL inside Mivo1.vst3, which is
 what JUCE's Windows host loads), MIVO_LINUX_HOST and MIVO_LINUX_BUNDLE, and each build's mivo-phrase-dump
-(MIVO_WINDOWS_PHRASE_DUMP, MIVO_LINUX_PHRASE_DUMP), which writes the phrase's MIDI file for a saved state.
+(MIVO_WINDOWS_PHRASE_DUMP, MIVO_LINUX_PHRASE_DUMP), which writes the phrase's MIDI file for a saved state, and
+mivo-data-files (MIVO_WINDOWS_DATA_FILES, MIVO_LINUX_DATA_FILES), which writes and lists the plug-in's own files.
 """
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,6 +29,10 @@ BUILDS = {
 PHRASE_DUMPS = {
     "linux": [os.environ.get("MIVO_LINUX_PHRASE_DUMP", "")],
     "windows": [WINE, os.environ.get("MIVO_WINDOWS_PHRASE_DUMP", "")],
+}
+DATA_FILES = {
+    "linux": [os.environ.get("MIVO_LINUX_DATA_FILES", "")],
+    "windows": [WINE, os.environ.get("MIVO_WINDOWS_DATA_FILES", "")],
 }
 OTHER = {"linux": "windows", "windows": "linux"}
 
@@ -200,3 +206,83 @@ class StatesCrossTest(WineTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def _preset(preset_id, name):
+    return f'<Mivo1Preset id="{preset_id}" name="{name}"><Params/></Mivo1Preset>'
+
+
+class UserPresetFilesTest(WineTestCase):
+    """User preset files as the Windows build writes and lists them in the Wine prefix's application data."""
+
+    # Names Windows gives to devices, in any case and with blanks before the extension; the rest keep their
+    # file names as always.
+    DEVICE_NAMES = {"CON": "CON_", "nul": "nul_", "Aux": "Aux_", "PRN": "PRN_", "COM1": "COM1_", "lpt9": "lpt9_",
+                    "CON" + " " * 45 + "x": "CON_" + " " * 44}
+    OTHER_NAMES = {"CON.txt": "CON_txt", "COM0": "COM0", "Night.": "Night_", "Night ": "Night", "Pads": "Pads"}
+
+    def setUp(self):
+        super().setUp()
+        for build in BUILDS:
+            self.assertTrue(all(os.path.exists(part) for part in DATA_FILES[build]), f"no {build} mivo-data-files")
+        # The prefix is the run's; its application-data folder starts empty for each test.
+        self.folders = {build: self.data_folder(build) for build in BUILDS}
+        for folder in self.folders.values():
+            shutil.rmtree(os.path.dirname(folder), ignore_errors=True)
+            self.addCleanup(shutil.rmtree, os.path.dirname(folder), True)
+
+    def data_files(self, build, *args):
+        result = subprocess.run([*DATA_FILES[build], *args], cwd=self.scratch, capture_output=True, text=True,
+                                timeout=120, env={**os.environ, "HOME": self.scratch})
+        if result.returncode != 0:
+            self.fail(f"{build} mivo-data-files {' '.join(args)} failed ({result.returncode}): {result.stderr}")
+        return json.loads(result.stdout)
+
+    def data_folder(self, build):
+        """The plug-in's application-data folder of a build, as a path of this system."""
+        folder = self.data_files(build, "folder")["folder"]
+        if build == "windows":
+            folder = subprocess.run([WINE, "winepath", "-u", folder], capture_output=True, text=True, check=True,
+                                    timeout=120).stdout.strip()
+        return folder
+
+    def save(self, build, names):
+        return {saved["name"]: saved for saved in self.data_files(build, "save", "1", json.dumps(names))["saved"]}
+
+    def test_names_windows_keeps_for_devices_are_saved_under_file_names_it_accepts(self):
+        names = {**self.DEVICE_NAMES, **self.OTHER_NAMES}
+        saved = {build: self.save(build, list(names)) for build in BUILDS}
+        for name, file_name in names.items():
+            with self.subTest(name=name):
+                for build in BUILDS:
+                    self.assertTrue(saved[build][name]["ok"], build)
+                    self.assertEqual(saved[build][name]["file"], f"Presets/User/{file_name}.mivopreset", build)
+
+        listed = self.data_files("windows", "list")["presets"]
+        self.assertEqual(sorted((p["name"], p["file"]) for p in listed),
+                         sorted((name, saved["windows"][name]["file"]) for name in names),
+                         "each preset is listed under its own name")
+
+        # Only Windows counts a superscript digit as a letter or digit, and as the digit of a device name.
+        superscript = "COM\u00b9"
+        self.assertEqual(self.save("windows", [superscript])[superscript]["file"],
+                         f"Presets/User/{superscript}_.mivopreset")
+
+    def test_presets_in_the_older_folder_move_over_without_replacing_any(self):
+        fixture = {"User Presets/Pads.mivopreset": "older", "Presets/User/Pads.mivopreset": "newer",
+                   "Presets/User/Pads 2.mivopreset": "other"}
+        listings = {}
+        for build, folder in self.folders.items():
+            for path, preset_id in fixture.items():
+                os.makedirs(os.path.dirname(os.path.join(folder, path)), exist_ok=True)
+                with open(os.path.join(folder, path), "w") as f:
+                    f.write(_preset(preset_id, "Pads"))
+            # The browser scans on every opening.
+            listings[build] = [sorted((p["id"], p["file"]) for p in self.data_files(build, "list")["presets"])
+                               for _ in range(2)]
+
+        expected = [("newer", "Presets/User/Pads.mivopreset"), ("older", "Presets/User/Pads 3.mivopreset"),
+                    ("other", "Presets/User/Pads 2.mivopreset")]
+        self.assertEqual(listings["windows"], [expected, expected])
+        self.assertEqual(listings["linux"], listings["windows"])
+        self.assertFalse(os.path.exists(os.path.join(self.folders["windows"], "User Presets")))

@@ -92,6 +92,18 @@ TEST_F (SettingsFile, SavingReplacesAnyOtherContent)
     EXPECT_EQ (getSettingsFile().loadFileAsString(), R"({"tooltips": false})");
 }
 
+TEST_F (SettingsFile, AFailedWriteKeepsTheOldFile)
+{
+    ASSERT_TRUE (saveTooltipsSetting (false));
+
+    // A folder with content where the temporary file goes: it can be neither written nor removed.
+    ASSERT_TRUE (getSettingsFile().getSiblingFile ("settings.json.tmp").getChildFile ("inside").create().wasOk());
+
+    EXPECT_FALSE (saveTooltipsSetting (true));
+    EXPECT_EQ (getSettingsFile().loadFileAsString(), R"({"tooltips": false})");
+    EXPECT_FALSE (loadTooltipsSetting());
+}
+
 TEST_F (SettingsFile, AnUnwritableFolderFailsTheSaveAndLeavesTheTooltipsOn)
 {
     blockVendorFolder();

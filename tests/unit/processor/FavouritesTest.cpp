@@ -95,6 +95,18 @@ TEST_F (FavouritesFile, UnwritableFolderGivesFalseAndKeepsTheChangeInMemory)
     EXPECT_FALSE (saveFavourites (list));
 }
 
+TEST_F (FavouritesFile, AFailedWriteKeepsTheOldFile)
+{
+    ASSERT_TRUE (saveFavourites ({ "factory.drift" }));
+
+    // A folder with content where the temporary file goes: it can be neither written nor removed.
+    ASSERT_TRUE (favouritesFile().getSiblingFile ("favorites.json.tmp").getChildFile ("inside").create().wasOk());
+
+    juce::StringArray list{ "factory.drift" };
+    EXPECT_FALSE (setPresetFavourite (list, "factory.vault", true));
+    EXPECT_EQ (loaded(), (juce::StringArray{ "factory.drift" }));
+}
+
 TEST_F (FavouritesFile, MarkingAndUnmarking)
 {
     juce::StringArray list;

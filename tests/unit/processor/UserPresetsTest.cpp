@@ -15,6 +15,11 @@ juce::File presetFolder()
     return getAppDataFolder().getChildFile ("Presets").getChildFile ("User");
 }
 
+juce::File legacyFolder()
+{
+    return getAppDataFolder().getChildFile ("User Presets");
+}
+
 juce::File writePresetText (const juce::File& folder, const juce::String& fileName, const juce::String& text)
 {
     EXPECT_TRUE (folder.createDirectory().wasOk());
@@ -58,7 +63,7 @@ juce::String presetText (const juce::String& attributes, const juce::String& par
 using UserPresetFiles = AppDataTest;
 
 //==============================================================================
-TEST (UserPresetFileNames, KeepLettersDigitsBlanksDashesAndUnderscores)
+TEST (UserPresetFileNames, KeepLettersDigitsBlanksDashesAndUnderscoresButNoDeviceName)
 {
     const struct
     {
@@ -75,6 +80,27 @@ TEST (UserPresetFileNames, KeepLettersDigitsBlanksDashesAndUnderscores)
         { juce::String (juce::CharPointer_UTF8 ("a\xf0\x9f\x98\x80"
                                                 "b")),
           "a__b" },
+        // A name Windows gives to a device gets an '_', also with blanks, which Windows takes as part of the
+        // device name before the extension; the length stays 48.
+        { "CON", "CON_" },
+        { "con", "con_" },
+        { "  Nul ", "Nul_" },
+        { "AUX", "AUX_" },
+        { "prn", "prn_" },
+        { "COM1", "COM1_" },
+        { "Lpt9", "Lpt9_" },
+        { "CON" + juce::String::repeatedString (" ", 45) + "x", "CON_" + juce::String::repeatedString (" ", 44) },
+        // Every other name keeps the file name it always had.
+        { "CON.txt", "CON_txt" },
+        { "nul.mivopreset", "nul_mivopreset" },
+        { "CON.", "CON_" },
+        { "CON 1", "CON 1" },
+        { "CONSOLE", "CONSOLE" },
+        { "COM0", "COM0" },
+        { "COM10", "COM10" },
+        { "LPT", "LPT" },
+        { "Night.", "Night_" },
+        { "Night ", "Night" },
     };
 
     for (const auto& c : cases)
@@ -299,25 +325,64 @@ TEST_F (UserPresetFiles, ScanOfAMissingFolderIsEmptyAndCreatesNothing)
     EXPECT_FALSE (vendorFolder().exists());
 }
 
-TEST_F (UserPresetFiles, PresetsInTheOlderFolderMoveOver)
+TEST_F (UserPresetFiles, PresetsInTheOlderFolderMoveOverWithoutReplacingAny)
 {
-    const auto legacy = getAppDataFolder().getChildFile ("User Presets");
+    const auto legacy = legacyFolder();
     writePresetText (legacy, "A.mivopreset", R"(<Mivo1Preset id="a" name="A"/>)");
     writePresetText (legacy, "notes.txt", "keep me");
-    writePresetText (presetFolder(), "B.mivopreset", R"(<Mivo1Preset id="old-b" name="B"/>)");
-    writePresetText (legacy, "B.mivopreset", R"(<Mivo1Preset id="b" name="B"/>)");
+    writePresetText (presetFolder(), "Pads.mivopreset", R"(<Mivo1Preset id="newer" name="Pads"/>)");
+    writePresetText (legacy, "Pads.mivopreset", R"(<Mivo1Preset id="older" name="Pads"/>)");
 
     EXPECT_EQ (getUserPresetFolder(), presetFolder());
-    EXPECT_EQ (presetFileNames(), (juce::StringArray{ "A.mivopreset", "B.mivopreset" }));
-    EXPECT_EQ (fileId (presetFolder().getChildFile ("B.mivopreset")), "b");
+
+    // Every opening of the browser scans again: the newer "Pads" keeps its file, the older one the next free name.
+    for (int scan = 0; scan < 2; ++scan)
+    {
+        EXPECT_EQ (presetFileNames(), (juce::StringArray{ "A.mivopreset", "Pads 2.mivopreset", "Pads.mivopreset" }));
+        EXPECT_EQ (fileId (presetFolder().getChildFile ("Pads.mivopreset")), "newer");
+        EXPECT_EQ (fileId (presetFolder().getChildFile ("Pads 2.mivopreset")), "older");
+        EXPECT_EQ (scanUserPresets().size(), 3u);
+    }
+
     EXPECT_TRUE (legacy.isDirectory()) << "the text file is still there";
     EXPECT_TRUE (legacy.getChildFile ("notes.txt").existsAsFile());
 
     // Later copies into the older folder still move; once it is empty it goes.
     writePresetText (legacy, "C.mivopreset", R"(<Mivo1Preset id="c" name="C"/>)");
+    writePresetText (legacy, "Pads.mivopreset", R"(<Mivo1Preset id="oldest" name="Pads"/>)");
     ASSERT_TRUE (legacy.getChildFile ("notes.txt").deleteFile());
-    EXPECT_EQ (scanUserPresets().size(), 3u);
+    EXPECT_EQ (scanUserPresets().size(), 5u);
+    EXPECT_EQ (fileId (presetFolder().getChildFile ("Pads 3.mivopreset")), "oldest");
     EXPECT_FALSE (legacy.exists());
+}
+
+TEST_F (UserPresetFiles, APresetThatCannotBeMovedStaysInTheOlderFolderAndIsListedFromThere)
+{
+    const auto stuck = writePresetText (legacyFolder(), "Pads.mivopreset",
+                                        R"(<Mivo1Preset id="older" name="Pads"><Params/></Mivo1Preset>)");
+    const auto text = stuck.loadFileAsString();
+
+    // A file where the new folder's parent belongs: nothing can be moved there.
+    ASSERT_TRUE (getAppDataFolder().getChildFile ("Presets").replaceWithText ("in the way"));
+
+    for (int scan = 0; scan < 2; ++scan)
+    {
+        const auto list = scanUserPresets();
+        ASSERT_EQ (list.size(), 1u);
+        EXPECT_EQ (list[0].name, "Pads");
+        EXPECT_EQ (list[0].file, stuck);
+    }
+
+    EXPECT_EQ (stuck.loadFileAsString(), text);
+
+    Mivo1AudioProcessor processor;
+    juce::String name, id;
+    EXPECT_TRUE (loadUserPresetFile (processor, stuck, name, id));
+
+    juce::File renamed;
+    ASSERT_TRUE (renameUserPresetFile ("older", "Old Pads", renamed));
+    EXPECT_EQ (renamed, stuck);
+    EXPECT_EQ (scanUserPresets()[0].name, "Old Pads");
 }
 
 //==============================================================================
