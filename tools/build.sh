@@ -5,9 +5,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${MIVO_BUILD_DIR:-$root/build}"
 
-if [ ! -f "$build/build.ninja" ]; then
-    echo "build: configuring $build"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-fi
-
+"$root/tools/configure.sh" release "$build"
 cmake --build "$build" -- "$@"

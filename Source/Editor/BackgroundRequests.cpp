@@ -1,7 +1,8 @@
 #include "Editor/BackgroundRequests.h"
 
+#include "Controls/DelayedCall.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -22,65 +23,12 @@ void requestWatchdogCallback (MivoNetworkRequestState& state)
     abortStaleRequests (state, state.limits.staleStreamAgeMs);
 }
 
-// A read blocked inside the stream only returns when something cancels it; the watchdogs do, on the message
-// thread, even after the editor has gone. They wait in one object that JUCE deletes when it shuts down, so that
-// a watchdog still waiting then (the editor closed within its delay) goes with it and is not left behind.
-class RequestWatchdogs final : private juce::Timer, private juce::DeletedAtShutdown
-{
-public:
-    ~RequestWatchdogs() override { clearSingletonInstance(); }
-
-    void add (std::shared_ptr<MivoNetworkRequestState> state)
-    {
-        const auto dueMs = requestClockMs() + state->limits.watchdogDelayMs;
-        waiting.push_back ({ dueMs, std::move (state) });
-        startTimerForNextDue();
-    }
-
-    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (RequestWatchdogs)
-
-private:
-    struct Watchdog
-    {
-        double dueMs;
-        std::shared_ptr<MivoNetworkRequestState> state;
-    };
-
-    void timerCallback() override
-    {
-        const auto now = requestClockMs();
-        const auto firstWaiting =
-            std::stable_partition (waiting.begin(), waiting.end(), [now] (const auto& w) { return w.dueMs <= now; });
-        const std::vector<Watchdog> due (waiting.begin(), firstWaiting);
-        waiting.erase (waiting.begin(), firstWaiting);
-
-        for (const auto& watchdog : due)
-            requestWatchdogCallback (*watchdog.state);
-
-        startTimerForNextDue();
-    }
-
-    void startTimerForNextDue()
-    {
-        if (waiting.empty())
-        {
-            stopTimer();
-            return;
-        }
-
-        const auto next = std::min_element (waiting.begin(), waiting.end(),
-                                            [] (const auto& a, const auto& b) { return a.dueMs < b.dueMs; });
-        startTimer (juce::jmax (1, (int) std::ceil (next->dueMs - requestClockMs())));
-    }
-
-    std::vector<Watchdog> waiting;
-};
-
-JUCE_IMPLEMENT_SINGLETON (RequestWatchdogs)
-
+// A read blocked inside the stream only returns when something cancels it; the watchdog does, on the message
+// thread, even after the editor has gone.
 void scheduleRequestWatchdog (std::shared_ptr<MivoNetworkRequestState> state)
 {
-    RequestWatchdogs::getInstance()->add (std::move (state));
+    const auto delayMs = state->limits.watchdogDelayMs;
+    callAfterDelayUntilShutdown (delayMs, [state = std::move (state)] { requestWatchdogCallback (*state); });
 }
 
 // The pool's destructor waits for its jobs, which must not hold up the host's message thread.
