@@ -54,3 +54,12 @@ mivo_add_juce_library(MivoJuceGui
 mivo_add_juce_library(MivoJuceFormats MODULES juce_audio_formats ON MivoJuceCore ${MIVO_CODEC_LIBRARIES})
 mivo_add_juce_library(MivoJuceDsp MODULES juce_dsp ON MivoJuceFormats)
 
+# Instrumented, JUCE's drawing modules are the longest part of a sanitizer build. They keep AddressSanitizer, as our
+# components live in their lists, but build without the thread and undefined-behaviour checks: only the message
+# thread runs them.
+if(MIVO_SANITIZER)
+    foreach(module IN ITEMS juce_graphics juce_gui_basics juce_gui_extra)
+        set_property(SOURCE "${JUCE_MODULES_DIR}/${module}/${module}.cpp" TARGET_DIRECTORY MivoJuceGui APPEND
+                     PROPERTY COMPILE_OPTIONS -fno-sanitize=thread,undefined)
+    endforeach()
+endif()

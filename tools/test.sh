@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test: the format and layer checks, the unit and host
 # tests, the same under ThreadSanitizer and under AddressSanitizer with UndefinedBehaviorSanitizer (each sanitizer
-# in a build of its own, since every library must carry it), the fuzz targets, and the Windows build under Wine,
-# which runs beside the other phases once the Linux build is there. A line names each phase as it starts; a phase
-# that fails says so and ends the run.
+# in a build of its own, since every library must carry it), the fuzz targets, and the Windows build under Wine.
+# Once the Linux build is there, the Windows phase and the two sanitizer builds run beside the other phases, each
+# with part of the cores and its output in a log of its own. A line names each phase as it starts; a phase that
+# fails says so and ends the run.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${MIVO_BUILD_DIR:-$root/build}"
 tsan="$root/build-tsan"
 memory="$root/build-fuzz"
-windows_log="$root/build-windows/test.log"
 jobs=$(nproc)
+# Compile jobs of each build that runs beside others: the three together use the cores and stay within the memory.
+side_jobs=$((jobs / 2 + 1))
 current=""
-windows_pid=""
+background=()
 
 phase() {
     current="$*"
@@ -22,20 +24,32 @@ phase() {
 
 finish() {
     local status=$?
-    # The Windows phase runs in a process group of its own, so that a failure elsewhere ends all of it.
-    [ -n "$windows_pid" ] && kill -- "-$windows_pid" 2> /dev/null && wait "$windows_pid" 2> /dev/null
+    # Each background phase runs in a process group of its own, so that a failure elsewhere ends all of it.
+    for pid in "${background[@]}"; do
+        kill -- "-$pid" 2> /dev/null && wait "$pid" 2> /dev/null
+    done
     [ "$status" -ne 0 ] && echo "test: FAILED while $current" >&2
     exit "$status"
 }
 trap finish EXIT
 
-# Builds the given targets of a folder as one of the project's builds (tools/configure.sh); ninja prints nothing
-# but what the compilers say.
-build_targets() {
-    local kind="$1" folder="$2"
-    shift 2
-    "$root/tools/configure.sh" "$kind" "$folder"
-    cmake --build "$folder" --target "$@" -- --quiet -j "$jobs"
+# Starts a command in the background with its output in a log; sets started to its process.
+start() {
+    local log="$1"
+    shift
+    mkdir -p "$(dirname "$log")"
+    setsid "$@" > "$log" 2>&1 &
+    started=$!
+    background+=("$started")
+}
+
+# Waits for a command that start began, shows its log (of a build: what the compilers said) and fails as it did.
+await() {
+    local pid="$1" log="$2" status=0
+    wait "$pid" || status=$?
+    background=("${background[@]/$pid/}")
+    cat "$log"
+    return "$status"
 }
 
 phase "installing what is missing"
@@ -57,22 +71,27 @@ if ! "$root/tools/build.sh" | grep -q "no work to do"; then
     false
 fi
 
-phase "cross-building for Windows and testing that build under Wine, beside the phases below ($windows_log)"
-mkdir -p "$(dirname "$windows_log")"
-setsid "$root/tools/test-windows.sh" --quiet -j "$jobs" > "$windows_log" 2>&1 &
-windows_pid=$!
+phase "starting beside the phases below: the Windows cross-build with its tests under Wine, and the ThreadSanitizer and memory builds (logs: build-windows/test.log, build-tsan.log, build-fuzz.log)"
+start "$root/build-windows/test.log" "$root/tools/test-windows.sh" --quiet -j "$side_jobs"
+windows=$started
+start "$tsan.log" env MIVO_BUILD_KIND=thread MIVO_BUILD_DIR="$tsan" "$root/tools/build.sh" --quiet -j "$side_jobs" \
+    mivo-sanitize-tests
+tsan_build=$started
+start "$memory.log" env MIVO_BUILD_KIND=memory MIVO_BUILD_DIR="$memory" "$root/tools/build.sh" --quiet -j "$side_jobs" \
+    mivo-memory-tests mivo-fuzzers
+memory_build=$started
 
 phase "running the unit and host tests"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
 
-phase "building the ThreadSanitizer tests into $tsan"
-build_targets thread "$tsan" mivo-sanitize-tests
+phase "waiting for the ThreadSanitizer build in $tsan"
+await "$tsan_build" "$tsan.log"
 
 phase "running the ThreadSanitizer tests"
 ctest --test-dir "$tsan" --output-on-failure -L sanitize -j "$jobs"
 
-phase "building the unit tests, the plug-in and mivo-host with AddressSanitizer and UndefinedBehaviorSanitizer into $memory"
-build_targets memory "$memory" mivo-memory-tests
+phase "waiting for the build with AddressSanitizer and UndefinedBehaviorSanitizer in $memory"
+await "$memory_build" "$memory.log"
 
 # A leak, an invalid access or undefined behaviour ends the program that has it, and so fails its test. Of the host
 # tests, those of the processor's paths that a host drives, and the editor opened and closed in a window.
@@ -85,10 +104,6 @@ phase "fuzzing the readers of outside input"
 MIVO_FUZZ_BUILD_DIR="$memory" "$root/tools/run-fuzzers.sh"
 
 phase "waiting for the Windows build and its tests under Wine"
-windows_status=0
-wait "$windows_pid" || windows_status=$?
-windows_pid=""
-tail -n 40 "$windows_log"
-[ "$windows_status" -eq 0 ]
+await "$windows" "$root/build-windows/test.log"
 
 phase "all tests passed"

@@ -23,8 +23,8 @@ foreach(library IN ITEMS MivoJuceCore MivoJuceGui MivoPlatform MivoEngine MivoPr
     target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
 endforeach()
 foreach(module IN ITEMS juce_graphics juce_gui_basics juce_gui_extra)
-    set_source_files_properties("${JUCE_MODULES_DIR}/${module}/${module}.cpp" TARGET_DIRECTORY MivoJuceGui
-                                PROPERTIES COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+    set_property(SOURCE "${JUCE_MODULES_DIR}/${module}/${module}.cpp" TARGET_DIRECTORY MivoJuceGui APPEND
+                 PROPERTY COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
 endforeach()
 
 set(MIVO_FUZZ_TARGETS)
