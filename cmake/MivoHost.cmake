@@ -1,4 +1,5 @@
-# mivo-host: a small command-line VST3 host that loads the built bundle by path, as a DAW does.
+# mivo-host: a small command-line VST3 host that loads the built bundle by path, as a DAW does. It links the
+# folder's JUCE libraries and none of ours.
 
 juce_add_console_app(mivo-host PRODUCT_NAME "mivo-host")
 
@@ -14,19 +15,8 @@ endif()
 target_sources(mivo-host PRIVATE ${MIVO_HOST_SOURCES})
 target_include_directories(mivo-host PRIVATE "${PROJECT_SOURCE_DIR}/tools/mivo-host")
 
-target_compile_definitions(mivo-host PRIVATE
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    ${MIVO_HOST_CODEC_CONFIG})
-
 target_link_libraries(mivo-host PRIVATE
-    juce::juce_audio_processors
-    juce::juce_audio_formats
-    ${MIVO_CODEC_LIBRARIES}
-    ${MIVO_IMAGE_LIBRARIES}
+    MivoJuceGui MivoJuceGuiHeaders
+    MivoJuceFormats MivoJuceFormatsHeaders
     ${MIVO_HOST_WINDOW_LIBRARIES}
-    juce::juce_recommended_config_flags
-    juce::juce_recommended_warning_flags)
+    mivo_code_flags)

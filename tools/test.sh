@@ -1,25 +1,66 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test: the format and layer checks, the unit and host
-# tests, the processor under ThreadSanitizer and the fuzz targets (each sanitizer in a build of its own, since
-# every library must carry it), and the Windows build under Wine.
+# tests, the same under ThreadSanitizer and under AddressSanitizer with UndefinedBehaviorSanitizer (each sanitizer
+# in a build of its own, since every library must carry it), the fuzz targets, and the Windows build under Wine.
+# Once the Linux build is there, the Windows phase and the two sanitizer builds run beside the other phases, each
+# with part of the cores and its output in a log of its own. A line names each phase as it starts; a phase that
+# fails says so and ends the run.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${MIVO_BUILD_DIR:-$root/build}"
+tsan="$root/build-tsan"
+memory="$root/build-fuzz"
 jobs=$(nproc)
+# Compile jobs of each build that runs beside others: the three together use the cores and stay within the memory.
+side_jobs=$((jobs / 2 + 1))
+current=""
+background=()
 
 phase() {
-    echo "test: $*"
+    current="$*"
+    echo "test: $current"
+}
+
+finish() {
+    local status=$?
+    # Each background phase runs in a process group of its own, so that a failure elsewhere ends all of it.
+    for pid in "${background[@]}"; do
+        kill -- "-$pid" 2> /dev/null && wait "$pid" 2> /dev/null
+    done
+    [ "$status" -ne 0 ] && echo "test: FAILED while $current" >&2
+    exit "$status"
+}
+trap finish EXIT
+
+# Starts a command in the background with its output in a log; sets started to its process.
+start() {
+    local log="$1"
+    shift
+    mkdir -p "$(dirname "$log")"
+    setsid "$@" > "$log" 2>&1 &
+    started=$!
+    background+=("$started")
+}
+
+# Waits for a command that start began, shows its log (of a build: what the compilers said) and fails as it did.
+await() {
+    local pid="$1" log="$2" status=0
+    wait "$pid" || status=$?
+    background=("${background[@]/$pid/}")
+    cat "$log"
+    return "$status"
 }
 
 phase "installing what is missing"
 "$root/tools/setup.sh"
+"$root/tools/setup.sh" --windows
 
 phase "checking the format"
 "$root/tools/check-format.sh"
 
 phase "building into $build (the first build compiles JUCE and takes a few minutes)"
-"$root/tools/build.sh"
+"$root/tools/build.sh" --quiet
 
 phase "checking the layers"
 "$root/tools/check-layers.sh" "$build"
@@ -27,26 +68,42 @@ phase "checking the layers"
 phase "checking that a second build has nothing to do"
 if ! "$root/tools/build.sh" | grep -q "no work to do"; then
     echo "test: the build is not incremental: a second build would do work" >&2
-    exit 1
+    false
 fi
+
+phase "starting beside the phases below: the Windows cross-build with its tests under Wine, and the ThreadSanitizer and memory builds (logs: build-windows/test.log, build-tsan.log, build-fuzz.log)"
+start "$root/build-windows/test.log" "$root/tools/test-windows.sh" --quiet -j "$side_jobs"
+windows=$started
+start "$tsan.log" env MIVO_BUILD_KIND=thread MIVO_BUILD_DIR="$tsan" "$root/tools/build.sh" --quiet -j "$side_jobs" \
+    mivo-sanitize-tests
+tsan_build=$started
+start "$memory.log" env MIVO_BUILD_KIND=memory MIVO_BUILD_DIR="$memory" "$root/tools/build.sh" --quiet -j "$side_jobs" \
+    mivo-memory-tests mivo-fuzzers
+memory_build=$started
 
 phase "running the unit and host tests"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
 
-tsan="$root/build-tsan"
-phase "building the ThreadSanitizer tests into $tsan"
-if [ ! -f "$tsan/build.ninja" ]; then
-    cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIVO_SANITIZER=thread > /dev/null
-fi
-cmake --build "$tsan" --target mivo-sanitize-tests
+phase "waiting for the ThreadSanitizer build in $tsan"
+await "$tsan_build" "$tsan.log"
 
 phase "running the ThreadSanitizer tests"
-ctest --test-dir "$tsan" --output-on-failure -L sanitize
+ctest --test-dir "$tsan" --output-on-failure -L sanitize -j "$jobs"
+
+phase "waiting for the build with AddressSanitizer and UndefinedBehaviorSanitizer in $memory"
+await "$memory_build" "$memory.log"
+
+# A leak, an invalid access or undefined behaviour ends the program that has it, and so fails its test. Of the host
+# tests, those of the processor's paths that a host drives, and the editor opened and closed in a window.
+phase "running the unit, sanitizer and host tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$memory" --output-on-failure --timeout 600 -j "$jobs" -L "unit|sanitize|host" \
+    -R "shard|threads|shutdown|host\.test_(state|plugin_info|command_line|audio_block|editor_window)$"
 
 phase "fuzzing the readers of outside input"
-"$root/tools/run-fuzzers.sh"
+MIVO_FUZZ_BUILD_DIR="$memory" "$root/tools/run-fuzzers.sh"
 
-phase "cross-building for Windows and testing that build under Wine"
-"$root/tools/test-windows.sh"
+phase "waiting for the Windows build and its tests under Wine"
+await "$windows" "$root/build-windows/test.log"
 
 phase "all tests passed"

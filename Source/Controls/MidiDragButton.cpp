@@ -1,6 +1,7 @@
 #include "Controls/MidiDragButton.h"
 
 #include "Controls/ButtonStyle.h"
+#include "Controls/DelayedCall.h"
 #include "Controls/ThemePalette.h"
 
 MidiDragButton::MidiDragButton()
@@ -20,7 +21,7 @@ MidiDragButton::MidiDragButton()
 
 void MidiDragButton::deleteFileAfterDelay (const juce::String& path, int delayMs)
 {
-    juce::Timer::callAfterDelay (delayMs, [path] { juce::File (path).deleteFile(); });
+    callAfterDelayUntilShutdown (delayMs, [path] { juce::File (path).deleteFile(); });
 }
 
 void MidiDragButton::mouseDown (const juce::MouseEvent& e)

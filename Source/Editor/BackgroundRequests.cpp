@@ -1,5 +1,7 @@
 #include "Editor/BackgroundRequests.h"
 
+#include "Controls/DelayedCall.h"
+
 #include <algorithm>
 
 namespace
@@ -26,7 +28,7 @@ void requestWatchdogCallback (MivoNetworkRequestState& state)
 void scheduleRequestWatchdog (std::shared_ptr<MivoNetworkRequestState> state)
 {
     const auto delayMs = state->limits.watchdogDelayMs;
-    juce::Timer::callAfterDelay (delayMs, [state = std::move (state)] { requestWatchdogCallback (*state); });
+    callAfterDelayUntilShutdown (delayMs, [state = std::move (state)] { requestWatchdogCallback (*state); });
 }
 
 // The pool's destructor waits for its jobs, which must not hold up the host's message thread.

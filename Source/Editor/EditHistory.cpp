@@ -1,5 +1,6 @@
 #include "Editor/EditHistory.h"
 
+#include "Controls/DelayedCall.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
@@ -52,7 +53,7 @@ void EditHistory::scheduleEditCommit()
     if (suppressTracking.load())
         return;
 
-    juce::Timer::callAfterDelay (commitDelayMs,
+    callAfterDelayUntilShutdown (commitDelayMs,
                                  [weak = juce::WeakReference<EditHistory> (this)]
                                  {
                                      if (auto* history = weak.get())

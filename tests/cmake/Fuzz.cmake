@@ -1,46 +1,56 @@
-# libFuzzer targets for the code that reads input from outside: the host's state blob, preset files and the
-# favourites file. They instrument our libraries and JUCE's, so they live in a clang build of their own:
-#   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMIVO_FUZZ=ON
-#   cmake --build build-fuzz --target mivo-fuzzers
-# tools/run-fuzzers.sh does both and runs each target for a bounded time.
+# libFuzzer targets for the code that reads input from outside: the host's state blob, preset files, the favourites
+# file, the editor's settings file and the update manifest. They live in the memory build, a clang build of its own
+# with AddressSanitizer and UndefinedBehaviorSanitizer in every library, where the unit and host tests run too:
+#   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+#         -DMIVO_SANITIZER=address,undefined -DMIVO_FUZZ=ON
+#   cmake --build build-fuzz --target mivo-fuzzers mivo-memory-tests
+# tools/run-fuzzers.sh builds and runs the targets, tools/test.sh the tests.
 
-option(MIVO_FUZZ "Build the libFuzzer targets (clang only; instruments our libraries and JUCE's)" OFF)
+option(MIVO_FUZZ "Build the libFuzzer targets and the memory tests (clang with MIVO_SANITIZER=address,undefined)" OFF)
 
 if(NOT MIVO_FUZZ)
     return()
 endif()
 
-if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "MIVO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT MIVO_SANITIZER MATCHES "address")
+    message(FATAL_ERROR "MIVO_FUZZ needs clang and AddressSanitizer: configure with -DCMAKE_CXX_COMPILER=clang++ "
+                        "-DCMAKE_C_COMPILER=clang -DMIVO_SANITIZER=address,undefined")
 endif()
 
-# Undefined behaviour stops the run like a crash does, so that the fuzzer reports it; inside JUCE too, since every
-# number from outside is read by our own reader before JUCE could see it.
-set(MIVO_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
-
-foreach(library IN ITEMS MivoJuceGui MivoPlatform MivoEngine MivoProcessor)
-    target_compile_options(${library} PRIVATE ${MIVO_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
+# The fuzzer follows the coverage of the code the targets run: our layers up to the editor's readers, and JUCE's
+# modules but its drawing ones, which no target reaches.
+foreach(library IN ITEMS MivoJuceCore MivoJuceGui MivoPlatform MivoEngine MivoProcessor MivoGui)
+    target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
 endforeach()
-
-# JUCE's drawing modules come only with the plug-in base class: no fuzz target runs them, and instrumented they are
-# the longest part of this build, so they are built plain.
 foreach(module IN ITEMS juce_graphics juce_gui_basics juce_gui_extra)
-    set_source_files_properties("${JUCE_MODULES_DIR}/${module}/${module}.cpp" TARGET_DIRECTORY MivoJuceGui
-                                PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+    set_property(SOURCE "${JUCE_MODULES_DIR}/${module}/${module}.cpp" TARGET_DIRECTORY MivoJuceGui APPEND
+                 PROPERTY COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
 endforeach()
 
 set(MIVO_FUZZ_TARGETS)
 
-# The readers live in the processor's layer (a preset file is applied to the processor), so every target links
-# it; none links the controls or the editor.
-foreach(name IN ITEMS state preset-xml favourites)
+# The readers of the processor's layer link only that layer; the settings and the manifest are the editor's.
+function(mivo_add_fuzz_target name)
     set(target mivo-fuzz-${name})
     add_executable(${target} "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz-${name}.cpp")
-    target_link_libraries(${target} PRIVATE MivoProcessor MivoJuceGui)
+    target_link_libraries(${target} PRIVATE ${ARGN} mivo_code_flags)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/fuzz")
-    target_compile_options(${target} PRIVATE ${MIVO_SANITIZE_FLAGS} -fsanitize=fuzzer)
-    target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
-    list(APPEND MIVO_FUZZ_TARGETS ${target})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set(MIVO_FUZZ_TARGETS ${MIVO_FUZZ_TARGETS} ${target} PARENT_SCOPE)
+endfunction()
+
+foreach(name IN ITEMS state preset-xml favourites)
+    mivo_add_fuzz_target(${name} MivoProcessor MivoJuceGui)
+endforeach()
+foreach(name IN ITEMS settings update-manifest)
+    mivo_add_fuzz_target(${name} MivoGui MivoMakerSite MivoJuceGui)
 endforeach()
 
 add_custom_target(mivo-fuzzers DEPENDS ${MIVO_FUZZ_TARGETS})
+
+# What the memory tests run (tools/test.sh): the unit and sanitizer tests, and the plug-in with mivo-host for the
+# host tests.
+add_custom_target(mivo-memory-tests DEPENDS
+    mivo-engine-tests mivo-processor-tests mivo-gui-tests mivo-sanitize-tests
+    Mivo1_VST3 Mivo1Loopback_VST3 mivo-host mivo-phrase-dump)

@@ -7,7 +7,7 @@ find_program(MIVO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 # tests/Mivo1Loopback_artefacts; the shipped one is left as it is.
 set(MIVO_LOOPBACK_WEB_HOST "localhost")
 mivo_add_maker_site(MivoMakerSiteLoopback "${MIVO_LOOPBACK_WEB_HOST}")
-mivo_add_plugin(Mivo1Loopback MivoMakerSiteLoopback)
+mivo_add_plugin_variant(Mivo1Loopback MivoMakerSiteLoopback)
 
 set(MIVO_HOST_TEST_ENVIRONMENT
     "MIVO_HOST=$<TARGET_FILE:mivo-host>"

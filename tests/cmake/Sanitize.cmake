@@ -1,5 +1,5 @@
 # The processor, the editor and the shutdown of the update check's requests under a sanitizer: only in a build configured
-# with -DMIVO_SANITIZER=thread (its own build folder, since every library must be built with the sanitizer).
+# with MIVO_SANITIZER (thread in build-tsan, address,undefined in build-fuzz), since every library must carry it.
 if(MIVO_SANITIZER)
     add_executable(mivo-sanitize-tests
         "${PROJECT_SOURCE_DIR}/tests/sanitize/ProcessorThreadsTest.cpp"
@@ -9,9 +9,10 @@ if(MIVO_SANITIZER)
     target_include_directories(mivo-sanitize-tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/unit/support")
     target_link_libraries(mivo-sanitize-tests PRIVATE MivoGui MivoMakerSite MivoJuceGui GTest::gtest mivo_code_flags)
 
+    string(REPLACE "," "-" suffix "${MIVO_SANITIZER}")
     function(mivo_add_sanitize_test name suite)
-        add_test(NAME ${name}-${MIVO_SANITIZER} COMMAND mivo-sanitize-tests --gtest_filter=${suite}.*)
-        set_tests_properties(${name}-${MIVO_SANITIZER} PROPERTIES
+        add_test(NAME ${name}-${suffix} COMMAND mivo-sanitize-tests --gtest_filter=${suite}.*)
+        set_tests_properties(${name}-${suffix} PROPERTIES
             LABELS sanitize
             TIMEOUT 600
             ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:exitcode=66")

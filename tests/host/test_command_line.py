@@ -95,9 +95,9 @@ BAD_COMMAND_LINES = [
 
 class CommandLine(HostTestCase):
     def without_display(self):
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        return env
+        # A display no server has: with none named at all, JUCE opens :0, where another test's Xvfb may be running
+        # and take the program with it when it stops.
+        return dict(os.environ, DISPLAY=":mivo-tests-use-no-display")
 
     def assertRefused(self, args, message):
         result = run_host(*args, check=False, env=self.without_display())

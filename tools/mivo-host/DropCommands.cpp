@@ -151,7 +151,7 @@ int runDropTarget (const Arguments& args)
     announceWhenShowing (window, area);
     const auto dropped = runUntil (seconds, [&] { return ! area.dropped.isEmpty(); });
 
-    auto* result = new juce::DynamicObject();
+    const juce::DynamicObject::Ptr result (new juce::DynamicObject());
     result->setProperty ("files", area.dropped);
 
     if (args.has ("copy-to"))
@@ -159,7 +159,7 @@ int runDropTarget (const Arguments& args)
                                                                     args.get ("copy-to"))));
 
     result->setProperty ("timedOut", ! dropped);
-    printJson (juce::var (result));
+    printJson (juce::var (result.get()));
     return dropped ? 0 : 1;
 }
 
@@ -179,10 +179,10 @@ int runDragSource (const Arguments& args)
     announceWhenShowing (window, source);
     const auto finished = runUntil (seconds, [&] { return source.finished; });
 
-    auto* result = new juce::DynamicObject();
+    const juce::DynamicObject::Ptr result (new juce::DynamicObject());
     result->setProperty ("started", source.started);
     result->setProperty ("finished", finished);
-    printJson (juce::var (result));
+    printJson (juce::var (result.get()));
     return finished ? 0 : 1;
 }
 }

@@ -108,7 +108,7 @@ int runState (const Arguments& args)
 {
     auto plugin = loadPlugin (args.positional (0), 44100.0, 512);
 
-    auto* result = new juce::DynamicObject();
+    const juce::DynamicObject::Ptr result (new juce::DynamicObject());
     result->setProperty ("fresh", describeState (getComponentState (*plugin)));
 
     if (args.has ("in"))
@@ -121,7 +121,7 @@ int runState (const Arguments& args)
     if (args.has ("out"))
         writeFile (args.get ("out"), getComponentState (*plugin));
 
-    printJson (juce::var (result));
+    printJson (juce::var (result.get()));
     return 0;
 }
 }

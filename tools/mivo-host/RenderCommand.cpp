@@ -137,12 +137,12 @@ void saveState (juce::AudioPluginInstance& plugin, const Arguments& args)
 
 void printReport (const WavOutput& output, int channels)
 {
-    auto* result = new juce::DynamicObject();
+    const juce::DynamicObject::Ptr result (new juce::DynamicObject());
     result->setProperty ("wav", output.file.getFullPathName());
     result->setProperty ("samples", output.samples);
     result->setProperty ("channels", channels);
     result->setProperty ("peak", output.peak);
-    printJson (juce::var (result));
+    printJson (juce::var (result.get()));
 }
 
 int runRender (const Arguments& args)

@@ -88,12 +88,12 @@ juce::var readBack (juce::AudioPluginInstance& plugin)
     }
 
     const auto state = getComponentState (plugin);
-    auto* result = new juce::DynamicObject();
+    const juce::DynamicObject::Ptr result (new juce::DynamicObject());
     result->setProperty ("values", juce::var (values));
     result->setProperty ("texts", juce::var (texts));
     result->setProperty ("program", plugin.getCurrentProgram());
     result->setProperty ("state", juce::String::toHexString (state.getData(), (int) state.getSize(), 0));
-    return juce::var (result);
+    return juce::var (result.get());
 }
 
 // Holds the key from the first sample, with no transport, as fast as the blocks can be processed.
@@ -147,7 +147,7 @@ int runRestore (const Arguments& args)
     applySettings (*source, args, "save");
     const auto saved = getComponentState (*source);
 
-    auto* result = new juce::DynamicObject();
+    const juce::DynamicObject::Ptr result (new juce::DynamicObject());
     result->setProperty ("saved", readBack (*source));
 
     juce::AudioBuffer<float> reference;
@@ -183,7 +183,7 @@ int runRestore (const Arguments& args)
     }
 
     target.releaseResources();
-    printJson (juce::var (result));
+    printJson (juce::var (result.get()));
     return 0;
 }
 }

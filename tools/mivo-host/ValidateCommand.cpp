@@ -140,10 +140,10 @@ int runValidate (const Arguments& args)
         report.add ("load and unload " + juce::String (repeats) + " times", bad.isEmpty(), bad);
     }
 
-    auto* result = new juce::DynamicObject();
+    const juce::DynamicObject::Ptr result (new juce::DynamicObject());
     result->setProperty ("passed", report.allPassed);
     result->setProperty ("checks", report.checks);
-    printJson (juce::var (result));
+    printJson (juce::var (result.get()));
     return report.allPassed ? 0 : 1;
 }
 }

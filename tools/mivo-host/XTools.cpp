@@ -5,8 +5,18 @@
 
 void requireDisplay (const juce::String& command)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    const auto name = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+
+    if (name.isEmpty())
         throw HostError (command + " needs an X display: DISPLAY is not set");
+
+    // JUCE's windows would crash on a display that cannot be opened.
+    auto* display = XOpenDisplay (name.toRawUTF8());
+
+    if (display == nullptr)
+        throw HostError (command + " needs an X display: cannot open " + name);
+
+    XCloseDisplay (display);
 }
 
 void runXTool (const juce::StringArray& command)

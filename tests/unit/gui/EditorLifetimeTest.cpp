@@ -7,6 +7,13 @@
 
 #include <malloc.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIVO_ASAN 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 #include <atomic>
 #include <thread>
 
@@ -14,7 +21,12 @@ namespace
 {
 size_t heapInUse()
 {
+#if MIVO_ASAN
+    // AddressSanitizer's heap is its own; glibc's figures do not see it.
+    return __sanitizer_get_current_allocated_bytes();
+#else
     return mallinfo2().uordblks;
+#endif
 }
 
 void runMessageLoop (int milliseconds)

@@ -630,7 +630,7 @@ TEST_F (GridPanelTest, HitsFlashWhiteAndTheDotTravelsToTheNewPad)
 TEST_F (GridPanelTest, DirectionNoticeFadesOutInThreeHundredMs)
 {
     const auto plain = paintPanel();
-    const auto noticePixel = [this] (const juce::Image& image) { return image.getPixelAt (3, 3); };
+    const auto noticePixel = [] (const juce::Image& image) { return image.getPixelAt (3, 3); };
 
     panel.nowMs = 7000.0;
     panel.showDirectionFlash (true);

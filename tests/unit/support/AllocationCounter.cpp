@@ -73,6 +73,12 @@ void operator delete[] (void* p) noexcept
     std::free (p);
 }
 
+#ifndef __cpp_sized_deallocation
+// The sized forms, which <new> declares only where the compiler deallocates by size (GCC does, clang 14 does not).
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+#endif
+
 void operator delete (void* p, std::size_t) noexcept
 {
     std::free (p);
