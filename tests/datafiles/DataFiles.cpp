@@ -49,7 +49,7 @@ std::optional<juce::var> savePresets (int seed, const juce::var& names)
     {
         const auto name = element.toString();
         juce::File written;
-        const auto ok = writeUserPresetFile (processor, "id-" + name, name, written);
+        const auto ok = writeUserPresetFile (processor.capturePatch(), "id-" + name, name, written);
         saved.add (object ({ { "name", name }, { "ok", ok }, { "file", ok ? describeFile (written) : juce::var() } }));
     }
 

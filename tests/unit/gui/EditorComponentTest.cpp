@@ -184,7 +184,7 @@ TEST_F (EditorTest, TheBrowserOpensWithTheCurrentPresetInView)
     for (const auto* name : { "Alder", "Birch", "Cedar" })
     {
         juce::File written;
-        ASSERT_TRUE (writeUserPresetFile (processor, juce::String ("user.") + name, name, written));
+        ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), juce::String ("user.") + name, name, written));
     }
 
     struct Case
@@ -229,7 +229,7 @@ TEST_F (EditorTest, TheBrowserOpensWithTheCurrentPresetInView)
 TEST_F (EditorTest, AClickOnAUserPresetThatCannotBeLoadedSaysWhyInTheEditorsOwnDialog)
 {
     juce::File written;
-    ASSERT_TRUE (writeUserPresetFile (processor, "user.x", "Hollow", written));
+    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "user.x", "Hollow", written));
     ASSERT_TRUE (written.replaceWithText ("<Mivo1Preset id=\"user.x\" name=\"Hollow\"/>"));
     auto editor = makeEditor();
     editor->browserButton.onClick();

@@ -375,9 +375,7 @@ TEST_F (UserPresetFiles, APresetThatCannotBeMovedStaysInTheOlderFolderAndIsListe
 
     EXPECT_EQ (stuck.loadFileAsString(), text);
 
-    Mivo1AudioProcessor processor;
-    juce::String name, id;
-    EXPECT_TRUE (loadUserPresetFile (processor, stuck, name, id));
+    EXPECT_TRUE (readUserPresetFile (stuck).has_value());
 
     juce::File renamed;
     ASSERT_TRUE (renameUserPresetFile ("older", "Old Pads", renamed));
