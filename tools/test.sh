@@ -84,14 +84,18 @@ memory_build=$started
 phase "running the unit and host tests"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
 
-phase "waiting for the ThreadSanitizer build in $tsan"
+# Each sanitizer's tests start as soon as its build is there, beside whatever else still runs.
+phase "waiting for the ThreadSanitizer build in $tsan, then starting its tests (log: build-tsan-tests.log)"
 await "$tsan_build" "$tsan.log"
-
-phase "running the ThreadSanitizer tests"
-ctest --test-dir "$tsan" --output-on-failure -L sanitize -j "$jobs"
+start "$tsan-tests.log" ctest --test-dir "$tsan" --output-on-failure -L sanitize -j "$jobs"
+tsan_tests=$started
 
 phase "waiting for the build with AddressSanitizer and UndefinedBehaviorSanitizer in $memory"
 await "$memory_build" "$memory.log"
+
+phase "starting the fuzz targets beside the tests below (log: build-fuzz-run.log)"
+start "$memory-run.log" env MIVO_FUZZ_BUILD_DIR="$memory" "$root/tools/run-fuzzers.sh"
+fuzzing=$started
 
 # A leak, an invalid access or undefined behaviour ends the program that has it, and so fails its test. Of the host
 # tests, those of the processor's paths that a host drives, and the editor opened and closed in a window.
@@ -100,8 +104,11 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$memory" --output-on-failure --timeout 600 -j "$jobs" -L "unit|sanitize|host" \
     -R "shard|threads|shutdown|host\.test_(state|plugin_info|command_line|audio_block|editor_window)$"
 
-phase "fuzzing the readers of outside input"
-MIVO_FUZZ_BUILD_DIR="$memory" "$root/tools/run-fuzzers.sh"
+phase "waiting for the ThreadSanitizer tests"
+await "$tsan_tests" "$tsan-tests.log"
+
+phase "waiting for the fuzz targets"
+await "$fuzzing" "$memory-run.log"
 
 phase "waiting for the Windows build and its tests under Wine"
 await "$windows" "$root/build-windows/test.log"
