@@ -27,17 +27,28 @@ inline constexpr const char* presetParameters[] = { division,   divisionModifier
 inline constexpr int numPresetParameters = 10;
 // Where the seed stands among the preset parameters.
 inline constexpr size_t seedValueIndex = 9;
-static_assert (presetParameters[seedValueIndex] == seed);
 
-// Where one of the id constants above stands in `all`, found at compile time; -1 for any other pointer.
+// Whether two ids are the same text; pointers to different literals may not be compared at compile time.
+constexpr bool sameId (const char* a, const char* b) noexcept
+{
+    for (; *a != 0 && *a == *b; ++a, ++b)
+    {
+    }
+
+    return *a == *b;
+}
+
+// Where an id stands in `all`, found at compile time; -1 for any other id.
 constexpr int indexOf (const char* id) noexcept
 {
     for (int i = 0; i < numParameters; ++i)
-        if (all[i] == id)
+        if (sameId (all[i], id))
             return i;
 
     return -1;
 }
+
+static_assert (sameId (presetParameters[seedValueIndex], seed));
 
 inline constexpr int presetIndex = indexOf (preset);
 inline constexpr int seedIndex = indexOf (seed);

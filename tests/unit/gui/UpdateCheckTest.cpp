@@ -195,13 +195,11 @@ TEST (UpdateCheck, TheSweepFailsARequestPastItsDeadlineWithTheSamePauses)
 
 // The first request's server answers only after its deadline; the second answers at once.
 LoopbackHttpServer::Handler lateThenPromptServer (std::string lateVersion, std::string promptVersion,
-                                                  std::atomic<bool>& lateAnswerSent)
+                                                  std::atomic<int>& connections, std::atomic<bool>& lateAnswerSent)
 {
-    auto connections = std::make_shared<std::atomic<int>>();
-
-    return [=, &lateAnswerSent] (LoopbackHttpServer::Connection& connection)
+    return [=, &connections, &lateAnswerSent] (LoopbackHttpServer::Connection& connection)
     {
-        if (connections->fetch_add (1) == 0)
+        if (connections.fetch_add (1) == 0)
         {
             connection.pause (700);
             connection.send (LoopbackHttpServer::response (200, manifestText (lateVersion)));
@@ -215,19 +213,22 @@ LoopbackHttpServer::Handler lateThenPromptServer (std::string lateVersion, std::
 }
 
 // A first check that the sweep failed at its deadline; the server answers it (1.0.61) only later, a second request
-// (1.0.60) at once.
+// (1.0.60) at once. The server takes the first check's request before a second check can start, so that on a busy
+// machine the second request is never taken for the first.
 struct UpdateCheckLateAnswer : ::testing::Test
 {
     void SetUp() override
     {
         check.startUpdateCheck();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return connections.load() > 0; }, 5000));
         pumpMessagesFor (250);
         check.sweepRequestTimeouts();
         ASSERT_EQ (check.getFailureCount(), 1);
     }
 
+    std::atomic<int> connections{ 0 };
     std::atomic<bool> lateAnswerSent{ false };
-    LoopbackHttpServer server{ lateThenPromptServer ("1.0.61", "1.0.60", lateAnswerSent) };
+    LoopbackHttpServer server{ lateThenPromptServer ("1.0.61", "1.0.60", connections, lateAnswerSent) };
     RecordingUpdateCheck recorded{ server.url(), quickDeadline() };
     UpdateCheck& check = recorded.check;
 };
