@@ -183,15 +183,17 @@ TEST (ReadResponseBody, GivesUpOnABodyThatIsStillComingAtTheReadLimit)
 
 TEST (BackgroundRequests, ShutdownDropsQueuedJobsAndWaitsBrieflyForRunningOnes)
 {
-    std::atomic<int> finished{ 0 };
+    std::atomic<int> running{ 0 }, finished{ 0 };
     std::atomic<bool> queuedJobRan{ false };
     BackgroundRequests requests;
 
     // Two jobs hold both pool threads until shutdown; the third waits in the queue.
     for (int i = 0; i < 2; ++i)
         requests.start (
-            [&finished] (MivoNetworkRequestState& state)
+            [&running, &finished] (MivoNetworkRequestState& state)
             {
+                ++running;
+
                 while (! state.shutdown)
                     juce::Thread::sleep (1);
 
@@ -199,7 +201,7 @@ TEST (BackgroundRequests, ShutdownDropsQueuedJobsAndWaitsBrieflyForRunningOnes)
             });
 
     requests.start ([&queuedJobRan] (MivoNetworkRequestState&) { queuedJobRan = true; });
-    juce::Thread::sleep (50);
+    ASSERT_TRUE (waitFor ([&] { return running.load() == 2; }, 5000));
 
     const auto start = requestClockMs();
     requests.shutdown();
@@ -212,15 +214,17 @@ TEST (BackgroundRequests, ShutdownDropsQueuedJobsAndWaitsBrieflyForRunningOnes)
 
 TEST (BackgroundRequests, APoolWhoseJobsOutliveTheWaitIsDeletedWithoutHoldingUpShutdown)
 {
+    auto jobStarted = std::make_shared<std::atomic<bool>>();
     auto jobDone = std::make_shared<std::atomic<bool>>();
     BackgroundRequests requests;
     requests.start (
-        [jobDone] (MivoNetworkRequestState&)
+        [jobStarted, jobDone] (MivoNetworkRequestState&)
         {
+            *jobStarted = true;
             juce::Thread::sleep (600);
             *jobDone = true;
         });
-    juce::Thread::sleep (50);
+    ASSERT_TRUE (waitFor ([&] { return jobStarted->load(); }, 5000));
 
     const auto start = requestClockMs();
     requests.shutdown();
