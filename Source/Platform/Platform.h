@@ -30,7 +30,4 @@ void yieldThread() noexcept;
 
 // Whether the calling thread runs with a real-time priority, as hosts give their audio threads.
 bool isRealtimeThread() noexcept;
-
-// A monotonic clock in seconds for request ages and animations.
-double getMonotonicSeconds() noexcept;
 }
