@@ -1,4 +1,5 @@
-# JUCE's modules, each compiled once per build folder, in one of these static libraries:
+# JUCE's modules are compiled once per build folder, each into one of these static libraries (all but the plug-in
+# client, which JUCE's plug-in targets compile themselves):
 #   MivoJuceCore     juce_core and juce_audio_basics: all the engine uses.
 #   MivoJuceGui      juce_audio_processors with the modules it adds on MivoJuceCore. JUCE builds its plug-in base
 #                    class on its GUI modules, so these come with it.

@@ -5,15 +5,17 @@
 
 #include <functional>
 
-// A label band with the parameter's name and value text over a thin horizontal slider bound to the
-// parameter. Every user change reports through onUserEdit before the value moves.
+/** A label band with the parameter's name and value text over a thin horizontal slider bound to the
+    parameter. Every user change reports through onUserEdit before the value moves.
+*/
 class CompactSlider : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    // The inner slider; onEdit runs before a double-click, wheel or arrow-key change.
+    /** The inner slider; onEdit runs before a double-click, wheel or arrow-key change. */
     class EditAwareSlider : public juce::Slider
     {
     public:
+        /** Set by the owning CompactSlider, which reports the edit on. */
         std::function<void()> onEdit;
 
         juce::MouseCursor getMouseCursor() override;
@@ -25,12 +27,16 @@ public:
         void callOnEdit();
     };
 
+    /** Binds the slider to the parameter of the state; label and tooltip are what the band shows and the help says. */
     CompactSlider (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
                    const juce::String& label, const juce::String& tooltip);
 
+    /** Called before every change the user makes, so the editor can record the value it replaces. */
     std::function<void()> onUserEdit;
 
+    /** The inner slider, for the editor's wiring and the tests. */
     EditAwareSlider& getSlider() noexcept { return slider; }
+    /** The bound parameter; null when the state has no parameter of that id. */
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
 
     void paint (juce::Graphics& g) override;

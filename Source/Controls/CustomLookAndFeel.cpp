@@ -8,11 +8,6 @@
 
 namespace
 {
-juce::Colour withAlphaByte (juce::Colour colour, int alpha)
-{
-    return colour.withAlpha (static_cast<juce::uint8> (alpha));
-}
-
 bool isToggled (const juce::Button& button)
 {
     return button.getClickingTogglesState() && button.getToggleState();
@@ -38,7 +33,7 @@ CustomLookAndFeel::CustomLookAndFeel()
     setColour (juce::ResizableWindow::backgroundColourId, ThemeColours::background);
     setColour (juce::ComboBox::backgroundColourId, ThemeColours::surface);
     setColour (juce::ComboBox::outlineColourId, ThemeColours::outline);
-    setColour (juce::ComboBox::textColourId, withAlphaByte (ThemeColours::text, 0xe6));
+    setColour (juce::ComboBox::textColourId, ControlColours::brightText);
     setColour (juce::ComboBox::arrowColourId, ThemeColours::accent);
     setColour (juce::PopupMenu::backgroundColourId, ThemeColours::surface);
     setColour (juce::PopupMenu::textColourId, ThemeColours::text);
@@ -87,9 +82,9 @@ void CustomLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int 
         return;
 
     const auto& palette = getThemePalette();
-    const auto colour = isMouseDown   ? palette.borderHot.withAlpha (0.6f)
-                        : isMouseOver ? palette.borderHot.withAlpha (0.5f)
-                                      : palette.border.withAlpha (0.4f);
+    const auto colour = isMouseDown   ? palette.scrollThumbPressed
+                        : isMouseOver ? palette.scrollThumbHot
+                                      : palette.scrollThumb;
     g.setColour (colour);
 
     if (isScrollbarVertical)
@@ -145,18 +140,18 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
     if (labelledChromeless)
     {
         textColour = ! enabled     ? ThemeColours::textDim
-                     : pressed     ? withAlphaByte (accent, 0xf2)
-                     : highlighted ? withAlphaByte (accent, 0xe0)
-                                   : withAlphaByte (ThemeColours::text, 0xe6);
+                     : pressed     ? ControlColours::chromelessPressedText
+                     : highlighted ? ControlColours::labelledChromelessHotText
+                                   : ControlColours::brightText;
         iconColour = textColour;
     }
     else
     {
         if (chromeless)
             textColour = ! enabled     ? ThemeColours::textDim
-                         : pressed     ? withAlphaByte (accent, 0xf2)
-                         : highlighted ? withAlphaByte (accent, 0xd6)
-                                       : withAlphaByte (ThemeColours::text, 0xb8);
+                         : pressed     ? ControlColours::chromelessPressedText
+                         : highlighted ? ControlColours::chromelessHotText
+                                       : ControlColours::chromelessText;
         else
             textColour = buttonColours.text;
 
@@ -262,7 +257,7 @@ void CustomLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
     }
     else
     {
-        g.setColour (isActive ? ThemeColours::text : withAlphaByte (ThemeColours::text, 0x4c));
+        g.setColour (isActive ? ThemeColours::text : ControlColours::inactiveMenuText);
     }
 
     g.setFont (getMonoFont (14.0f, false));
@@ -275,7 +270,7 @@ void CustomLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
 {
     const auto enabled = box.isEnabled();
 
-    g.setColour (enabled ? ThemeColours::outline : ThemeColours::outline.darker (0.3f));
+    g.setColour (enabled ? ThemeColours::outline : ControlColours::disabledComboOutline);
     g.drawRect (1, 1, juce::jmax (width - 2, 0), juce::jmax (height - 2, 0), 1);
 
     const auto bx = (float) buttonX;
@@ -287,7 +282,7 @@ void CustomLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
     arrow.lineTo (bx + 0.5f * bw, cy + 5.0f);
     arrow.lineTo (bx + bw - 0.3f * bw, cy);
 
-    g.setColour (enabled ? withAlphaByte (ThemeColours::accent, 0xcc) : ThemeColours::textDim);
+    g.setColour (enabled ? ControlColours::comboArrow : ThemeColours::textDim);
     g.strokePath (arrow, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
@@ -308,7 +303,7 @@ void CustomLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
     }
 
     const auto enabled = slider.isEnabled();
-    const auto track = ThemeColours::outline.withAlpha (enabled ? 0.6f : 0.3f);
+    const auto track = enabled ? ControlColours::sliderTrack : ControlColours::disabledSliderTrack;
     const auto fill = enabled ? ThemeColours::accent : ThemeColours::textDim;
     const auto left = (float) x;
     const auto top = (float) y;
@@ -354,7 +349,7 @@ void CustomLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     const juce::Point<float> centre ((float) x + 4.0f + w / 2.0f, (float) y + 4.0f + h / 2.0f);
     const auto radius = juce::jmin (w, h) / 2.0f - 1.0f;
 
-    strokeArc (g, centre, radius, rotaryStartAngle, rotaryEndAngle, withAlphaByte (ThemeColours::outline, 0x80));
+    strokeArc (g, centre, radius, rotaryStartAngle, rotaryEndAngle, ControlColours::rotaryTrack);
 
     if (slider.isEnabled())
         strokeArc (g, centre, radius, rotaryStartAngle,
@@ -368,13 +363,13 @@ void drawChip (juce::Graphics& g, juce::Rectangle<int> area, const juce::String&
     const auto o = juce::jlimit (0.0f, 1.0f, opacity);
     const auto faded = [o] (juce::Colour colour) { return colour.withMultipliedAlpha (o); };
 
-    g.setColour (faded (selected ? withAlphaByte (ThemeColours::accent, 0x24) : ControlColours::chipFill));
+    g.setColour (faded (selected ? ControlColours::selectedChipFill : ControlColours::chipFill));
     g.fillRect (area);
 
     g.setColour (faded (selected ? ThemeColours::accent : ThemeColours::outline));
     g.drawRect (area, 1);
 
-    g.setColour (faded (selected ? ThemeColours::accent : withAlphaByte (ThemeColours::text, 0xbf)));
+    g.setColour (faded (selected ? ThemeColours::accent : ControlColours::chipText));
     g.setFont (font);
     g.drawFittedText (text, area, juce::Justification::centred, 1, 0.9f);
 }

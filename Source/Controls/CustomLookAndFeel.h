@@ -2,11 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The plug-in's flat, square, dark look for the standard widgets; text buttons take their icon, role
-// and layout from the button style properties.
+/** The plug-in's flat, square, dark look for the standard widgets; text buttons take their icon, role
+    and layout from the button style properties.
+*/
 class CustomLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
+    /** Sets the colours of the standard widgets from the theme. */
     CustomLookAndFeel();
 
     juce::MouseCursor getMouseCursorFor (juce::Component& component) override;
@@ -36,6 +38,6 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 };
 
-// One selectable cell (the scale picker's chips); every colour is faded by opacity (0..1).
+/** One selectable cell (the scale picker's chips); every colour is faded by opacity (0..1). */
 void drawChip (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool selected,
                const juce::Font& font, float opacity);

@@ -115,7 +115,7 @@ EmbeddedModal::EmbeddedModal()
     messageViewport.setViewedComponent (&messageLabel, false);
     messageViewport.setScrollBarsShown (true, false);
     messageViewport.setScrollBarThickness (6);
-    messageViewport.setColour (juce::ScrollBar::thumbColourId, palette.accentPrimary.withAlpha ((juce::uint8) 140));
+    messageViewport.setColour (juce::ScrollBar::thumbColourId, palette.messageScrollThumb);
 
     addAndMakeVisible (titleLabel);
     addAndMakeVisible (messageViewport);
@@ -267,7 +267,7 @@ void EmbeddedModal::rebuildFields()
         field->setBorder (juce::BorderSize<int> (0));
         field->setIndents (8, 0);
         field->setJustification (fieldSpec.multiLine ? juce::Justification::topLeft : juce::Justification::centredLeft);
-        field->setTextToShowWhenEmpty (fieldSpec.placeholder, palette.textSecondary.withAlpha ((juce::uint8) 102));
+        field->setTextToShowWhenEmpty (fieldSpec.placeholder, palette.fieldPlaceholder);
 
         const auto remembered = rememberedValues.getAllKeys().contains (fieldSpec.name, true);
         const auto& text =
@@ -292,8 +292,7 @@ void EmbeddedModal::rebuildFields()
         field->setColour (juce::TextEditor::textColourId,
                           fieldSpec.readOnly ? palette.textSecondary : palette.textPrimary);
         field->setColour (juce::TextEditor::outlineColourId, palette.border);
-        field->setColour (juce::TextEditor::focusedOutlineColourId,
-                          palette.accentPrimary.withAlpha ((juce::uint8) 153));
+        field->setColour (juce::TextEditor::focusedOutlineColourId, palette.fieldFocusedOutline);
 
         if (fieldSpec.password)
             field->setPasswordCharacter ('*');

@@ -8,31 +8,42 @@
 #include <memory>
 #include <vector>
 
-// How a dialog page closed: the pressed button id and each field's text by field name (any case).
+/** How a dialog page closed: the pressed button id and each field's text by field name (any case). */
 using DialogResultCallback = std::function<void (int buttonId, const juce::StringPairArray& values)>;
 
-// The in-editor dialog host: covers its parent, dims it, draws one page on a centred card and keeps
-// every other child of the parent disabled while the page shows, so it is modal without a nested loop.
+/** The in-editor dialog host: covers its parent, dims it, draws one page on a centred card and keeps
+    every other child of the parent disabled while the page shows, so it is modal without a nested loop.
+*/
 class EmbeddedModal : public juce::Component
 {
 public:
+    /** Starts hidden; showPage makes it cover its parent. */
     EmbeddedModal();
     ~EmbeddedModal() override;
 
+    /** Shows a page, dismissing one that shows; the callback hears how it closed. */
     void showPage (const DialogPageSpec& newPage, DialogResultCallback callback);
+    /** Replaces the page that shows, keeping what the user typed into fields of the same name. */
     void updatePage (const DialogPageSpec& newPage, DialogResultCallback callback);
 
+    /** Hides the page and reports the button id and the fields' texts; nothing while hidden. */
     void closeWithResult (int buttonId);
+    /** Closes as Escape does, with the page's cancel id. */
     void cancel();
+    /** Hides the page without reporting anything. */
     void dismiss();
 
-    // The page showing, or the one shown last.
+    /** The page showing, or the one shown last. */
     const DialogPageSpec& getPage() const noexcept { return page; }
 
+    /** The id Return closes the page with. */
     int getDefaultButtonId() const;
+    /** The id Escape and the backdrop close the page with. */
     int getCancelButtonId() const;
+    /** Each field's text by its name (any case). */
     juce::StringPairArray collectFieldValues() const;
 
+    /** Called with true when a page shows and false when it goes away. */
     void setOnVisibilityChanged (std::function<void (bool)> callback);
 
     void mouseMove (const juce::MouseEvent& event) override;

@@ -8,12 +8,13 @@
 #include <array>
 #include <functional>
 
-// The 7 x 7 pitch grid: shows and edits the processor's active pad map, keeps pads outside the scale locked and
-// lights the pads as the audio thread plays them. Message thread only.
+/** The 7 x 7 pitch grid: shows and edits the processor's active pad map, keeps pads outside the scale locked and
+    lights the pads as the audio thread plays them. Message thread only.
+*/
 class GridPanel : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
-    // One played pad remembered for its flash; pad -1 and sequence 0 mark an empty entry.
+    /** One played pad remembered for its flash; pad -1 and sequence 0 mark an empty entry. */
     struct PadHit
     {
         int pad = -1;
@@ -24,37 +25,54 @@ public:
     static constexpr int historySize = 12;
     static constexpr int trailLength = 4;
 
+    /** Shows and edits the pad maps of the processor, which must outlive the panel. */
     explicit GridPanel (Mivo1AudioProcessor& processorToUse);
     ~GridPanel() override;
 
-    // Called once at the mouse-down of every edit, before the map changes.
+    /** Called once at the mouse-down of every edit, before the map changes. */
     std::function<void()> onUserEdit;
-    // Called by the timer: every 200 ms while the plug-in plays, every 1000 ms while it is idle.
+    /** Called by the timer: every 200 ms while the plug-in plays, every 1000 ms while it is idle. */
     std::function<void()> onPlaybackTick;
-    // The pads the current scale allows, root included; written by the editor when the scale or direction changes.
+    /** The pads the current scale allows, root included; written by the editor when the scale or direction changes. */
     PadMask inScaleMask = PadMasks::allPads;
 
+    /** Fetches the drawing of the lock on pads outside the scale. */
     void loadLockIcon();
 
-    // Turns one pad of the active map on or off; the root pad, indices outside 1..48 and locked pads are ignored.
+    /** Turns one pad of the active map on or off; the root pad, indices outside 1..48 and locked pads are ignored. */
     void setPad (int pad, bool on);
 
+    /** The pad under a point of the panel, or -1 where there is none. */
     int padIndexAt (juce::Point<float> position) const;
+    /** Where a pad is drawn. */
     juce::Rectangle<float> getPadBounds (int pad) const;
+    /** The square the 49 pads fill. */
     juce::Rectangle<float> getGridBounds() const;
+    /** The centre of a pad, where trails and dots are drawn. */
     juce::Point<float> getPadCentre (int pad) const;
+    /** How many pads of the shown map are on. */
     int countActivePads() const;
 
+    /** Starts or stops the play animation; it keeps running while the processor still plays. */
     void setPlaying (bool on);
+    /** Forgets the current pad, the trail and the hit flashes. */
     void resetPlayAnimation();
+    /** Flashes "Below Root" or "Above Root" over the grid, fading out. */
     void showDirectionFlash (bool below);
+    /** Flashes a played pad; a sequence number seen last time or 0 is ignored. */
     void recordPadHit (int pad, std::uint32_t sequence);
 
+    /** Whether the play animation runs. */
     bool isPlaying() const noexcept { return playing; }
+    /** The pad played last, or -1. */
     int getCurrentPad() const noexcept { return currentPad; }
+    /** The pad under the mouse, or -1. */
     int getHoveredPad() const noexcept { return hoveredPad; }
+    /** The pads played before the current one, newest first; -1 for none. */
     const std::array<int, trailLength>& getTrail() const noexcept { return trail; }
+    /** The last hits, newest first; those younger than the flash are drawn. */
     const std::array<PadHit, historySize>& getHitHistory() const noexcept { return hitHistory; }
+    /** The side of one pad in pixels. */
     float getPadSize() const noexcept { return padSize; }
 
     void paint (juce::Graphics& g) override;

@@ -186,11 +186,11 @@ void GridPanel::paintPad (juce::Graphics& g, int pad, bool on, float pulse) cons
 
         if (on)
         {
-            g.setColour (accent.withAlpha ((juce::uint8) 56));
+            g.setColour (ControlColours::litLockedPadFill);
             g.fillRoundedRectangle (bounds, cornerSize);
         }
 
-        g.setColour (on ? accent.withAlpha ((juce::uint8) 115) : ControlColours::lockedPadOutline);
+        g.setColour (on ? ControlColours::litLockedPadOutline : ControlColours::lockedPadOutline);
         g.drawRoundedRectangle (inner, cornerSize, 1.0f);
 
         if (lockIcon != nullptr)
@@ -204,7 +204,7 @@ void GridPanel::paintPad (juce::Graphics& g, int pad, bool on, float pulse) cons
 
     if (current)
     {
-        g.setColour (accent.withAlpha ((juce::uint8) 224));
+        g.setColour (ControlColours::currentPadFill);
         g.fillRoundedRectangle (bounds, cornerSize);
     }
     else if (on)
@@ -225,14 +225,14 @@ void GridPanel::paintPad (juce::Graphics& g, int pad, bool on, float pulse) cons
     if (on)
         g.setColour (accent);
     else
-        g.setColour (pad == hoveredPad ? accent.withAlpha (0.75f) : ThemeColours::outline);
+        g.setColour (pad == hoveredPad ? ControlColours::hoveredPadOutline : ThemeColours::outline);
 
     g.drawRoundedRectangle (inner, cornerSize, on ? 1.5f : 1.0f);
 
     if (pad != hoveredPad)
         return;
 
-    g.setColour (ControlColours::padMark.withAlpha (on ? 0.95f : 0.92f));
+    g.setColour (on ? ControlColours::brightPadMark : ControlColours::unlitPadLabel);
     g.setFont (getMonoFont (8.0f, true));
     g.drawFittedText (padLabel (pad, isBelow()), snapped (bounds), juce::Justification::centred, 1, 0.8f);
 }
@@ -259,7 +259,7 @@ void GridPanel::paintTrailAndDot (juce::Graphics& g, float hitProgress) const
     const auto t = juce::jlimit (0.0f, 1.0f, 1.0f - hitProgress);
     const auto position = from + (to - from) * t;
 
-    g.setColour (ThemeColours::accent.withAlpha (0.65f));
+    g.setColour (ControlColours::dotTrail);
     g.drawLine ({ from, position }, 1.5f);
 
     const auto diameter = juce::jmax (0.12f * padSize, 2.5f);
@@ -279,9 +279,9 @@ void GridPanel::paintCentreDots (juce::Graphics& g, PadMask active) const
         const auto on = (active & (PadMask (1) << pad)) != 0;
 
         if (on && pad == currentPad)
-            g.setColour (ControlColours::padMark.withAlpha (0.95f));
+            g.setColour (ControlColours::brightPadMark);
         else if (on)
-            g.setColour (ControlColours::padMark.withAlpha (0.9f));
+            g.setColour (ControlColours::litPadDot);
         else
             g.setColour (ControlColours::unlitPadDot);
 
@@ -309,7 +309,7 @@ void GridPanel::paintRootRing (juce::Graphics& g) const
         return;
 
     const auto radius = juce::jmax (0.075f * padSize, 1.0f) + 2.2f;
-    g.setColour (ControlColours::padMark.withAlpha ((juce::uint8) 235));
+    g.setColour (ControlColours::rootRing);
     g.drawEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (getPadCentre (0)), 1.0f);
 }
 

@@ -141,7 +141,7 @@ void HoverInfoPanel::placeNear (juce::Point<int> screenPosition)
 void HoverInfoPanel::paint (juce::Graphics& g)
 {
     const auto& palette = getThemePalette();
-    g.setColour (palette.hoverInfoBackground.withAlpha ((juce::uint8) 250));
+    g.setColour (palette.hoverInfoFill);
     g.fillAll();
     g.setColour (palette.hoverInfoBorder);
     g.drawRect (getLocalBounds(), 1);

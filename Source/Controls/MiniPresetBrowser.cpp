@@ -369,9 +369,9 @@ void MiniPresetBrowser::paintPresetRow (const PresetBrowserRow& entry, int row, 
     const bool lit = current || selected || hovered;
 
     if (current)
-        g.setColour (palette.accentTint.withAlpha ((juce::uint8) (hovered ? 214 : 173)));
+        g.setColour (hovered ? palette.currentRowFillHot : palette.currentRowFill);
     else if (selected)
-        g.setColour (palette.accentTint.withAlpha ((juce::uint8) 115));
+        g.setColour (palette.selectedRowFill);
     else if (hovered)
         g.setColour (palette.fillHot);
 
@@ -380,7 +380,7 @@ void MiniPresetBrowser::paintPresetRow (const PresetBrowserRow& entry, int row, 
 
     if (focusedSelected)
     {
-        g.setColour (palette.accentText.withAlpha ((juce::uint8) 204));
+        g.setColour (palette.rowFocusOutline);
         g.drawRect (1, 1, juce::jmax (0, width - 2), juce::jmax (0, height - 2), 1);
     }
 
@@ -389,7 +389,7 @@ void MiniPresetBrowser::paintPresetRow (const PresetBrowserRow& entry, int row, 
     const auto badgeText = getBadgeText (entry);
     const auto badgeWidth = juce::jmin (16, juce::roundToInt (getStringWidth (badgeFont, badgeText) + 2.0f));
     g.setFont (badgeFont);
-    g.setColour (palette.textPrimary.withAlpha ((juce::uint8) (lit ? 209 : 153)));
+    g.setColour (lit ? palette.rowBadgeTextLit : palette.rowBadgeText);
     g.drawFittedText (badgeText, 8, 0, badgeWidth, height, juce::Justification::centredLeft, 1, 1.0f);
 
     const auto nameOffset = juce::jmin (avail, badgeWidth + 4);

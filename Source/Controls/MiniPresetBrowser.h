@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-// One row of the preset list: a section header, a factory preset or a user preset.
+/** One row of the preset list: a section header, a factory preset or a user preset. */
 struct PresetBrowserRow
 {
     enum Kind
@@ -23,18 +23,21 @@ struct PresetBrowserRow
     juce::String presetId; // the id favourites are kept under
     juce::String label;
 
+    /** Every preset row but the default preset can carry a star. */
     bool canBeFavourite() const;
 };
 
-// The small list of factory and user presets with badges, scale tags and favourite stars. Every action
-// goes out through the std::function members; the owner fills userPresets and the current-preset
-// fields directly and then calls rebuildRows, scrollToCurrentPreset or repaint.
+/** The small list of factory and user presets with badges, scale tags and favourite stars. Every action
+    goes out through the std::function members; the owner fills userPresets and the current-preset
+    fields directly and then calls rebuildRows, scrollToCurrentPreset or repaint.
+*/
 class MiniPresetBrowser : public juce::Component, public juce::ListBoxModel
 {
 public:
     static constexpr int rowHeight = 22;
     static inline const juce::String defaultTooltip{ "Click to load. Double-click to close." };
 
+    /** Sets up the list; the owner then fills the presets and calls rebuildRows. */
     MiniPresetBrowser();
     ~MiniPresetBrowser() override;
 
@@ -49,18 +52,30 @@ public:
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent& event) override;
     void returnKeyPressed (int lastRowSelected) override;
 
+    /** Lists the sections and presets again from the factory presets and userPresets. */
     void rebuildRows();
+    /** Scrolls the current preset's row into view. */
     void scrollToCurrentPreset();
+    /** The preset name a row shows; empty for a header or a row that does not exist. */
     juce::String getRowDisplayName (int row) const;
+    /** Whether the row holds the preset that is loaded. */
     bool isCurrentRow (int row) const;
+    /** Asks the owner to load the row's preset; false for a header or a row that does not exist. */
     bool loadRow (int row);
+    /** Whether a point of the list lies on the row's star. */
     bool isOnStar (int row, juce::Point<int> pointInListBox) const;
+    /** Stars or unstars the row's preset when the click is on its star; true when it was. */
     bool toggleFavourite (int row, const juce::MouseEvent& event);
 
+    /** Called with the index of the factory preset the user chose. */
     std::function<void (int)> onFactoryPresetChosen;
+    /** Called with the key of the user preset the user chose. */
     std::function<void (const juce::String&)> onUserPresetChosen;
+    /** Whether the preset of an id is starred. */
     std::function<bool (const juce::String&)> isFavourite;
+    /** Stars or unstars the preset of an id; false when that could not be kept. */
     std::function<bool (const juce::String&, bool)> setFavourite;
+    /** Called after a double-click or Return has loaded a preset, to close the browser. */
     std::function<void()> onCloseRequested;
 
     std::vector<UserPresetEntry> userPresets;

@@ -7,21 +7,27 @@
 
 class Mivo1AudioProcessor;
 
-// The scale dialog's content: a "Scale" caption over eight chips in two rows of four. A click on a
-// chip stores that scale in the processor and then asks the dialog to close.
+/** The scale dialog's content: a "Scale" caption over eight chips in two rows of four. A click on a
+    chip stores that scale in the processor and then asks the dialog to close.
+*/
 class MivoScalePickerPanel : public juce::Component
 {
 public:
+    /** Shows the scales with scaleIndex lit; onScaleChosen hears the chosen one, onClose asks the dialog to go. */
     MivoScalePickerPanel (Mivo1AudioProcessor& processor, int scaleIndex, std::function<void (int)> onScaleChosen,
                           std::function<void()> onClose);
 
-    // Called at a left press on a chip, before anything changes.
+    /** Called at a left press on a chip, before anything changes. */
     std::function<void()> onUserEdit;
 
+    /** The chip under a point, or -1. */
     int cellAt (juce::Point<int> position) const;
+    /** Where a chip is drawn. */
     juce::Rectangle<int> getCell (int index) const { return cells[static_cast<size_t> (index)]; }
+    /** The scale lit. */
     int getSelectedScale() const noexcept { return selectedScale; }
 
+    /** Splits a row into four equal chips of whole pixels, 4 pixels apart. */
     static void splitIntoFourColumns (juce::Rectangle<int> area, std::array<juce::Rectangle<int>, 4>& columns);
 
     void paint (juce::Graphics& g) override;

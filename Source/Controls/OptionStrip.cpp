@@ -347,7 +347,7 @@ void OptionStrip::paint (juce::Graphics& g)
         layoutCells (cellArea());
     }
 
-    const auto base = ThemeColours::outline.withAlpha ((juce::uint8) (enabled ? 0x99 : 0x4c));
+    const auto& base = enabled ? ControlColours::optionCell : ControlColours::disabledOptionCell;
     const auto current = enabled ? ThemeColours::accent : ThemeColours::textDim;
     g.setFont (getMonoFont (9.0f, true));
 
@@ -361,7 +361,7 @@ void OptionStrip::paint (juce::Graphics& g)
         auto colour = i == valueIndex ? current : base;
 
         if (i != valueIndex && (i == hoverIndex || i == pressedIndex) && enabled)
-            colour = base.brighter (0.35f);
+            colour = ControlColours::optionCellHot;
 
         if (kind == OptionStripKind::waveform)
         {

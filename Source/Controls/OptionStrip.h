@@ -7,10 +7,11 @@
 
 namespace Mivo1Accessibility
 {
-// An accessibility value made of three callbacks; without a setter it is read-only.
+/** An accessibility value made of three callbacks; without a setter it is read-only. */
 class CallbackValue : public juce::AccessibilityValueInterface
 {
 public:
+    /** The value is read through getter and textGetter and written through setter, within minimum..maximum. */
     CallbackValue (std::function<int()> getter, std::function<void (int)> setter,
                    std::function<juce::String()> textGetter, int minimum, int maximum);
 
@@ -29,6 +30,7 @@ private:
 };
 }
 
+/** What an option strip shows: waveform glyphs, note divisions or the feel's letters. */
 enum class OptionStripKind
 {
     waveform = 0,
@@ -36,31 +38,44 @@ enum class OptionStripKind
     feel = 2
 };
 
-// A row of square cells, one per option of a choice parameter; the lit cell is the parameter's value.
+/** A row of square cells, one per option of a choice parameter; the lit cell is the parameter's value. */
 class OptionStrip : public juce::Component, public juce::SettableTooltipClient
 {
 public:
+    /** Binds the strip to a choice parameter of the state; a compact strip shows no title. */
     OptionStrip (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, OptionStripKind kind,
                  const juce::String& title, bool compact);
     ~OptionStrip() override;
 
-    // Called on a left-button press on an option, before the parameter is written.
+    /** Called on a left-button press on an option, before the parameter is written. */
     std::function<void()> onUserEdit;
 
+    /** Moves the keyboard selection to an option, clamped, without writing the parameter. */
     void moveSelection (int index);
+    /** Selects an option, clamped, and writes it to the parameter. */
     void commitIndex (int index);
+    /** Writes an option to the parameter as one complete gesture. */
     void setParameterIndex (int index);
 
+    /** The help text of an option; empty for one that does not exist. */
     juce::String getOptionTooltip (int index) const;
+    /** Places the square cells side by side in the area. */
     void layoutCells (juce::Rectangle<int> area);
+    /** The option under a point, or -1. */
     int cellAt (juce::Point<int> position) const;
 
+    /** Draws one period of a waveform (sine, triangle, saw, square) in the area. */
     static void drawWaveformGlyph (juce::Graphics& g, juce::Rectangle<float> area, int waveform, juce::Colour colour);
 
+    /** The parameter's option. */
     int getValueIndex() const noexcept { return valueIndex; }
+    /** The option the keyboard selection is on. */
     int getSelectedIndex() const noexcept { return selectedIndex; }
+    /** The option under the mouse, or -1. */
     int getHoverIndex() const noexcept { return hoverIndex; }
+    /** The option held down, or -1. */
     int getPressedIndex() const noexcept { return pressedIndex; }
+    /** Where an option is drawn. */
     juce::Rectangle<int> getCell (int index) const { return cells[(size_t) index]; }
 
     void mouseMove (const juce::MouseEvent& e) override;

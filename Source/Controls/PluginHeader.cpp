@@ -379,17 +379,19 @@ void PluginHeader::paint (juce::Graphics& g)
 
             if (! g.isClipEmpty())
             {
-                g.setColour (ThemeColours::accent.withAlpha (logoPressed ? 0.2f : 0.15f));
+                g.setColour (logoPressed ? ControlColours::logoTintPressed : ControlColours::logoTint);
                 g.fillRect (logoArea);
             }
         }
     }
 
-    g.setColour (ThemeColours::text.withAlpha (enabled ? 0.9f : 0.3f));
+    g.setColour (enabled ? ControlColours::productName : ControlColours::disabledProductName);
     drawTextAt (g, nameFont, productName, layout.textX, layout.top);
 
-    const auto siteAlpha = ! enabled ? 71 : linkPressed ? 250 : linkHovered ? 235 : 219;
-    const auto siteColour = ThemeColours::accent.withAlpha (static_cast<juce::uint8> (siteAlpha));
+    const auto& siteColour = ! enabled     ? ControlColours::disabledSiteLink
+                             : linkPressed ? ControlColours::siteLinkPressed
+                             : linkHovered ? ControlColours::siteLinkHot
+                                           : ControlColours::siteLink;
     g.setColour (siteColour);
     drawTextAt (g, siteFont, siteText, layout.textX, layout.siteTop);
 
@@ -397,8 +399,7 @@ void PluginHeader::paint (juce::Graphics& g)
     {
         if (const auto badge = getBadgeBounds(); ! badge.isEmpty())
         {
-            const auto& red = ControlColours::updateBadge;
-            g.setColour (enabled ? red : red.withAlpha (static_cast<juce::uint8> (0x59)));
+            g.setColour (enabled ? ControlColours::updateBadge : ControlColours::disabledUpdateBadge);
             g.fillEllipse (badge);
         }
     }

@@ -58,7 +58,7 @@ void drawPanelBox (juce::Graphics& g, juce::Rectangle<int> area)
     if (area.getWidth() <= 0 || area.getHeight() <= 0)
         return;
 
-    g.setColour (juce::Colour (0x38141414));
+    g.setColour (ControlColours::panelFill);
     g.fillRect (area);
     g.setColour (getThemePalette().border);
     g.drawRect (area.toFloat(), 1.0f);

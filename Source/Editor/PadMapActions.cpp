@@ -193,11 +193,10 @@ void PadMapActions::onScalePickerScaleChosen()
 void PadMapActions::updateScaleLabel()
 {
     const auto scale = processor.getScaleIndex();
-    const auto chromatic = ThemeColours::text.withAlpha (0.85f);
-    const auto inScale = ThemeColours::accent.withAlpha (0.9f);
 
     scaleButton.setTooltip ("Scale: " + getScaleName (scale) + ".");
-    scaleButton.setColour (juce::TextButton::textColourOffId, scale == 0 ? chromatic : inScale);
+    scaleButton.setColour (juce::TextButton::textColourOffId,
+                           scale == 0 ? ControlColours::chromaticScaleText : ControlColours::scaleText);
 }
 
 //==============================================================================

@@ -66,7 +66,7 @@ void TooltipSettingControl::paint (juce::Graphics& g)
             continue;
 
         const auto selected = (i == 0) == state;
-        const auto fill = selected ? palette.accentPrimary.withAlpha ((juce::uint8) 36) : palette.fieldBackground;
+        const auto fill = selected ? palette.segmentSelectedFill : palette.fieldBackground;
         const auto outline = selected ? palette.accentPrimary : palette.border;
         const auto text = selected ? palette.accentText : palette.textPrimary;
 

@@ -59,9 +59,4 @@ bool isRealtimeThread() noexcept
     return pthread_getschedparam (pthread_self(), &policy, &parameters) == 0 &&
            (policy == SCHED_FIFO || policy == SCHED_RR);
 }
-
-double getMonotonicSeconds() noexcept
-{
-    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks());
-}
 }

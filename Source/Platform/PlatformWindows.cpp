@@ -93,18 +93,4 @@ bool isRealtimeThread() noexcept
 {
     return GetThreadPriority (GetCurrentThread()) >= THREAD_PRIORITY_TIME_CRITICAL;
 }
-
-double getMonotonicSeconds() noexcept
-{
-    static const auto ticksPerSecond = []
-    {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency (&frequency);
-        return (double) frequency.QuadPart;
-    }();
-
-    LARGE_INTEGER now;
-    QueryPerformanceCounter (&now);
-    return (double) now.QuadPart / ticksPerSecond;
-}
 }

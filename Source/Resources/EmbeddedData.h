@@ -1,9 +1,11 @@
 #pragma once
 
-// The asset tables that the build generates from Source/Resources and the asset packages
-// (cmake/MivoResources.cmake). Read them through getNamedResource and the icon set, not directly.
+/** The asset tables that the build generates from Source/Resources and the asset packages
+    (cmake/MivoResources.cmake). Read them through getNamedResource and the icon set, not directly.
+*/
 namespace EmbeddedData
 {
+/** One embedded file by its resource name. */
 struct Resource
 {
     const char* name;
@@ -11,6 +13,7 @@ struct Resource
     int size;
 };
 
+/** One icon's SVG text by its canonical name. */
 struct IconSvg
 {
     const char* name;

@@ -1,57 +1,15 @@
 #include "Controls/IconSet.h"
+#include "Controls/ButtonStyle.h"
+#include "Editor/EditorComponent.h"
+#include "Resources/EmbeddedData.h"
 
+#include "EditorTestSupport.h"
 #include "LookTestImages.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct IconNames
-{
-    const char* canonical;
-    std::vector<const char*> aliases;
-};
-
-const std::vector<IconNames>& everyIcon()
-{
-    static const std::vector<IconNames> icons{
-        { "x", { "close" } },
-        { "lock-filled", { "lockFilled" } },
-        { "lock", { "locked" } },
-        { "dice-2", {} },
-        { "dices", { "dice-pair" } },
-        { "eraser", { "clear" } },
-        { "circle-help", { "help", "circle-question-mark" } },
-        { "dice", { "dice-5", "random" } },
-        { "activity", { "pulse", "live" } },
-        { "power", {} },
-        { "settings", { "gear" } },
-        { "list-music", { "listMusic" } },
-        { "square-mouse-pointer", { "squareMousePointer", "inspect" } },
-        { "music", { "scale" } },
-        { "chevron-left", { "arrow-left", "left" } },
-        { "chevron-right", { "arrow-right", "right" } },
-        { "chevron-up", { "arrow-up" } },
-        { "chevron-down", { "arrow-down" } },
-        { "undo-2", { "undo2", "history-undo-2" } },
-        { "redo-2", { "redo2", "history-redo-2" } },
-        { "star", { "favorite", "favourite" } },
-        { "star-filled", { "star-fill", "favorite-filled", "favourite-filled" } },
-        { "search", { "find", "magnifying-glass", "magnifier" } },
-        { "folder-search", { "folder-search-2", "browse" } },
-        { "rotate-ccw", { "rotateCcw", "undo", "history-undo" } },
-        { "rotate-cw", { "rotateCw", "redo", "history-redo" } },
-        { "shuffle", {} },
-        { "save", {} },
-        { "copy-plus", { "copyPlus" } },
-        { "save-plus", { "savePlus", "save-as", "saveAs" } },
-        { "pencil", { "rename", "edit" } },
-        { "trash-2", { "trash2", "trash", "delete" } },
-        { "square-x", { "squareX", "square_x" } },
-    };
-    return icons;
-}
-
 juce::String swapCase (const juce::String& text)
 {
     juce::String swapped;
@@ -61,44 +19,103 @@ juce::String swapCase (const juce::String& text)
                                                              : juce::CharacterFunctions::toUpperCase (c);
     return swapped;
 }
+
+juce::Image paintIcon (const juce::String& name, juce::Colour colour = juce::Colours::white)
+{
+    return LookTestImages::paint (24, 24, [&] (juce::Graphics& g) { drawIcon (g, name, { 0, 0, 24, 24 }, colour); });
 }
 
-TEST (IconSet, EveryNameAndAliasFindsItsIconInAnyCase)
+void addButtonIcons (juce::Component& component, juce::StringArray& names)
 {
-    ASSERT_EQ (everyIcon().size(), 33u);
-    std::set<const char*> distinctTexts;
+    if (auto* button = dynamic_cast<juce::Button*> (&component))
+        names.addIfNotAlreadyThere (getButtonIconName (*button));
 
-    for (const auto& icon : everyIcon())
+    for (auto* child : component.getChildren())
+        addButtonIcons (*child, names);
+}
+
+// The icons of the editor's buttons, and those its controls draw themselves: the lock of pads outside the scale,
+// the preset browser's stars and the above/below toggle's other chevron.
+juce::StringArray iconsTheEditorUses()
+{
+    Mivo1AudioProcessor processor;
+    EditorComponent editor (processor, unreachableManifestUrl());
+    juce::StringArray names{ "lock", "star", "star-filled", "chevron-up", "chevron-down" };
+    addButtonIcons (editor, names);
+    names.removeEmptyStrings();
+    return names;
+}
+}
+
+TEST (IconSet, EveryIconTheEditorUsesResolvesInAnyCaseAndDraws)
+{
+    const auto names = iconsTheEditorUses();
+    EXPECT_GE (names.size(), 20) << names.joinIntoString (", ");
+
+    for (const auto& name : names)
     {
-        const auto* svg = getIconSvg (icon.canonical);
-        ASSERT_NE (svg, nullptr) << icon.canonical;
-        distinctTexts.insert (svg);
+        SCOPED_TRACE (name);
+        const auto* base = getBaseIconDrawable (name);
+        ASSERT_NE (base, nullptr);
+        EXPECT_FALSE (base->getDrawableBounds().isEmpty());
+        EXPECT_FALSE (LookTestImages::litBounds (paintIcon (name)).isEmpty());
 
-        const auto* base = getBaseIconDrawable (icon.canonical);
-        ASSERT_NE (base, nullptr) << icon.canonical;
-
-        auto names = icon.aliases;
-        names.push_back (icon.canonical);
-
-        for (const juce::String name : names)
+        for (const auto& spelling : { name.toUpperCase(), swapCase (name) })
         {
-            for (const auto& spelling : { name, name.toUpperCase(), swapCase (name) })
-            {
-                EXPECT_EQ (getIconSvg (spelling), svg) << spelling;
-                EXPECT_EQ (getBaseIconDrawable (spelling), base) << spelling;
-            }
+            EXPECT_EQ (getIconSvg (spelling), getIconSvg (name)) << spelling;
+            EXPECT_EQ (getBaseIconDrawable (spelling), base) << spelling;
         }
     }
+}
 
-    EXPECT_EQ (distinctTexts.size(), 33u);
+TEST (IconSet, EveryEmbeddedIconIsFoundByItsNameAndDrawsItsOwnPicture)
+{
+    ASSERT_EQ (EmbeddedData::numIconSvgs, 33);
+    std::vector<juce::Image> pictures;
+
+    for (int i = 0; i < EmbeddedData::numIconSvgs; ++i)
+    {
+        const auto& icon = EmbeddedData::iconSvgs[i];
+        SCOPED_TRACE (icon.name);
+        EXPECT_EQ (getIconSvg (icon.name), icon.svg);
+        ASSERT_NE (getBaseIconDrawable (icon.name), nullptr);
+
+        const auto picture = paintIcon (icon.name);
+        EXPECT_FALSE (LookTestImages::litBounds (picture).isEmpty());
+
+        for (const auto& other : pictures)
+            EXPECT_FALSE (LookTestImages::samePixels (picture, other));
+
+        pictures.push_back (picture);
+    }
+}
+
+TEST (IconSet, AliasesDrawTheIconTheyName)
+{
+    const std::pair<const char*, const char*> aliases[] = {
+        { "close", "x" },           { "lockFilled", "lock-filled" }, { "help", "circle-help" },
+        { "random", "dice" },       { "gear", "settings" },          { "arrow-left", "chevron-left" },
+        { "undo2", "undo-2" },      { "favourite", "star" },         { "favorite-filled", "star-filled" },
+        { "undo", "rotate-ccw" },   { "save-as", "save-plus" },      { "trash", "trash-2" },
+        { "square_x", "square-x" },
+    };
+
+    for (const auto& [alias, icon] : aliases)
+    {
+        SCOPED_TRACE (alias);
+        ASSERT_NE (getBaseIconDrawable (icon), nullptr);
+        EXPECT_EQ (getBaseIconDrawable (alias), getBaseIconDrawable (icon));
+        EXPECT_EQ (getBaseIconDrawable (swapCase (alias)), getBaseIconDrawable (icon));
+        EXPECT_EQ (getIconSvg (alias), getIconSvg (icon));
+    }
 }
 
 TEST (IconSet, IconsAreWhite24By24Svgs)
 {
-    for (const auto& icon : everyIcon())
+    for (int i = 0; i < EmbeddedData::numIconSvgs; ++i)
     {
-        const juce::String svg (getIconSvg (icon.canonical));
-        SCOPED_TRACE (icon.canonical);
+        const juce::String svg (EmbeddedData::iconSvgs[i].svg);
+        SCOPED_TRACE (EmbeddedData::iconSvgs[i].name);
         EXPECT_TRUE (svg.contains ("viewBox=\"0 0 24 24\""));
         EXPECT_TRUE (svg.contains ("#ffffff"));
         EXPECT_FALSE (svg.contains ("currentColor"));

@@ -1,12 +1,17 @@
+#include "Controls/CustomLookAndFeel.h"
 #include "Controls/EmbeddedResources.h"
 #include "Controls/MonoFont.h"
 #include "Controls/ThemePalette.h"
 #include "Resources/Version.h"
 
+#include "LookTestImages.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstring>
+#include <functional>
+#include <set>
 
 namespace
 {
@@ -23,28 +28,178 @@ juce::MemoryBlock readFile (const char* path)
 }
 }
 
-TEST (ThemePalette, HoldsEveryEntryInItsPlace)
+TEST (ThemePalette, IsMadeOnceForTheProcess)
+{
+    EXPECT_EQ (&getThemePalette(), &getThemePalette());
+}
+
+TEST (ThemePalette, SurfacesAndTextAreOpaqueAndOverlaysLetTheBackgroundThrough)
 {
     const auto& palette = getThemePalette();
-    EXPECT_EQ (&palette, &getThemePalette());
-
-    const juce::uint32 expected[ThemePalette::numEntries] = {
-        0xff070707, 0xff070707, 0xff101010, 0xff242424, 0xff0b0b0b, 0xff070707, 0xff0c0c0c, 0xff222222,
-        0xfff2f2f2, 0xc7ffffff, 0x8cffffff, 0xff333333, 0xff4a4a4a, 0xffffffff, 0xccffffff, 0x99ffffff,
-        0xff666666, 0xff8a8a8a, 0xff5cdcff, 0xff5cdcff, 0xff070707, 0xff1f1f1f, 0x2e5cdcff, 0xaa000000,
-        0xff0f0f0f, 0x615cdcff, 0xebffffff, 0xff5cdcff, 0xffd32f2f,
+    const std::pair<const char*, juce::Colour> opaque[] = {
+        { "editorBackground", palette.editorBackground },
+        { "dialogCard", palette.dialogCard },
+        { "dialogTabBar", palette.dialogTabBar },
+        { "fieldBackground", palette.fieldBackground },
+        { "border", palette.border },
+        { "borderHot", palette.borderHot },
+        { "fillHot", palette.fillHot },
+        { "hoverInfoBackground", palette.hoverInfoBackground },
+        { "textPrimary", palette.textPrimary },
+        { "textDisabled", palette.textDisabled },
+        { "textMuted", palette.textMuted },
+        { "accentPrimary", palette.accentPrimary },
+        { "accentText", palette.accentText },
+        { "hoverInfoTitle", palette.hoverInfoTitle },
+    };
+    const std::pair<const char*, juce::Colour> overlays[] = {
+        { "textSecondary", palette.textSecondary },
+        { "accentTint", palette.accentTint },
+        { "dialogBackdrop", palette.dialogBackdrop },
+        { "hoverInfoBorder", palette.hoverInfoBorder },
+        { "hoverInfoText", palette.hoverInfoText },
+        { "hoverInfoFill", palette.hoverInfoFill },
+        { "scrollThumb", palette.scrollThumb },
+        { "fieldPlaceholder", palette.fieldPlaceholder },
+        { "segmentSelectedFill", palette.segmentSelectedFill },
+        { "selectedRowFill", palette.selectedRowFill },
     };
 
-    const auto* entries = reinterpret_cast<const juce::Colour*> (&palette);
+    for (const auto& [name, colour] : opaque)
+        EXPECT_TRUE (colour.isOpaque()) << name;
 
-    for (int i = 0; i < ThemePalette::numEntries; ++i)
-        EXPECT_EQ (argb (entries[i]), expected[i]) << "entry " << i;
+    for (const auto& [name, colour] : overlays)
+    {
+        EXPECT_FALSE (colour.isOpaque()) << name;
+        EXPECT_FALSE (colour.isTransparent()) << name;
+    }
+}
 
-    // Readers go by name; the names must sit on their indices.
-    EXPECT_EQ (&palette.border, entries + 11);
-    EXPECT_EQ (&palette.textPrimary, entries + 13);
-    EXPECT_EQ (&palette.accentTint, entries + 22);
-    EXPECT_EQ (&palette.hoverInfoTitle, entries + 27);
+TEST (ThemePalette, TextFadesFromPrimaryToDisabledOverTheBackground)
+{
+    const auto& palette = getThemePalette();
+    const auto onBackground = [&] (juce::Colour text) {
+        return LookTestImages::layered ({ palette.editorBackground, text }).getPerceivedBrightness();
+    };
+
+    const float brightness[] = { onBackground (palette.textPrimary), onBackground (palette.textSecondary),
+                                 onBackground (palette.textMuted), onBackground (palette.textDisabled),
+                                 onBackground (palette.editorBackground) };
+
+    for (size_t i = 1; i < std::size (brightness); ++i)
+        EXPECT_GT (brightness[i - 1], brightness[i] + 0.1f) << "step " << i;
+}
+
+// A control's states must look different once painted: two names that round to one pixel would hide a state.
+TEST (ThemePalette, EveryStateOfAControlPaintsItsOwnColour)
+{
+    const auto& palette = getThemePalette();
+    const auto background = palette.editorBackground;
+    namespace C = ControlColours;
+
+    const std::pair<const char*, std::vector<juce::Colour>> groups[] = {
+        { "borders", { palette.border, palette.borderHot } },
+        { "scroll thumb", { palette.scrollThumb, palette.scrollThumbHot, palette.scrollThumbPressed } },
+        { "preset rows",
+          { background, palette.fillHot, palette.currentRowFill, palette.currentRowFillHot, palette.selectedRowFill } },
+        { "row badges", { palette.rowBadgeText, palette.rowBadgeTextLit } },
+        { "tooltip segments", { palette.fieldBackground, palette.segmentSelectedFill } },
+        { "fields", { palette.border, palette.fieldFocusedOutline } },
+        { "chromeless text",
+          { C::brightText, C::chromelessText, C::chromelessPressedText, C::chromelessHotText,
+            C::labelledChromelessHotText, ThemeColours::textDim } },
+        { "menu items", { ThemeColours::text, C::inactiveMenuText } },
+        { "combo box", { ThemeColours::outline, C::disabledComboOutline } },
+        { "sliders", { C::sliderTrack, C::disabledSliderTrack, ThemeColours::accent, ThemeColours::textDim } },
+        { "chips", { C::chipFill, C::selectedChipFill } },
+        { "logo tint", { background, C::logoTint, C::logoTintPressed } },
+        { "product name", { C::productName, C::disabledProductName } },
+        { "site link", { C::siteLink, C::siteLinkHot, C::siteLinkPressed, C::disabledSiteLink } },
+        { "update badge", { C::updateBadge, C::disabledUpdateBadge } },
+        { "option cells", { C::optionCell, C::optionCellHot, C::disabledOptionCell, ThemeColours::accent } },
+        { "scale button", { C::chromaticScaleText, C::scaleText } },
+        { "locked pads", { C::lockedPadFill, C::litLockedPadFill, C::lockedPadOutline, C::litLockedPadOutline } },
+        { "pad outlines", { ThemeColours::outline, C::hoveredPadOutline, ThemeColours::accent } },
+        { "hover labels", { C::brightPadMark, C::unlitPadLabel } },
+        { "centre dots", { C::brightPadMark, C::litPadDot, C::unlitPadDot } },
+        { "scale tags", { C::scaleTagFill, C::scaleTagFillLit, C::scaleTagText, C::scaleTagTextLit } },
+        { "stars", { C::favouriteStar, C::plainStar } },
+    };
+
+    for (const auto& [name, colours] : groups)
+    {
+        std::set<juce::uint32> painted;
+
+        for (const auto colour : colours)
+            painted.insert (LookTestImages::layered ({ background, colour }).getARGB());
+
+        EXPECT_EQ (painted.size(), colours.size()) << name;
+    }
+}
+
+// Everything the look paints is one of the palette's colours over what lies beneath.
+TEST (ThemePalette, TheLookPaintsOnlyPaletteColours)
+{
+    CustomLookAndFeel look;
+    const auto& palette = getThemePalette();
+    const auto track = ControlColours::scrollBarTrack;
+    namespace C = ControlColours;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::Graphics&)> paint;
+        std::vector<juce::Colour> pixels; // besides the transparent ones
+    };
+
+    juce::ScrollBar scrollBar (true);
+    juce::Slider enabledSlider, disabledSlider;
+    disabledSlider.setEnabled (false);
+    const auto scroll = [&] (bool over, bool down)
+    {
+        return [&, over, down] (juce::Graphics& g)
+        { look.drawScrollbar (g, scrollBar, 0, 0, 8, 60, true, 10, 20, over, down); };
+    };
+    const auto slider = [&] (juce::Slider& s)
+    {
+        return [&] (juce::Graphics& g)
+        { look.drawLinearSlider (g, 0, 0, 100, 20, 60.0f, 0.0f, 100.0f, juce::Slider::LinearHorizontal, s); };
+    };
+    const auto layered = [] (std::initializer_list<juce::Colour> fills) { return LookTestImages::layered (fills); };
+
+    const Case cases[] = {
+        { "scroll bar at rest",
+          scroll (false, false),
+          { layered ({ track }), layered ({ track, palette.scrollThumb }) } },
+        { "scroll bar hovered",
+          scroll (true, false),
+          { layered ({ track }), layered ({ track, palette.scrollThumbHot }) } },
+        { "scroll bar dragged",
+          scroll (true, true),
+          { layered ({ track }), layered ({ track, palette.scrollThumbPressed }) } },
+        { "popup menu",
+          [&] (juce::Graphics& g) { look.drawPopupMenuBackground (g, 50, 30); },
+          { ThemeColours::surface, ThemeColours::outline } },
+        { "slider", slider (enabledSlider), { layered ({ C::sliderTrack }), ThemeColours::accent } },
+        { "disabled slider", slider (disabledSlider), { layered ({ C::disabledSliderTrack }), ThemeColours::textDim } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto image = LookTestImages::paint (100, 60, c.paint);
+        std::set<juce::uint32> allowed, seen;
+
+        for (const auto colour : c.pixels)
+            allowed.insert (colour.getARGB());
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                seen.insert (image.getPixelAt (x, y).getARGB());
+
+        seen.erase (0u);
+        EXPECT_EQ (seen, allowed);
+    }
 }
 
 TEST (ThemeColours, AreTheFixedColours)

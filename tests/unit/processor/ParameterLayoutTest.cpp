@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST (ValueTexts, PercentCutoffDecayVolume)
 {
     struct Case
@@ -29,25 +31,35 @@ TEST (ValueTexts, PercentCutoffDecayVolume)
         EXPECT_EQ (c.toText (c.value, 0), juce::String (c.expected)) << c.value;
 }
 
-TEST (ValueTexts, CutoffSwitchesToKilohertzAtFirstValueReachingOneKilohertz)
+TEST (ValueTexts, CutoffTextsAtTheEndsAndTheMiddleOfTheRange)
 {
-    float firstKhz = -1.0f;
+    struct Case
+    {
+        float value;
+        const char* expected;
+    };
+
+    // The scale is exponential: its middle is the geometric mean of its ends, about 1470 Hz.
+    for (const auto& c : { Case{ 0.0f, "180 Hz" }, Case{ 0.5f, "1.5 kHz" }, Case{ 1.0f, "12.0 kHz" } })
+        EXPECT_EQ (cutoffValueToText (c.value, 0), juce::String (c.expected)) << c.value;
+}
+
+TEST (ValueTexts, CutoffSwitchesOnceToKilohertzAtOneKilohertz)
+{
+    juce::StringArray texts;
 
     for (int i = 0; i <= 1000; ++i)
-    {
-        const auto v = (float) i / 1000.0f;
+        texts.add (cutoffValueToText ((float) i / 1000.0f, 0));
 
-        if (180.0f * std::pow (66.666664f, v) >= 1000.0f)
-        {
-            firstKhz = v;
-            break;
-        }
+    const auto firstKhz = std::find_if (texts.begin(), texts.end(), [] (const auto& t) { return t.endsWith (" kHz"); });
+    ASSERT_NE (firstKhz, texts.end());
+    EXPECT_EQ (*firstKhz, "1.0 kHz") << "no \"1000 Hz\" before it";
 
-        EXPECT_TRUE (cutoffValueToText (v, 0).endsWith (" Hz")) << v;
-    }
+    for (auto* text = texts.begin(); text != texts.end(); ++text)
+        EXPECT_TRUE (text->endsWith (text < firstKhz ? " Hz" : " kHz")) << *text;
 
-    ASSERT_GT (firstKhz, 0.0f);
-    EXPECT_EQ (cutoffValueToText (firstKhz, 0), "1.0 kHz");
+    EXPECT_LT (firstKhz[-1].getIntValue(), 1000);
+    EXPECT_GT (firstKhz[-1].getIntValue(), 990) << "the last hertz text lies just under a kilohertz";
 }
 
 // At rates where the filter reaches the top of the scale, the text names the cutoff the voice's filter heads for.
