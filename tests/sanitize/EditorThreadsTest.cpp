@@ -1,6 +1,7 @@
 #include "Editor/EditorComponent.h"
 #include "Processor/ParameterLayout.h"
 
+#include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST (EditorThreads, AutomationOnTheAudioThreadWhileTheEditorRefreshes)
 
         if (round % 10 == 0)
         {
-            editor.densitySlider.onUserEdit();
+            EditorTestAccess (editor).densitySlider.onUserEdit();
             editor.getHistory().commitPendingEdit();
         }
 
