@@ -126,6 +126,11 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL
     addChildrenInStackingOrder();
     wireControls();
 
+    startFollowingProcessor();
+}
+
+void EditorComponent::startFollowingProcessor()
+{
     infoDialogs.loadSettings();
 
     for (const auto* id : watchedParameters)

@@ -54,22 +54,14 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
     void refreshFromProcessor();
-    void refreshControlStates();
-    void updateUndoRedoButtons();
     void updateHeaderUpdateIndicator();
-    void onModalVisibilityChanged (bool visible);
-
-    EditHistory& getHistory() noexcept { return history; }
-    CurrentPreset& getCurrentPreset() noexcept { return currentPreset; }
-    InfoDialogs& getInfoDialogs() noexcept { return infoDialogs; }
-    const UpdateCheck& getUpdateCheck() const noexcept { return updateCheck; }
 
 protected:
     // Whether the editor is on screen; the tick does nothing otherwise. Tests without a display replace it.
     virtual bool isOnScreen() const { return isShowing(); }
 
 private:
-    // Tests reach the children through this (tests/unit/support/EditorTestAccess.h).
+    // Tests reach the children and the action classes through this (tests/unit/support/EditorTestAccess.h).
     friend struct EditorTestAccess;
 
     void configurePresetLabel();
@@ -78,9 +70,15 @@ private:
     void wireControls();
     void wirePresetBrowser();
     void wireHistoryAndPreset();
+    // Loads the settings, takes the processor's state as the saved start without history, listens to it and starts
+    // the tick and the update check.
+    void startFollowingProcessor();
     // When the host restored a state since the last look, the editor starts over from it: a new saved baseline,
     // no history and refreshed controls. True when it did.
     bool startOverIfStateRestored();
+    void refreshControlStates();
+    void updateUndoRedoButtons();
+    void onModalVisibilityChanged (bool visible);
     void updateMidiDragButton();
     void noteUserEdit() { history.noteUserEdit(); }
     void hideHoverHelp();

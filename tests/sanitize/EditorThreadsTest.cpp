@@ -54,7 +54,7 @@ TEST (EditorThreads, AutomationOnTheAudioThreadWhileTheEditorRefreshes)
         if (round % 10 == 0)
         {
             EditorTestAccess (editor).densitySlider.onUserEdit();
-            editor.getHistory().commitPendingEdit();
+            EditorTestAccess (editor).history.commitPendingEdit();
         }
 
         juce::Graphics g (image);
@@ -63,5 +63,5 @@ TEST (EditorThreads, AutomationOnTheAudioThreadWhileTheEditorRefreshes)
 
     audio.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_FALSE (editor.getHistory().isEditPending());
+    EXPECT_FALSE (EditorTestAccess (editor).history.isEditPending());
 }

@@ -61,7 +61,7 @@ struct EditorTest : AppDataTest
     std::unique_ptr<TestEditor> makeEditor()
     {
         auto made = std::make_unique<TestEditor> (processor, unreachableManifestUrl());
-        made->getHistory().isMouseButtonDown = [this] { return mouseHeld; };
+        EditorTestAccess (*made).history.isMouseButtonDown = [this] { return mouseHeld; };
         return made;
     }
 
@@ -126,7 +126,7 @@ TEST_F (EditorTest, EveryChildHasItsBoundsAtTheFixedSize)
     for (const auto& c : closed)
         EXPECT_EQ (c.child.getBounds(), c.bounds) << c.child.getTitle() << " " << c.child.getName();
 
-    e.editor.getCurrentPreset().setPresetBrowserOpen (true);
+    e.currentPreset.setPresetBrowserOpen (true);
 
     const Case open[] = {
         { e.savePresetButton, { 339, 73, 20, 20 } },   { e.savePresetAsButton, { 363, 73, 20, 20 } },
@@ -211,7 +211,7 @@ TEST_F (EditorTest, TheBrowserOpensWithTheCurrentPresetInView)
 
         // Loaded while the browser is closed, so the list has never had a size.
         if (c.userPresetId != nullptr)
-            editor->getCurrentPreset().loadUserPreset (c.userPresetId);
+            parts.currentPreset.loadUserPreset (c.userPresetId);
 
         parts.browserButton.onClick();
         const auto view = browser.listBox.getViewport()->getViewArea();
@@ -246,7 +246,7 @@ TEST_F (EditorTest, AClickOnAUserPresetThatCannotBeLoadedSaysWhyInTheEditorsOwnD
     EXPECT_EQ (page.message, "The file of \"Hollow\" holds no preset values.");
     ASSERT_EQ (page.buttons.size(), 1);
     EXPECT_EQ (page.buttons[0].text, "OK");
-    EXPECT_FALSE (editor->getCurrentPreset().isUserPreset());
+    EXPECT_FALSE (parts.currentPreset.isUserPreset());
 
     EXPECT_TRUE (parts.modal.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_FALSE (parts.modal.isVisible());
@@ -322,7 +322,7 @@ TEST_F (EditorTest, EveryButtonDrawsItsIconShowsItsTooltipAndActs)
     }
 
     // The browser's row buttons are laid out only while it is open.
-    e.editor.getCurrentPreset().setPresetBrowserOpen (true);
+    e.currentPreset.setPresetBrowserOpen (true);
 
     for (const auto& c : cases)
     {
@@ -411,7 +411,7 @@ TEST_F (EditorTest, ChildrenAreStackedInTheOrderTheyWereAddedUnderTheDialogAndHo
     };
 
     check();
-    e.editor.getCurrentPreset().setPresetBrowserOpen (true);
+    e.currentPreset.setPresetBrowserOpen (true);
     check();
 
     EXPECT_FALSE (e.modal.isVisible());
@@ -501,7 +501,7 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
         processor.forceLoadFactoryPreset (0);
         auto editor = makeEditor();
         EditorTestAccess parts (*editor);
-        auto& history = editor->getHistory();
+        auto& history = parts.history;
 
         history.noteUserEdit();
         setRealValue (processor, ParameterIds::leap, 0.9f);
@@ -523,13 +523,14 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
     // Hidden, the tick looks at nothing; shown again, it finds the restore.
     processor.forceLoadFactoryPreset (0);
     auto editor = makeEditor();
+    EditorTestAccess parts (*editor);
     editor->onScreen = false;
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     editor->timerCallback();
-    EXPECT_EQ (editor->getHistory().getLastSnapshot().presetIndex, 0);
+    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 0);
     editor->onScreen = true;
     editor->timerCallback();
-    EXPECT_EQ (editor->getHistory().getLastSnapshot().presetIndex, 9);
+    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 9);
 }
 
 // A host may add the editor to its window before that window is on screen, and then shows the window without a call
@@ -543,16 +544,16 @@ TEST_F (EditorTest, TheTickRunsOnceTheHostsWindowShowsAfterTheEditorWasAddedToIt
     limits.watchdogDelayMs = 60000;
 
     TestEditor editor (processor, silentServer.url(), limits);
-    ASSERT_TRUE (editor.getUpdateCheck().isInFlight());
+    const auto& updateCheck = EditorTestAccess (editor).updateCheck;
+    ASSERT_TRUE (updateCheck.isInFlight());
     juce::Component hostWindow;
     editor.onScreen = false;
     hostWindow.addAndMakeVisible (editor);
     editor.onScreen = true;
 
     // Only the tick's sweep fails a request that is past its deadline while its server stays silent.
-    EXPECT_TRUE (
-        RequestTestSupport::pumpMessagesUntil ([&] { return editor.getUpdateCheck().getFailureCount() == 1; }, 5000));
-    EXPECT_FALSE (editor.getUpdateCheck().isInFlight());
+    EXPECT_TRUE (RequestTestSupport::pumpMessagesUntil ([&] { return updateCheck.getFailureCount() == 1; }, 5000));
+    EXPECT_FALSE (updateCheck.isInFlight());
 }
 
 // The toggle keeps the picture it last painted, as a window does, so a change that never asks for a repaint shows.
@@ -596,7 +597,7 @@ TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)
 {
     auto editor = makeEditor();
     EditorTestAccess parts (*editor);
-    auto& history = editor->getHistory();
+    auto& history = parts.history;
 
     setRealValue (processor, ParameterIds::density, 0.8f);
     runMessageLoop (50);
@@ -619,7 +620,7 @@ TEST_F (EditorTest, AHostProgramChangeMakesThatFactoryPresetCurrentWithoutAStep)
     auto editor = makeEditor();
     EditorTestAccess parts (*editor);
     processor.setUserPresetIdentity ("user.x", "Mine");
-    editor->getCurrentPreset().refreshSavedBaseline(); // no such file: stays factory
+    parts.currentPreset.refreshSavedBaseline(); // no such file: stays factory
     processor.setUserPresetIdentity ("user.x", "Mine");
 
     processor.setCurrentProgram (6);
@@ -628,15 +629,15 @@ TEST_F (EditorTest, AHostProgramChangeMakesThatFactoryPresetCurrentWithoutAStep)
     juce::String id, name;
     EXPECT_FALSE (processor.getUserPresetIdentity (id, name)) << "the editor drops the identity in the processor too";
     EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (6));
-    EXPECT_FALSE (editor->getHistory().canUndo());
-    EXPECT_EQ (editor->getHistory().getLastSnapshot().presetIndex, 6);
+    EXPECT_FALSE (parts.history.canUndo());
+    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 6);
 }
 
 TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
 {
     auto editor = makeEditor();
     EditorTestAccess parts (*editor);
-    auto& preset = editor->getCurrentPreset();
+    auto& preset = parts.currentPreset;
     parts.densitySlider.onUserEdit();
     setRealValue (processor, ParameterIds::density, 0.7f);
 
@@ -653,7 +654,7 @@ TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
     EXPECT_EQ (processor.getCurrentProgram(), 11);
     EXPECT_EQ (processor.getSeed(), getFactoryPreset (11).seed);
     EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (11));
-    EXPECT_EQ (editor->getHistory().getUndoStack().size(), 2u);
+    EXPECT_EQ (parts.history.getUndoStack().size(), 2u);
 }
 
 TEST_F (EditorTest, ClearingTheBelowMapLeavesTheRestAndUndoBringsItsPadsBack)
@@ -666,7 +667,7 @@ TEST_F (EditorTest, ClearingTheBelowMapLeavesTheRestAndUndoBringsItsPadsBack)
     processor.setAboveGridMask (above);
     processor.setSeed (4242);
     // Only the editor changes these; here the test did, so the editor takes them as they are.
-    editor->getHistory().forgetAll();
+    parts.history.forgetAll();
 
     parts.clearMapButton.onClick();
     EXPECT_EQ (processor.getBelowGridMask(), PadMasks::rootPad);
@@ -685,7 +686,7 @@ TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
     auto editor = makeEditor();
     EditorTestAccess parts (*editor);
     auto& slider = parts.densitySlider;
-    auto& history = editor->getHistory();
+    auto& history = parts.history;
     const auto start = realValue (processor, ParameterIds::density);
 
     mouseHeld = true;
@@ -723,7 +724,7 @@ TEST_F (EditorTest, ArrowKeysOnAnOptionStripNoteAnEditUnlessAModifierIsHeld)
 {
     auto editor = makeEditor();
     EditorTestAccess parts (*editor);
-    auto& history = editor->getHistory();
+    auto& history = parts.history;
 
     struct Case
     {
@@ -769,7 +770,7 @@ TEST_F (EditorTest, ADialogThatFollowsAnotherKeepsTheControlsDisabledUntilItClos
     // While the page shows, an edit is recorded: the undo button must show it once the dialogs are gone.
     parts.densitySlider.onUserEdit();
     setRealValue (processor, ParameterIds::density, 0.3f);
-    editor->getHistory().commitPendingEdit();
+    parts.history.commitPendingEdit();
 
     modal.closeWithResult (1);
     ASSERT_TRUE (modal.isVisible());
@@ -789,7 +790,7 @@ TEST_F (EditorTest, EveryWiredControlReachesItsAction)
 {
     auto editor = makeEditor();
     EditorTestAccess e (*editor);
-    auto& history = e.editor.getHistory();
+    auto& history = e.history;
     const auto closeDialog = [&]
     {
         e.modal.dismiss();
@@ -829,7 +830,7 @@ TEST_F (EditorTest, EveryWiredControlReachesItsAction)
     closeDialog();
 
     e.header.onMenuClicked();
-    EXPECT_TRUE (e.editor.getInfoDialogs().isInfoPageShowing());
+    EXPECT_TRUE (e.infoDialogs.isInfoPageShowing());
     closeDialog();
 
     EXPECT_EQ (e.midiDragButton.phraseFileProvider().getFullPathName(), "") << "no key held, no file";

@@ -2,7 +2,7 @@
 
 #include "Editor/EditorComponent.h"
 
-// The editor's children, for tests and benchmarks only: the editor names this struct its friend.
+// The editor's children and action classes, for tests and benchmarks only: the editor names this struct its friend.
 struct EditorTestAccess
 {
     explicit EditorTestAccess (EditorComponent& editorToReach)
@@ -41,6 +41,10 @@ struct EditorTestAccess
         , helpButton (editorToReach.helpButton)
         , modal (editorToReach.modal)
         , hoverPanel (editorToReach.hoverPanel)
+        , history (editorToReach.history)
+        , currentPreset (editorToReach.currentPreset)
+        , infoDialogs (editorToReach.infoDialogs)
+        , updateCheck (editorToReach.updateCheck)
     {
     }
 
@@ -79,4 +83,10 @@ struct EditorTestAccess
     juce::TextButton& helpButton;
     EmbeddedModal& modal;
     HoverInfoPanel& hoverPanel;
+
+    // The editor's action classes.
+    EditHistory& history;
+    CurrentPreset& currentPreset;
+    InfoDialogs& infoDialogs;
+    const UpdateCheck& updateCheck;
 };
