@@ -3,84 +3,30 @@
 #include "Controls/ThemePalette.h"
 
 #include <cmath>
-
-const juce::Identifier& buttonIconProperty()
-{
-    static const juce::Identifier id{ "buttonIcon" };
-    return id;
-}
-
-const juce::Identifier& buttonIconOnlyProperty()
-{
-    static const juce::Identifier id{ "buttonIconOnly" };
-    return id;
-}
-
-const juce::Identifier& buttonIconBeforeTextProperty()
-{
-    static const juce::Identifier id{ "buttonIconBeforeText" };
-    return id;
-}
-
-const juce::Identifier& buttonIconChromelessProperty()
-{
-    static const juce::Identifier id{ "buttonIconChromeless" };
-    return id;
-}
-
-const juce::Identifier& buttonIconSizeProperty()
-{
-    static const juce::Identifier id{ "buttonIconSize" };
-    return id;
-}
-
-const juce::Identifier& buttonIconSpacingProperty()
-{
-    static const juce::Identifier id{ "buttonIconSpacing" };
-    return id;
-}
-
-const juce::Identifier& buttonFontSizeProperty()
-{
-    static const juce::Identifier id{ "buttonFontSize" };
-    return id;
-}
-
-const juce::Identifier& buttonContentRightAlignProperty()
-{
-    static const juce::Identifier id{ "buttonContentRightAlign" };
-    return id;
-}
-
-const juce::Identifier& buttonIconFollowsTextColourProperty()
-{
-    static const juce::Identifier id{ "buttonIconFollowsTextColour" };
-    return id;
-}
+#include <tuple>
 
 namespace
 {
-float getButtonNumber (const juce::Button& button, const juce::Identifier& key, float defaultValue, float lowest)
+const juce::Identifier& styleProperty()
 {
-    const auto* value = button.getProperties().getVarPointer (key);
+    static const juce::Identifier id{ "buttonStyle" };
+    return id;
+}
 
-    if (value == nullptr)
-        return defaultValue;
+// The style rides in the button's property set, which owns it and goes with the button.
+struct StyleHolder : juce::ReferenceCountedObject
+{
+    explicit StyleHolder (const ButtonStyle& styleToHold)
+        : style (styleToHold)
+    {
+    }
+    const ButtonStyle style;
+};
 
-    double number;
-
-    if (value->isInt() || value->isInt64() || value->isDouble())
-        number = static_cast<double> (*value);
-    else if (value->isString())
-        number = value->toString().getDoubleValue();
-    else
-        return defaultValue;
-
-    // A non-finite size would poison every layout computed from it.
-    if (! std::isfinite (number))
-        return defaultValue;
-
-    return juce::jmax (lowest, static_cast<float> (number));
+// A non-finite size would poison every layout computed from it.
+float limitSize (float size, float defaultSize, float lowest)
+{
+    return std::isfinite (size) ? juce::jmax (lowest, size) : defaultSize;
 }
 
 juce::String getDefaultIconTitle (const juce::String& iconName)
@@ -125,57 +71,14 @@ juce::String getDefaultIconTitle (const juce::String& iconName)
 }
 }
 
-bool getButtonFlag (const juce::Button& button, const juce::Identifier& key, bool defaultValue)
+bool ButtonStyle::operator== (const ButtonStyle& other) const noexcept
 {
-    const auto* value = button.getProperties().getVarPointer (key);
-
-    if (value == nullptr)
-        return defaultValue;
-
-    if (value->isBool() || value->isInt() || value->isInt64() || value->isDouble())
-        return static_cast<bool> (*value);
-
-    if (value->isString())
+    const auto fields = [] (const ButtonStyle& s)
     {
-        const auto text = value->toString().trim().toLowerCase();
-        return text == "true" || text == "1" || text == "yes";
-    }
-
-    return defaultValue;
-}
-
-juce::String getButtonIconName (const juce::Button& button)
-{
-    return button.getProperties()[buttonIconProperty()].toString().trim();
-}
-
-float getButtonIconSize (const juce::Button& button)
-{
-    return getButtonNumber (button, buttonIconSizeProperty(), 12.0f, 2.0f);
-}
-
-float getButtonIconSpacing (const juce::Button& button)
-{
-    return getButtonNumber (button, buttonIconSpacingProperty(), 4.0f, 0.0f);
-}
-
-float getButtonFontSize (const juce::Button& button)
-{
-    return getButtonNumber (button, buttonFontSizeProperty(), 13.0f, 6.0f);
-}
-
-ButtonRole getButtonRole (const juce::Button& button)
-{
-    static const juce::Identifier roleProperty{ "buttonRole" };
-    const auto role = button.getProperties()[roleProperty].toString().toLowerCase();
-
-    if (role == "primary")
-        return ButtonRole::primary;
-
-    if (role == "destructive")
-        return ButtonRole::destructive;
-
-    return ButtonRole::standard;
+        return std::tie (s.role, s.icon, s.iconOnly, s.iconBeforeText, s.chromeless, s.iconFollowsTextColour,
+                         s.contentRightAlign, s.iconSize, s.iconSpacing, s.fontSize);
+    };
+    return fields (*this) == fields (other);
 }
 
 ButtonColours getButtonColours (ButtonRole role, bool enabled, bool highlighted, bool pressed, bool toggled)
@@ -219,33 +122,30 @@ ButtonColours getButtonColours (ButtonRole role, bool enabled, bool highlighted,
     return { palette.border, ControlColours::transparent, alpha (palette.textPrimary, 0xe6) };
 }
 
-void setButtonIcon (juce::Button& button, const juce::String& iconName, bool iconOnly, bool iconBeforeText)
+void setButtonStyle (juce::Button& button, ButtonStyle style)
 {
-    auto& properties = button.getProperties();
-    auto changed = properties.set (buttonIconProperty(), iconName);
-    changed = properties.set (buttonIconOnlyProperty(), iconOnly) || changed;
-    changed = properties.set (buttonIconBeforeTextProperty(), iconBeforeText) || changed;
+    const ButtonStyle defaults;
+    style.icon = style.icon.trim();
+    style.iconSize = limitSize (style.iconSize, defaults.iconSize, 2.0f);
+    style.iconSpacing = limitSize (style.iconSpacing, defaults.iconSpacing, 0.0f);
+    style.fontSize = limitSize (style.fontSize, defaults.fontSize, 6.0f);
 
-    if (iconOnly && button.getTitle().isEmpty())
-        if (const auto title = getDefaultIconTitle (iconName); title.isNotEmpty())
+    if (style.iconOnly && button.getTitle().isEmpty())
+        if (const auto title = getDefaultIconTitle (style.icon); title.isNotEmpty())
             button.setTitle (title);
 
-    // A property set tells nobody; without this the old icon stays until something else repaints the button.
-    if (changed)
-        button.repaint();
+    if (style == getButtonStyle (button))
+        return;
+
+    button.getProperties().set (styleProperty(), new StyleHolder (style));
+    // A property set tells nobody; without this the old look stays until something else repaints the button.
+    button.repaint();
 }
 
-void setButtonChromeless (juce::Button& button)
+ButtonStyle getButtonStyle (const juce::Button& button)
 {
-    button.getProperties().set (buttonIconChromelessProperty(), true);
-}
+    if (const auto* holder = dynamic_cast<const StyleHolder*> (button.getProperties()[styleProperty()].getObject()))
+        return holder->style;
 
-void setButtonIconSize (juce::Button& button, float size)
-{
-    button.getProperties().set (buttonIconSizeProperty(), std::isfinite (size) ? juce::jmax (size, 2.0f) : 12.0f);
-}
-
-void setButtonIconFollowsTextColour (juce::Button& button)
-{
-    button.getProperties().set (buttonIconFollowsTextColourProperty(), true);
+    return {};
 }

@@ -2,14 +2,32 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// How CustomLookAndFeel draws a text button is decided by properties in the button's property set:
-// an icon, icon-only, icon position, chromeless, sizes, right alignment and a role.
-
 enum class ButtonRole
 {
     standard = 0,
     primary = 1,
     destructive = 2
+};
+
+/** How CustomLookAndFeel draws a text button: its icon and where it goes, its chrome, sizes and role.
+    A button that was never given one is drawn with the defaults. */
+struct ButtonStyle
+{
+    ButtonRole role = ButtonRole::standard;
+    juce::String icon;
+    bool iconOnly = false;
+    bool iconBeforeText = true;
+    bool chromeless = false;
+    // A chromeless icon-only button's icon at rest takes its TextButton::textColourOffId instead of white, so a
+    // state its owner shows through that colour is seen.
+    bool iconFollowsTextColour = false;
+    bool contentRightAlign = false;
+    float iconSize = 12.0f;
+    float iconSpacing = 4.0f;
+    float fontSize = 13.0f;
+
+    bool operator== (const ButtonStyle& other) const noexcept;
+    bool operator!= (const ButtonStyle& other) const noexcept { return ! operator== (other); }
 };
 
 struct ButtonColours
@@ -19,32 +37,12 @@ struct ButtonColours
     juce::Colour text;
 };
 
-const juce::Identifier& buttonIconProperty();
-const juce::Identifier& buttonIconOnlyProperty();
-const juce::Identifier& buttonIconBeforeTextProperty();
-const juce::Identifier& buttonIconChromelessProperty();
-const juce::Identifier& buttonIconSizeProperty();
-const juce::Identifier& buttonIconSpacingProperty();
-const juce::Identifier& buttonFontSizeProperty();
-const juce::Identifier& buttonContentRightAlignProperty();
-const juce::Identifier& buttonIconFollowsTextColourProperty();
+/** Gives the button its style and repaints it when that changed. The icon name is trimmed; a size below its
+    lowest (icon 2, spacing 0, font 6) is raised to it and a non-finite one takes the default. An icon-only
+    button without an accessibility title gets a title derived from the icon. */
+void setButtonStyle (juce::Button& button, ButtonStyle style);
 
-// A bool or number counts by its truth; a text is true when it reads "true", "1" or "yes" in any case
-// and with any surrounding white space; a missing property or any other kind gives defaultValue.
-bool getButtonFlag (const juce::Button& button, const juce::Identifier& key, bool defaultValue);
-
-juce::String getButtonIconName (const juce::Button& button);
-float getButtonIconSize (const juce::Button& button);
-float getButtonIconSpacing (const juce::Button& button);
-float getButtonFontSize (const juce::Button& button);
-ButtonRole getButtonRole (const juce::Button& button);
+/** The style the button was last given, or the defaults. */
+ButtonStyle getButtonStyle (const juce::Button& button);
 
 ButtonColours getButtonColours (ButtonRole role, bool enabled, bool highlighted, bool pressed, bool toggled);
-
-// Also gives an icon-only button without an accessibility title a title derived from the icon.
-void setButtonIcon (juce::Button& button, const juce::String& iconName, bool iconOnly, bool iconBeforeText);
-void setButtonChromeless (juce::Button& button);
-void setButtonIconSize (juce::Button& button, float size);
-// A chromeless icon-only button whose icon at rest takes its TextButton::textColourOffId instead of white, so a
-// state its owner shows through that colour is seen.
-void setButtonIconFollowsTextColour (juce::Button& button);

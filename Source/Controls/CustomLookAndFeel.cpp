@@ -13,9 +13,9 @@ bool isToggled (const juce::Button& button)
     return button.getClickingTogglesState() && button.getToggleState();
 }
 
-ButtonColours getColoursOf (const juce::Button& button, bool highlighted, bool pressed)
+ButtonColours getColoursOf (const juce::Button& button, const ButtonStyle& style, bool highlighted, bool pressed)
 {
-    return getButtonColours (getButtonRole (button), button.isEnabled(), highlighted, pressed, isToggled (button));
+    return getButtonColours (style.role, button.isEnabled(), highlighted, pressed, isToggled (button));
 }
 
 void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float fromAngle, float toAngle,
@@ -96,9 +96,10 @@ void CustomLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int 
 void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    const auto buttonColours = getColoursOf (button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    const auto style = getButtonStyle (button);
+    const auto buttonColours = getColoursOf (button, style, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 
-    if (getButtonFlag (button, buttonIconChromelessProperty(), false))
+    if (style.chromeless)
         return;
 
     const juce::Rectangle<float> area (1.0f, 1.0f, (float) juce::jmax (button.getWidth() - 2, 0),
@@ -118,7 +119,8 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
                                         bool shouldDrawButtonAsDown)
 {
     const auto text = button.getButtonText();
-    const auto icon = getButtonIconName (button);
+    const auto style = getButtonStyle (button);
+    const auto& icon = style.icon;
 
     if (text.isEmpty() && icon.isEmpty())
         return;
@@ -127,10 +129,10 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
     const auto pressed = shouldDrawButtonAsDown;
     const auto enabled = button.isEnabled();
     const auto toggled = isToggled (button);
-    const auto buttonColours = getColoursOf (button, highlighted, pressed);
-    const auto iconOnly = getButtonFlag (button, buttonIconOnlyProperty(), false);
-    const auto chromeless = getButtonFlag (button, buttonIconChromelessProperty(), false);
-    const auto iconSize = getButtonIconSize (button);
+    const auto buttonColours = getColoursOf (button, style, highlighted, pressed);
+    const auto iconOnly = style.iconOnly;
+    const auto chromeless = style.chromeless;
+    const auto iconSize = style.iconSize;
     const auto labelledChromeless = chromeless && icon.isNotEmpty() && text.isNotEmpty() && ! iconOnly;
 
     const auto& accent = ThemeColours::accent;
@@ -155,17 +157,16 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
         else
             textColour = buttonColours.text;
 
-        const auto restingIconColour =
-            chromeless && getButtonFlag (button, buttonIconFollowsTextColourProperty(), false)
-                ? button.findColour (juce::TextButton::textColourOffId)
-                : ThemeColours::text;
+        const auto restingIconColour = chromeless && style.iconFollowsTextColour
+                                           ? button.findColour (juce::TextButton::textColourOffId)
+                                           : ThemeColours::text;
         iconColour = ! enabled                   ? ThemeColours::textDim
                      : toggled || pressed        ? accent
                      : highlighted && chromeless ? accent
                                                  : restingIconColour;
     }
 
-    const auto font = getMonoFont (getButtonFontSize (button), false);
+    const auto font = getMonoFont (style.fontSize, false);
     g.setFont (font);
     g.setColour (textColour);
 
@@ -185,7 +186,7 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
     else if (icon.isNotEmpty())
     {
         const auto side = juce::jmin (juce::jmax (h - 6.0f, 2.0f), iconSize);
-        const auto spacing = getButtonIconSpacing (button);
+        const auto spacing = style.iconSpacing;
         const auto textWidth = getStringWidth (font, text);
 
         if (side + spacing >= w)
@@ -200,10 +201,8 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
                 labelledChromeless ? juce::jmax (textWidth, 8.0f) : juce::jmax (w - side - spacing, 8.0f);
             const auto used = labelledChromeless ? textWidth : juce::jmin (textBox, textWidth);
             const auto total = side + spacing + used;
-            const auto start = getButtonFlag (button, buttonContentRightAlignProperty(), false)
-                                   ? x0 + w - total
-                                   : x0 + w / 2.0f - total / 2.0f;
-            const auto iconBeforeText = getButtonFlag (button, buttonIconBeforeTextProperty(), true);
+            const auto start = style.contentRightAlign ? x0 + w - total : x0 + w / 2.0f - total / 2.0f;
+            const auto iconBeforeText = style.iconBeforeText;
             // An icon after the text follows the text itself, not the wider box the text may use.
             const auto iconX = iconBeforeText ? start : start + used + spacing;
             const auto textX = iconBeforeText ? start + side + spacing : start;

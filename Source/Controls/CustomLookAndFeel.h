@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The plug-in's flat, square, dark look for the standard widgets; text buttons take their icon, role
-    and layout from the button style properties.
+    and layout from their ButtonStyle.
 */
 class CustomLookAndFeel : public juce::LookAndFeel_V4
 {

@@ -324,12 +324,9 @@ void EmbeddedModal::rebuildButtons()
         auto* button = dialogButtons.add (std::make_unique<LeftOnlyTextButton> (buttonSpec.text));
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-        const auto role = getDialogButtonRole (page, i);
-
-        if (role == ButtonRole::primary)
-            button->getProperties().set ("buttonRole", "primary");
-        else if (role == ButtonRole::destructive)
-            button->getProperties().set ("buttonRole", "destructive");
+        ButtonStyle style;
+        style.role = getDialogButtonRole (page, i);
+        setButtonStyle (*button, style);
 
         button->onClick = [this, id = buttonSpec.id] { closeWithResult (id); };
         addAndMakeVisible (button);

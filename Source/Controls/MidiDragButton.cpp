@@ -4,19 +4,24 @@
 #include "Controls/DelayedCall.h"
 #include "Controls/ThemePalette.h"
 
-MidiDragButton::MidiDragButton()
+MidiDragButton::MidiDragButton (float iconSize)
 {
     setButtonText ({});
     setSize (20, 20);
     setColour (juce::TextButton::buttonColourId, ControlColours::transparent);
     setColour (juce::TextButton::textColourOffId, ThemeColours::text.withAlpha (static_cast<juce::uint8> (217)));
     setColour (juce::TextButton::textColourOnId, ThemeColours::accent);
-    setButtonChromeless (*this);
-    setButtonIconSize (*this, 12.0f);
-    setButtonIcon (*this, "square-mouse-pointer", true, true);
+    setTitle ("Export MIDI");
+
+    ButtonStyle style;
+    style.icon = "square-mouse-pointer";
+    style.iconOnly = true;
+    style.chromeless = true;
+    style.iconSize = iconSize;
+    setButtonStyle (*this, style);
+
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTooltip ("Drag out the current phrase as MIDI.");
-    setTitle ("Export MIDI");
 }
 
 void MidiDragButton::deleteFileAfterDelay (const juce::String& path, int delayMs)

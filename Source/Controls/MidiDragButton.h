@@ -9,7 +9,8 @@
 class MidiDragButton : public juce::TextButton
 {
 public:
-    MidiDragButton();
+    /** A chromeless icon-only button with its colours, cursor, tooltip and title: styled here and nowhere else. */
+    explicit MidiDragButton (float iconSize);
 
     // Writes the phrase and returns its file.
     std::function<juce::File()> phraseFileProvider;

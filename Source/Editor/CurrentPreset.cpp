@@ -3,6 +3,7 @@
 #include "Controls/EmbeddedModal.h"
 #include "Controls/MiniPresetBrowser.h"
 #include "Editor/EditHistory.h"
+#include "Editor/OptionalHook.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
@@ -48,12 +49,6 @@ CurrentPreset::CurrentPreset (Mivo1AudioProcessor& processorToUse, PresetIdentit
     , history (historyToUse)
     , views (viewsToUse)
 {
-}
-
-void CurrentPreset::call (const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
 }
 
 void CurrentPreset::takeUserPreset (const juce::String& id, const juce::String& name)
@@ -141,7 +136,7 @@ void CurrentPreset::selectFactoryPreset (int index)
 {
     history.beginOneStepChange();
     processor.forceLoadFactoryPreset (juce::jlimit (0, numFactoryPresets - 1, index));
-    call (onDirectionChanged);
+    callIfSet (onDirectionChanged);
     takeFactoryPreset();
     markStateSaved();
     history.pushUndoSnapshot (true);
@@ -152,7 +147,7 @@ void CurrentPreset::finishLoad()
 {
     views.browser.scrollToCurrentPreset();
     updatePresetLabel();
-    call (onPresetLoaded);
+    callIfSet (onPresetLoaded);
 }
 
 void CurrentPreset::loadUserPreset (const juce::String& id)
@@ -364,7 +359,7 @@ void CurrentPreset::setPresetBrowserOpen (bool open)
 
     updatePresetLabel();
     updatePresetRowButtons();
-    call (onLayoutChanged);
+    callIfSet (onLayoutChanged);
 
     if (! open)
         return;

@@ -98,7 +98,6 @@ private:
     juce::String getLabelTooltip (const juce::String& labelText, int factoryIndex, bool dirty) const;
     void updateBrowserMarks (int factoryIndex, bool dirty);
     void reportLoadFailure (const UserPresetEntry& entry);
-    static void call (const std::function<void()>& hook);
 
     Mivo1AudioProcessor& processor;
     PresetIdentity& identity;

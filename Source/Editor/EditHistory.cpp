@@ -1,6 +1,7 @@
 #include "Editor/EditHistory.h"
 
 #include "Controls/DelayedCall.h"
+#include "Editor/OptionalHook.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
@@ -11,12 +12,6 @@ EditHistory::EditHistory (Mivo1AudioProcessor& processorToUse, PresetIdentity& i
     : processor (processorToUse)
     , identity (identityToUse)
 {
-}
-
-void EditHistory::call (const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
 }
 
 int EditHistory::getCurrentFactoryIndex() const
@@ -44,7 +39,7 @@ void EditHistory::noteUserEdit()
         return;
 
     editPending = true;
-    call (onEditStateChanged);
+    callIfSet (onEditStateChanged);
     scheduleEditCommit();
 }
 
@@ -82,8 +77,8 @@ void EditHistory::commitPendingEdit()
     recordStep (lastSnapshot);
     lastSnapshot = current;
 
-    call (onHistoryChanged);
-    call (onEditStateChanged);
+    callIfSet (onHistoryChanged);
+    callIfSet (onEditStateChanged);
 }
 
 void EditHistory::recordStep (const EditSnapshot& before)
@@ -112,8 +107,8 @@ void EditHistory::pushUndoSnapshot (bool record)
     editPending = false;
     suppressTracking = false;
 
-    call (onHistoryChanged);
-    call (onEditStateChanged);
+    callIfSet (onHistoryChanged);
+    callIfSet (onEditStateChanged);
 }
 
 void EditHistory::undo()
@@ -146,7 +141,7 @@ void EditHistory::applySnapshot (const EditSnapshot& s)
     processor.applyPatch (s);
 
     if (processor.getGridDirection() != directionBefore)
-        call (onDirectionApplied);
+        callIfSet (onDirectionApplied);
 
     identity.isUserPreset = s.isUserPreset();
     identity.userPresetId = s.userPresetId;
@@ -160,9 +155,9 @@ void EditHistory::applySnapshot (const EditSnapshot& s)
     editPending = false;
     suppressTracking = false;
 
-    call (onHistoryChanged);
-    call (onSnapshotApplied);
-    call (onEditStateChanged);
+    callIfSet (onHistoryChanged);
+    callIfSet (onSnapshotApplied);
+    callIfSet (onEditStateChanged);
 }
 
 void EditHistory::setParameterValue (const juce::String& parameterId, float value)

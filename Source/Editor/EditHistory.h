@@ -67,7 +67,6 @@ public:
 
     bool isEditPending() const noexcept { return editPending.load(); }
     bool isTrackingSuppressed() const noexcept { return suppressTracking.load(); }
-    void setTrackingSuppressed (bool suppressed) noexcept { suppressTracking = suppressed; }
     bool wasPresetParameterChanged() const noexcept { return presetParamChanged.load(); }
     bool wasPresetChangedExternally() const noexcept { return presetChangedExternally.load(); }
 
@@ -89,7 +88,6 @@ private:
     void stepBetween (std::vector<EditSnapshot>& from, std::vector<EditSnapshot>& to);
     template <typename Change>
     void changeStoredSnapshotsOf (const juce::String& id, Change change);
-    static void call (const std::function<void()>& hook);
 
     Mivo1AudioProcessor& processor;
     PresetIdentity& identity;

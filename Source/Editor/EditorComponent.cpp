@@ -19,16 +19,59 @@ constexpr const char* watchedParameters[] = { ParameterIds::division, ParameterI
                                               ParameterIds::volume,   ParameterIds::seed,
                                               ParameterIds::preset };
 
-void setColours (juce::Button& button, juce::Colour textOff, juce::Colour textOn)
+// A button's style with the colours of its text (and of a chromeless icon) off and on.
+struct ButtonLook
 {
-    button.setColour (juce::TextButton::buttonColourId, transparent);
-    button.setColour (juce::TextButton::textColourOffId, textOff);
-    button.setColour (juce::TextButton::textColourOnId, textOn);
+    ButtonStyle style;
+    juce::Colour textOff;
+    juce::Colour textOn;
+};
+
+ButtonStyle iconOnlyStyle (float iconSize, bool chromeless, ButtonRole role = ButtonRole::standard)
+{
+    ButtonStyle style;
+    style.role = role;
+    style.iconOnly = true;
+    style.chromeless = chromeless;
+    style.iconSize = iconSize;
+    return style;
 }
 
-void setRole (juce::Button& button, const char* role)
+// The browser button's label comes first, its icon right behind it, the pair against the right edge.
+ButtonStyle browserTitleStyle()
 {
-    button.getProperties().set ("buttonRole", role);
+    ButtonStyle style;
+    style.iconBeforeText = false;
+    style.chromeless = true;
+    style.iconSize = 9.0f;
+    style.iconSpacing = 4.0f;
+    style.fontSize = 10.0f;
+    style.contentRightAlign = true;
+    return style;
+}
+
+ButtonLook withIconFollowingTextColour (ButtonLook look)
+{
+    look.style.iconFollowsTextColour = true;
+    return look;
+}
+
+const ButtonLook presetStepLook{ iconOnlyStyle (7.0f, false), white90, white90 };
+const ButtonLook padToolLook{ iconOnlyStyle (9.0f, true), white85, accent };
+const ButtonLook historyLook{ iconOnlyStyle (9.0f, false), white85, accent };
+const ButtonLook textLook{ {}, white90, accent };
+const ButtonLook browserTitleLook{ browserTitleStyle(), white90, white90 };
+const ButtonLook browserRowLook{ iconOnlyStyle (9.0f, true), white90, accent };
+const ButtonLook browserDeleteLook{ iconOnlyStyle (9.0f, true, ButtonRole::destructive), white90, accent };
+
+void setLook (juce::TextButton& button, const ButtonLook& look, const char* icon)
+{
+    auto style = look.style;
+    style.icon = icon;
+    setButtonStyle (button, style);
+    button.setColour (juce::TextButton::buttonColourId, transparent);
+    button.setColour (juce::TextButton::textColourOffId, look.textOff);
+    button.setColour (juce::TextButton::textColourOnId, look.textOn);
 }
 
 void setPointingHand (juce::Component& component)
@@ -78,9 +121,16 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL
     setSize (editorWidth, editorHeight);
     setResizable (false, false);
 
+    configurePresetLabel();
     configureButtons();
+    addChildrenInStackingOrder();
     wireControls();
 
+    startFollowingProcessor();
+}
+
+void EditorComponent::startFollowingProcessor()
+{
     infoDialogs.loadSettings();
 
     for (const auto* id : watchedParameters)
@@ -124,150 +174,105 @@ EditorComponent::~EditorComponent()
     setLookAndFeel (nullptr);
 }
 
-void EditorComponent::configureButtons()
+void EditorComponent::configurePresetLabel()
 {
-    addAndMakeVisible (header);
-
     presetLabel.setFont (getMonoFont (10.0f, false));
     presetLabel.setColour (juce::Label::textColourId, juce::Colour (0xd95cdcff));
     presetLabel.setJustificationType (juce::Justification::centred);
     presetLabel.setMinimumHorizontalScale (0.75f);
     presetLabel.setInterceptsMouseClicks (true, false);
     presetLabel.setMouseCursor (juce::MouseCursor::NormalCursor);
-    addAndMakeVisible (presetLabel);
-
-    for (auto* button : { &prevPresetButton, &nextPresetButton })
-    {
-        setColours (*button, white90, white90);
-        setRole (*button, "standard");
-        setButtonIconSize (*button, 7.0f);
-        setPointingHand (*button);
-        addAndMakeVisible (button);
-    }
-
-    setButtonIcon (prevPresetButton, "chevron-left", true, true);
-    setButtonIcon (nextPresetButton, "chevron-right", true, true);
-    prevPresetButton.setTooltip ("Previous preset.");
-    nextPresetButton.setTooltip ("Next preset.");
-
-    for (auto* control : std::initializer_list<juce::Component*>{ &divisionStrip, &feelStrip, &densitySlider,
-                                                                  &leapSlider, &rhythmSlider, &oscillatorStrip,
-                                                                  &cutoffSlider, &decaySlider, &volumeSlider })
-        addAndMakeVisible (control);
-
-    for (auto* button : { &randomizeButton, &newSeedButton, &clearMapButton })
-    {
-        setColours (*button, white85, accent);
-        setButtonChromeless (*button);
-        setButtonIconSize (*button, 9.0f);
-        setPointingHand (*button);
-        addAndMakeVisible (button);
-    }
-
-    setButtonIcon (randomizeButton, "dices", true, true);
-    setButtonIcon (newSeedButton, "shuffle", true, true);
-    setButtonIcon (clearMapButton, "eraser", true, true);
-    randomizeButton.setTooltip ("Randomize the in-scale dots on the current above or below map only.");
-    newSeedButton.setTooltip ("New seed on these pads. The other map and dots are unchanged.");
-    clearMapButton.setTooltip ("Clear dots on the current map only. The other map is unchanged.");
-
-    // The scale button's text colour says whether a scale limits the pads; its icon shows that colour.
-    scaleButton.setButtonText ({});
-    setColours (scaleButton, white85, accent);
-    setButtonChromeless (scaleButton);
-    setButtonIconSize (scaleButton, 9.0f);
-    setButtonIcon (scaleButton, "list-music", true, true);
-    setButtonIconFollowsTextColour (scaleButton);
-    setPointingHand (scaleButton);
-    addAndMakeVisible (scaleButton);
-    padMapActions.updateScaleLabel();
-
-    helpButton.setButtonText ({});
-    setColours (helpButton, white85, accent);
-    setButtonChromeless (helpButton);
-    setButtonIconSize (helpButton, 9.0f);
-    setButtonIcon (helpButton, "circle-help", true, true);
-    setPointingHand (helpButton);
-    helpButton.setTooltip ("How Mivo works.");
-    addAndMakeVisible (helpButton);
-
-    setColours (midiDragButton, white85, accent);
-    setButtonChromeless (midiDragButton);
-    setButtonIconSize (midiDragButton, 9.0f);
-    setButtonIcon (midiDragButton, "square-mouse-pointer", true, true);
-    midiDragButton.setTooltip ("Drag out the current phrase as MIDI.");
-    addAndMakeVisible (midiDragButton);
-
-    for (auto* button : { &undoButton, &redoButton })
-    {
-        button->setButtonText ({});
-        setRole (*button, "standard");
-        setColours (*button, white85, accent);
-        setButtonIconSize (*button, 9.0f);
-        setPointingHand (*button);
-        addAndMakeVisible (button);
-    }
-
-    setButtonIcon (undoButton, "undo-2", true, true);
-    setButtonIcon (redoButton, "redo-2", true, true);
-    undoButton.setTooltip ("Undo the last edit.");
-    redoButton.setTooltip ("Redo the last edit.");
-
-    aboveBelowToggle.setButtonText ({});
-    setRole (aboveBelowToggle, "standard");
-    setColours (aboveBelowToggle, white85, accent);
-    setButtonChromeless (aboveBelowToggle);
-    setButtonIconSize (aboveBelowToggle, 9.0f);
-    setPointingHand (aboveBelowToggle);
-    addAndMakeVisible (aboveBelowToggle);
-    padMapActions.updateAboveBelowToggle();
-
-    initButton.setButtonText ("Init");
-    setRole (initButton, "standard");
-    setColours (initButton, white90, accent);
-    setPointingHand (initButton);
-    initButton.setTooltip ("Load the Default preset.");
-    addAndMakeVisible (initButton);
-
-    browserButton.setButtonText ("Browser");
-    setRole (browserButton, "standard");
-    setColours (browserButton, white90, white90);
-    setButtonChromeless (browserButton);
-    setButtonIcon (browserButton, "folder-search", false, false);
-    setButtonIconSize (browserButton, 9.0f);
-    browserButton.getProperties().set (buttonIconSpacingProperty(), 4);
-    browserButton.getProperties().set (buttonFontSizeProperty(), 10);
-    browserButton.getProperties().set (buttonContentRightAlignProperty(), true);
-    setPointingHand (browserButton);
-    browserButton.setClickingTogglesState (true);
-    browserButton.setTooltip ("Open the preset browser.");
-    addChildComponent (browserButton);
-
-    configureIconButton (savePresetButton, "save", "Save over this preset.", false);
-    configureIconButton (savePresetAsButton, "save-plus", "Save a new preset.", false);
-    configureIconButton (renamePresetButton, "pencil", "Rename this preset.", false);
-    configureIconButton (deletePresetButton, "trash-2", "Delete this preset.", true);
-    configureIconButton (closeBrowserButton, "x", "Close.", false);
-
-    addChildComponent (presetBrowser);
-    addChildComponent (panelHeader);
-    addAndMakeVisible (gridPanel);
-    addChildComponent (modal);
-    addChildComponent (hoverPanel);
 }
 
-void EditorComponent::configureIconButton (juce::TextButton& button, const juce::String& iconName,
-                                           const juce::String& tooltip, bool destructive)
+void EditorComponent::configureButtons()
 {
-    button.setButtonText ({});
-    setRole (button, destructive ? "destructive" : "standard");
-    setColours (button, white90, accent);
-    setButtonChromeless (button);
-    setButtonIcon (button, iconName, true, true);
-    setButtonIconSize (button, 9.0f);
-    setPointingHand (button);
-    button.setTooltip (tooltip);
-    addChildComponent (button);
+    struct ButtonSpec
+    {
+        juce::TextButton& button;
+        const char* text;
+        const char* icon;
+        const ButtonLook& look;
+        // Empty where the button's state sets it.
+        const char* tooltip;
+        std::function<void()> action;
+    };
+
+    // The scale button's text colour says whether a scale limits the pads; its icon shows that colour.
+    const auto scaleLook = withIconFollowingTextColour (padToolLook);
+
+    const ButtonSpec specs[] = {
+        { prevPresetButton, "", "chevron-left", presetStepLook, "Previous preset.",
+          [this] { currentPreset.stepPreset (-1); } },
+        { nextPresetButton, "", "chevron-right", presetStepLook, "Next preset.",
+          [this] { currentPreset.stepPreset (1); } },
+        { randomizeButton, "", "dices", padToolLook,
+          "Randomize the in-scale dots on the current above or below map only.",
+          [this] { padMapActions.randomizeCurrentMap(); } },
+        { newSeedButton, "", "shuffle", padToolLook, "New seed on these pads. The other map and dots are unchanged.",
+          [this] { padMapActions.newSeed(); } },
+        { clearMapButton, "", "eraser", padToolLook, "Clear dots on the current map only. The other map is unchanged.",
+          [this] { padMapActions.clearCurrentMap(); } },
+        { scaleButton, "", "list-music", scaleLook, "", [this] { padMapActions.showScalePicker(); } },
+        { helpButton, "", "circle-help", padToolLook, "How Mivo works.", [this] { infoDialogs.showHelpDialog(); } },
+        { undoButton, "", "undo-2", historyLook, "Undo the last edit.", [this] { history.undo(); } },
+        { redoButton, "", "redo-2", historyLook, "Redo the last edit.", [this] { history.redo(); } },
+        { aboveBelowToggle, "", "", padToolLook, "", [this] { padMapActions.toggleAboveBelow(); } },
+        { initButton, "Init", "", textLook, "Load the Default preset.", [this] { currentPreset.initPreset(); } },
+        { browserButton, "Browser", "folder-search", browserTitleLook, "Open the preset browser.",
+          [this] { currentPreset.setPresetBrowserOpen (! currentPreset.isBrowserOpen()); } },
+        { savePresetButton, "", "save", browserRowLook, "Save over this preset.",
+          [this] { presetFiles.saveOverCurrentPreset(); } },
+        { savePresetAsButton, "", "save-plus", browserRowLook, "Save a new preset.",
+          [this] { presetFiles.showSavePresetAsDialog(); } },
+        { renamePresetButton, "", "pencil", browserRowLook, "Rename this preset.",
+          [this] { presetFiles.showRenamePresetDialog(); } },
+        { deletePresetButton, "", "trash-2", browserDeleteLook, "Delete this preset.",
+          [this] { presetFiles.showDeletePresetDialog(); } },
+        { closeBrowserButton, "", "x", browserRowLook, "Close.",
+          [this] { currentPreset.setPresetBrowserOpen (false); } },
+    };
+
+    for (const auto& spec : specs)
+    {
+        spec.button.setButtonText (spec.text);
+        setLook (spec.button, spec.look, spec.icon);
+        setPointingHand (spec.button);
+        spec.button.setTooltip (spec.tooltip);
+        spec.button.onClick = spec.action;
+    }
+
+    browserButton.setClickingTogglesState (true);
+    padMapActions.updateScaleLabel();
+    padMapActions.updateAboveBelowToggle();
+}
+
+void EditorComponent::addChildrenInStackingOrder()
+{
+    // Each child stacks above the ones before it.
+    juce::Component* const stackingOrder[] = {
+        // the preset row's first half and the parameter controls,
+        &header, &presetLabel, &prevPresetButton, &nextPresetButton, &divisionStrip, &feelStrip, &densitySlider,
+        &leapSlider, &rhythmSlider, &oscillatorStrip, &cutoffSlider, &decaySlider, &volumeSlider,
+        // the pad tools and the preset row's second half,
+        &randomizeButton, &newSeedButton, &clearMapButton, &scaleButton, &helpButton, &midiDragButton, &undoButton,
+        &redoButton, &aboveBelowToggle, &initButton,
+        // the browser side, the pads, and above them all the dialog and the hover help.
+        &browserButton, &savePresetButton, &savePresetAsButton, &renamePresetButton, &deletePresetButton,
+        &closeBrowserButton, &presetBrowser, &panelHeader, &gridPanel, &modal, &hoverPanel
+    };
+    // The browser side, the dialog and the hover help show only when asked for.
+    juce::Component* const startHidden[] = { &browserButton,      &savePresetButton,   &savePresetAsButton,
+                                             &renamePresetButton, &deletePresetButton, &closeBrowserButton,
+                                             &presetBrowser,      &panelHeader,        &modal,
+                                             &hoverPanel };
+
+    for (auto* child : stackingOrder)
+    {
+        if (std::find (std::begin (startHidden), std::end (startHidden), child) != std::end (startHidden))
+            addChildComponent (child);
+        else
+            addAndMakeVisible (child);
+    }
 }
 
 void EditorComponent::wireControls()
@@ -281,27 +286,30 @@ void EditorComponent::wireControls()
     updateCheck.getVersionText = [this] { return header.getVersionText(); };
     updateCheck.updateHeaderUpdateIndicator = [this] { updateHeaderUpdateIndicator(); };
 
-    prevPresetButton.onClick = [this] { currentPreset.stepPreset (-1); };
-    nextPresetButton.onClick = [this] { currentPreset.stepPreset (1); };
-
     for (auto* slider : { &densitySlider, &leapSlider, &rhythmSlider, &cutoffSlider, &decaySlider, &volumeSlider })
         slider->onUserEdit = [this] { noteUserEdit(); };
 
-    randomizeButton.onClick = [this] { padMapActions.randomizeCurrentMap(); };
-    newSeedButton.onClick = [this] { padMapActions.newSeed(); };
-    clearMapButton.onClick = [this] { padMapActions.clearCurrentMap(); };
-    scaleButton.onClick = [this] { padMapActions.showScalePicker(); };
-    helpButton.onClick = [this] { infoDialogs.showHelpDialog(); };
+    for (auto* strip : { &oscillatorStrip, &divisionStrip, &feelStrip })
+        strip->onUserEdit = [this] { noteUserEdit(); };
+
+    for (auto* strip : { &divisionStrip, &feelStrip, &oscillatorStrip })
+        strip->addKeyListener (this);
+
+    gridPanel.onUserEdit = [this] { noteUserEdit(); };
+    gridPanel.onPlaybackTick = [this]
+    {
+        startOverIfStateRestored();
+        refreshFromProcessor();
+    };
     midiDragButton.phraseFileProvider = [this] { return padMapActions.exportPhraseToTempFile(); };
-    aboveBelowToggle.onClick = [this] { padMapActions.toggleAboveBelow(); };
+    modal.setOnVisibilityChanged ([this] (bool visible) { onModalVisibilityChanged (visible); });
 
-    browserButton.onClick = [this] { currentPreset.setPresetBrowserOpen (! currentPreset.isBrowserOpen()); };
-    closeBrowserButton.onClick = [this] { currentPreset.setPresetBrowserOpen (false); };
-    savePresetButton.onClick = [this] { presetFiles.saveOverCurrentPreset(); };
-    savePresetAsButton.onClick = [this] { presetFiles.showSavePresetAsDialog(); };
-    renamePresetButton.onClick = [this] { presetFiles.showRenamePresetDialog(); };
-    deletePresetButton.onClick = [this] { presetFiles.showDeletePresetDialog(); };
+    wirePresetBrowser();
+    wireHistoryAndPreset();
+}
 
+void EditorComponent::wirePresetBrowser()
+{
     presetBrowser.onFactoryPresetChosen = [this] (int index) { currentPreset.loadFactoryPresetWithConfirm (index); };
     presetBrowser.onUserPresetChosen = [this] (const juce::String& id)
     { currentPreset.loadUserPresetWithConfirm (id); };
@@ -310,26 +318,10 @@ void EditorComponent::wireControls()
     presetBrowser.setFavourite = [this] (const juce::String& id, bool favourite)
     { return currentPreset.setFavourite (id, favourite); };
     currentPreset.refreshPresetList();
+}
 
-    initButton.onClick = [this] { currentPreset.initPreset(); };
-    undoButton.onClick = [this] { history.undo(); };
-    redoButton.onClick = [this] { history.redo(); };
-
-    gridPanel.onUserEdit = [this] { noteUserEdit(); };
-    gridPanel.onPlaybackTick = [this]
-    {
-        checkProcessorStateChanged();
-        refreshFromProcessor();
-    };
-
-    for (auto* strip : { &oscillatorStrip, &divisionStrip, &feelStrip })
-        strip->onUserEdit = [this] { noteUserEdit(); };
-
-    for (auto* strip : { &divisionStrip, &feelStrip, &oscillatorStrip })
-        strip->addKeyListener (this);
-
-    modal.setOnVisibilityChanged ([this] (bool visible) { onModalVisibilityChanged (visible); });
-
+void EditorComponent::wireHistoryAndPreset()
+{
     history.onHistoryChanged = [this] { updateUndoRedoButtons(); };
     history.onDirectionApplied = [this] { padMapActions.updateAboveBelowToggle(); };
     currentPreset.onDirectionChanged = history.onDirectionApplied;

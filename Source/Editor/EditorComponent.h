@@ -54,28 +54,31 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
     void refreshFromProcessor();
-    void refreshControlStates();
-    // True when the host restored a state since the last look; the history is dropped then.
-    bool checkProcessorStateChanged();
-    void updateUndoRedoButtons();
     void updateHeaderUpdateIndicator();
-    void onModalVisibilityChanged (bool visible);
-
-    EditHistory& getHistory() noexcept { return history; }
-    CurrentPreset& getCurrentPreset() noexcept { return currentPreset; }
-    PresetFiles& getPresetFiles() noexcept { return presetFiles; }
-    InfoDialogs& getInfoDialogs() noexcept { return infoDialogs; }
-    const UpdateCheck& getUpdateCheck() const noexcept { return updateCheck; }
 
 protected:
     // Whether the editor is on screen; the tick does nothing otherwise. Tests without a display replace it.
     virtual bool isOnScreen() const { return isShowing(); }
 
 private:
+    // Tests reach the children and the action classes through this (tests/unit/support/EditorTestAccess.h).
+    friend struct EditorTestAccess;
+
+    void configurePresetLabel();
     void configureButtons();
-    void configureIconButton (juce::TextButton& button, const juce::String& iconName, const juce::String& tooltip,
-                              bool destructive);
+    void addChildrenInStackingOrder();
     void wireControls();
+    void wirePresetBrowser();
+    void wireHistoryAndPreset();
+    // Loads the settings, takes the processor's state as the saved start without history, listens to it and starts
+    // the tick and the update check.
+    void startFollowingProcessor();
+    // When the host restored a state since the last look, the editor starts over from it: a new saved baseline,
+    // no history and refreshed controls. True when it did.
+    bool startOverIfStateRestored();
+    void refreshControlStates();
+    void updateUndoRedoButtons();
+    void onModalVisibilityChanged (bool visible);
     void updateMidiDragButton();
     void noteUserEdit() { history.noteUserEdit(); }
     void hideHoverHelp();
@@ -83,8 +86,7 @@ private:
 
     Mivo1AudioProcessor& processor;
 
-public:
-    // The children, in the order they are built; public so that tests and the editor's action classes reach them.
+    // The children, in the order they are built.
     CustomLookAndFeel lookAndFeel;
     PluginHeader header;
     juce::TextButton prevPresetButton;
@@ -116,13 +118,12 @@ public:
     juce::TextButton newSeedButton;
     juce::TextButton clearMapButton;
     juce::TextButton scaleButton;
-    MidiDragButton midiDragButton;
+    MidiDragButton midiDragButton{ 9.0f };
     juce::TextButton helpButton;
     EmbeddedModal modal;
     HoverInfoPanel hoverPanel;
     HoverInfoController hoverController;
 
-private:
     UpdateCheck updateCheck;
     InfoDialogs infoDialogs;
     // The scale and direction last applied to the pad grid; -1 makes the next refresh apply them.

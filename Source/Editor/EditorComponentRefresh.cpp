@@ -87,7 +87,7 @@ void EditorComponent::updateUndoRedoButtons()
                                                     : juce::MouseCursor::NormalCursor);
 }
 
-bool EditorComponent::checkProcessorStateChanged()
+bool EditorComponent::startOverIfStateRestored()
 {
     const auto count = processor.getStateRestoreCount();
 
@@ -110,7 +110,7 @@ void EditorComponent::timerCallback()
     if (! isOnScreen())
         return;
 
-    checkProcessorStateChanged();
+    startOverIfStateRestored();
     updateCheck.sweepRequestTimeouts();
 
     if (history.isEditPending() && ! history.isMouseButtonDown())
@@ -137,7 +137,7 @@ void EditorComponent::parameterChanged (const juce::String& parameterId, float)
 
 void EditorComponent::handleAsyncUpdate()
 {
-    const auto restored = checkProcessorStateChanged();
+    const auto restored = startOverIfStateRestored();
 
     if (history.takePresetChangedExternally() && ! restored)
         currentPreset.followExternalPresetChange();

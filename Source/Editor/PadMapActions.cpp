@@ -5,6 +5,7 @@
 #include "Controls/GridPanel.h"
 #include "Controls/MivoScalePickerPanel.h"
 #include "Controls/ThemePalette.h"
+#include "Editor/OptionalHook.h"
 #include "Editor/PhraseExport.h"
 #include "Platform/Platform.h"
 #include "Processor/Mivo1AudioProcessor.h"
@@ -76,7 +77,7 @@ PadMapActions::PadMapActions (Mivo1AudioProcessor& processorToUse, GridPanel& gr
 //==============================================================================
 void PadMapActions::randomizeCurrentMap()
 {
-    call (hooks.beginOneStepChange);
+    callIfSet (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
     const auto below = isBelow();
     const auto allowed = scaleIntervalMask (processor.getScaleIndex(), below);
@@ -89,7 +90,7 @@ void PadMapActions::randomizeCurrentMap()
 
 void PadMapActions::newSeed()
 {
-    call (hooks.beginOneStepChange);
+    callIfSet (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
     processor.setSeed (drawSeed (random));
     finishOneStepChange();
@@ -97,7 +98,7 @@ void PadMapActions::newSeed()
 
 void PadMapActions::clearCurrentMap()
 {
-    call (hooks.beginOneStepChange);
+    callIfSet (hooks.beginOneStepChange);
     // The setter keeps the root pad.
     storeActiveMap (isBelow(), 0);
     finishOneStepChange();
@@ -106,16 +107,16 @@ void PadMapActions::clearCurrentMap()
 void PadMapActions::toggleAboveBelow()
 {
     // Noted before the flip, so the delayed commit makes the flip an undo step.
-    call (hooks.noteUserEdit);
+    callIfSet (hooks.noteUserEdit);
 
     const auto below = ! isBelow();
     processor.setGridDirection (below ? 1 : 0);
     grid.resetPlayAnimation();
     grid.showDirectionFlash (below);
 
-    call (hooks.resetCachedDirection);
+    callIfSet (hooks.resetCachedDirection);
     updateAboveBelowToggle();
-    call (hooks.refreshFromProcessor);
+    callIfSet (hooks.refreshFromProcessor);
     grid.repaint();
 }
 
@@ -124,7 +125,11 @@ void PadMapActions::updateAboveBelowToggle()
     const auto below = isBelow();
     const juce::String text = below ? "Pitches below the held note" : "Pitches above the held note";
 
-    setButtonIcon (aboveBelowToggle, below ? "chevron-down" : "chevron-up", true, true);
+    auto style = getButtonStyle (aboveBelowToggle);
+    style.icon = below ? "chevron-down" : "chevron-up";
+    style.iconOnly = true;
+    style.iconBeforeText = true;
+    setButtonStyle (aboveBelowToggle, style);
     aboveBelowToggle.setTooltip (text);
     aboveBelowToggle.setTitle (text);
 }
@@ -177,7 +182,7 @@ std::unique_ptr<juce::Component> PadMapActions::createScalePickerPanel (juce::We
     panel->onUserEdit = [owner]
     {
         if (auto* alive = owner.get())
-            call (alive->hooks.noteUserEdit);
+            callIfSet (alive->hooks.noteUserEdit);
     };
 
     return panel;
@@ -185,8 +190,8 @@ std::unique_ptr<juce::Component> PadMapActions::createScalePickerPanel (juce::We
 
 void PadMapActions::onScalePickerScaleChosen()
 {
-    call (hooks.refreshFromProcessor);
-    call (hooks.updatePresetLabel);
+    callIfSet (hooks.refreshFromProcessor);
+    callIfSet (hooks.updatePresetLabel);
     updateScaleLabel();
 }
 
@@ -246,12 +251,6 @@ juce::File PadMapActions::exportPhraseToTempFile()
 }
 
 //==============================================================================
-void PadMapActions::call (const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
-}
-
 bool PadMapActions::isBelow() const
 {
     return processor.getGridDirection() != 0;
@@ -271,6 +270,6 @@ void PadMapActions::finishOneStepChange()
         hooks.pushUndoSnapshot (true);
 
     grid.resetPlayAnimation();
-    call (hooks.updatePresetLabel);
-    call (hooks.refreshFromProcessor);
+    callIfSet (hooks.updatePresetLabel);
+    callIfSet (hooks.refreshFromProcessor);
 }

@@ -75,7 +75,6 @@ public:
     static constexpr int maxDrawnSeed = 999999;
 
 private:
-    static void call (const std::function<void()>& hook);
     bool isBelow() const;
     void storeActiveMap (bool below, PadMask mask);
     void finishOneStepChange();

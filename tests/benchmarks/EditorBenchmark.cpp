@@ -1,6 +1,7 @@
 #include "Editor/EditorComponent.h"
 
 #include "DensestPlay.h"
+#include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
 #include "ProcessorTestAccess.h"
 
@@ -30,7 +31,7 @@ struct PlayingEditor
         processor.processBlock (buffer, midi);
         midi.clear();
         ProcessorTestAccess::runDeferredWork (processor);
-        editor.gridPanel.timerCallback();
+        EditorTestAccess (editor).gridPanel.timerCallback();
     }
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -62,7 +63,7 @@ void paintWholeEditor (benchmark::State& state)
 void paintGridFrame (benchmark::State& state)
 {
     PlayingEditor playing;
-    const auto gridArea = playing.editor.gridPanel.getBounds();
+    const auto gridArea = EditorTestAccess (playing.editor).gridPanel.getBounds();
 
     for (auto _ : state)
     {
@@ -103,7 +104,7 @@ void processBlockWithEditor (benchmark::State& state)
 
                 if (editor != nullptr)
                 {
-                    editor->gridPanel.timerCallback();
+                    EditorTestAccess (*editor).gridPanel.timerCallback();
                     editor->refreshFromProcessor();
                     juce::Graphics g (image);
                     editor->paintEntireComponent (g, true);

@@ -1,6 +1,7 @@
 #include "Editor/EditorComponent.h"
 #include "Processor/ParameterLayout.h"
 
+#include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,8 @@ TEST (EditorThreads, AutomationOnTheAudioThreadWhileTheEditorRefreshes)
 
         if (round % 10 == 0)
         {
-            editor.densitySlider.onUserEdit();
-            editor.getHistory().commitPendingEdit();
+            EditorTestAccess (editor).densitySlider.onUserEdit();
+            EditorTestAccess (editor).history.commitPendingEdit();
         }
 
         juce::Graphics g (image);
@@ -62,5 +63,5 @@ TEST (EditorThreads, AutomationOnTheAudioThreadWhileTheEditorRefreshes)
 
     audio.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_FALSE (editor.getHistory().isEditPending());
+    EXPECT_FALSE (EditorTestAccess (editor).history.isEditPending());
 }

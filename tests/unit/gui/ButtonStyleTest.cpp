@@ -1,134 +1,155 @@
 #include "Controls/ButtonStyle.h"
+#include "Controls/CustomLookAndFeel.h"
+
+#include "LookTestImages.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
-const juce::Identifier roleKey{ "buttonRole" };
-
-juce::String describe (const juce::var& value)
+// What the look paints for a "Close" button with the x icon, 120 x 24, at rest or pressed.
+juce::Image paintButton (const ButtonStyle& style, bool pressed = false)
 {
-    if (value.isVoid())
-        return "missing";
+    CustomLookAndFeel lookAndFeel;
+    juce::TextButton button ("Close");
+    button.setSize (120, 24);
+    setButtonStyle (button, style);
 
-    return (value.isString() ? "text '" : "value '") + value.toString() + "'";
+    return LookTestImages::paint (120, 24,
+                                  [&] (juce::Graphics& g)
+                                  {
+                                      lookAndFeel.drawButtonBackground (g, button, {}, false, pressed);
+                                      lookAndFeel.drawButtonText (g, button, false, pressed);
+                                  });
 }
 
-// A button whose key holds value, or lacks the key when value is void.
-std::unique_ptr<juce::TextButton> buttonWith (const juce::Identifier& key, const juce::var& value)
+ButtonStyle withIcon()
 {
-    auto button = std::make_unique<juce::TextButton>();
-
-    if (! value.isVoid())
-        button->getProperties().set (key, value);
-
-    return button;
+    ButtonStyle style;
+    style.icon = "x";
+    return style;
 }
 }
 
-TEST (ButtonStyle, FlagsReadBoolsNumbersAndYesTexts)
+TEST (ButtonStyle, AButtonWithoutAStyleLooksLikeOneWithTheDefaults)
+{
+    CustomLookAndFeel lookAndFeel;
+    juce::TextButton plain ("Close");
+    plain.setSize (120, 24);
+    const auto image = LookTestImages::paint (120, 24,
+                                              [&] (juce::Graphics& g)
+                                              {
+                                                  lookAndFeel.drawButtonBackground (g, plain, {}, false, false);
+                                                  lookAndFeel.drawButtonText (g, plain, false, false);
+                                              });
+
+    EXPECT_TRUE (LookTestImages::samePixels (image, paintButton ({})));
+    EXPECT_TRUE (getButtonStyle (plain) == ButtonStyle{});
+}
+
+// Each field of the style is read by the look: changing it alone changes the picture.
+TEST (ButtonStyle, EveryFieldChangesWhatTheButtonPaints)
 {
     struct Case
     {
-        juce::var value;
-        bool defaultValue;
-        bool expected;
+        const char* what;
+        std::function<void (ButtonStyle&)> change;
+        bool pressed;
     };
 
     const Case cases[] = {
-        { true, false, true },
-        { false, true, false },
-        { 0, true, false },
-        { 2, false, true },
-        { juce::var (juce::int64 (1) << 40), false, true },
-        { 0.5, false, true },
-        { 0.0, true, false },
-        { "  YES  ", false, true },
-        { "True", false, true },
-        { "1", false, true },
-        { "on", true, false },
-        { "", true, false },
-        { juce::var(), true, true },
-        { juce::var(), false, false },
-        { juce::var (juce::Array<juce::var>{ 1 }), true, true },
-        { juce::var (juce::Array<juce::var>{ 1 }), false, false },
+        { "icon", [] (ButtonStyle& s) { s.icon = "save"; }, false },
+        { "icon only", [] (ButtonStyle& s) { s.iconOnly = true; }, false },
+        { "icon after the text", [] (ButtonStyle& s) { s.iconBeforeText = false; }, false },
+        { "chromeless", [] (ButtonStyle& s) { s.chromeless = true; }, false },
+        { "right aligned", [] (ButtonStyle& s) { s.contentRightAlign = true; }, false },
+        { "icon size", [] (ButtonStyle& s) { s.iconSize = 8.0f; }, false },
+        { "icon spacing", [] (ButtonStyle& s) { s.iconSpacing = 10.0f; }, false },
+        { "font size", [] (ButtonStyle& s) { s.fontSize = 10.0f; }, false },
+        { "primary", [] (ButtonStyle& s) { s.role = ButtonRole::primary; }, false },
+        { "destructive", [] (ButtonStyle& s) { s.role = ButtonRole::destructive; }, true },
     };
 
     for (const auto& c : cases)
     {
-        const auto button = buttonWith (buttonIconOnlyProperty(), c.value);
-        EXPECT_EQ (getButtonFlag (*button, buttonIconOnlyProperty(), c.defaultValue), c.expected)
-            << describe (c.value) << ", default " << c.defaultValue;
+        auto changed = withIcon();
+        c.change (changed);
+        EXPECT_FALSE (
+            LookTestImages::samePixels (paintButton (withIcon(), c.pressed), paintButton (changed, c.pressed)))
+            << c.what;
     }
+
+    // The icon takes the button's own text colour only on a chromeless icon-only button.
+    auto iconOnly = withIcon();
+    iconOnly.iconOnly = true;
+    iconOnly.chromeless = true;
+    auto following = iconOnly;
+    following.iconFollowsTextColour = true;
+    CustomLookAndFeel lookAndFeel;
+    juce::TextButton button;
+    button.setSize (20, 20);
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff5cdcff));
+    const auto paintWith = [&] (const ButtonStyle& style)
+    {
+        setButtonStyle (button, style);
+        return LookTestImages::paint (
+            20, 20, [&] (juce::Graphics& g) { lookAndFeel.drawButtonText (g, button, false, false); });
+    };
+    EXPECT_FALSE (LookTestImages::samePixels (paintWith (iconOnly), paintWith (following)));
 }
 
-TEST (ButtonStyle, NumbersKeepTheirLowerLimitsAndDefaults)
+TEST (ButtonStyle, SizesKeepTheirLowerLimitsAndNonFiniteOnesTheDefaults)
 {
-    using Reader = float (*) (const juce::Button&);
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
 
     struct Case
     {
-        const juce::Identifier& key;
-        Reader reader;
-        juce::var value;
+        const char* what;
+        float ButtonStyle::*size;
+        float value;
         float expected;
     };
 
     const Case cases[] = {
-        { buttonIconSizeProperty(), getButtonIconSize, juce::var(), 12.0f },
-        { buttonIconSizeProperty(), getButtonIconSize, 1, 2.0f },
-        { buttonIconSizeProperty(), getButtonIconSize, "7.5", 7.5f },
-        { buttonIconSizeProperty(), getButtonIconSize, 16.25, 16.25f },
-        { buttonIconSizeProperty(), getButtonIconSize, true, 12.0f },
-        { buttonIconSizeProperty(), getButtonIconSize, "abc", 2.0f },
-        { buttonIconSizeProperty(), getButtonIconSize, std::numeric_limits<double>::quiet_NaN(), 12.0f },
-        { buttonIconSpacingProperty(), getButtonIconSpacing, juce::var(), 4.0f },
-        { buttonIconSpacingProperty(), getButtonIconSpacing, -3, 0.0f },
-        { buttonIconSpacingProperty(), getButtonIconSpacing, " 6 ", 6.0f },
-        { buttonFontSizeProperty(), getButtonFontSize, juce::var(), 13.0f },
-        { buttonFontSizeProperty(), getButtonFontSize, 4.0, 6.0f },
-        { buttonFontSizeProperty(), getButtonFontSize, juce::int64 (20), 20.0f },
-        { buttonFontSizeProperty(), getButtonFontSize, false, 13.0f },
+        { "icon size", &ButtonStyle::iconSize, 16.25f, 16.25f },
+        { "icon size", &ButtonStyle::iconSize, 1.0f, 2.0f },
+        { "icon size", &ButtonStyle::iconSize, -4.0f, 2.0f },
+        { "icon size", &ButtonStyle::iconSize, nan, 12.0f },
+        { "icon size", &ButtonStyle::iconSize, infinity, 12.0f },
+        { "icon spacing", &ButtonStyle::iconSpacing, 6.0f, 6.0f },
+        { "icon spacing", &ButtonStyle::iconSpacing, -3.0f, 0.0f },
+        { "icon spacing", &ButtonStyle::iconSpacing, nan, 4.0f },
+        { "font size", &ButtonStyle::fontSize, 20.0f, 20.0f },
+        { "font size", &ButtonStyle::fontSize, 4.0f, 6.0f },
+        { "font size", &ButtonStyle::fontSize, -infinity, 13.0f },
     };
+
+    const ButtonStyle defaults;
+    EXPECT_FLOAT_EQ (defaults.iconSize, 12.0f);
+    EXPECT_FLOAT_EQ (defaults.iconSpacing, 4.0f);
+    EXPECT_FLOAT_EQ (defaults.fontSize, 13.0f);
 
     for (const auto& c : cases)
     {
-        const auto button = buttonWith (c.key, c.value);
-        EXPECT_FLOAT_EQ (c.reader (*button), c.expected) << c.key.toString() << " " << describe (c.value);
-    }
-}
-
-TEST (ButtonStyle, RoleIsCaseBlindButNotTrimmed)
-{
-    struct Case
-    {
-        juce::var value;
-        ButtonRole expected;
-    };
-
-    const Case cases[] = {
-        { juce::var(), ButtonRole::standard },
-        { "primary", ButtonRole::primary },
-        { "Primary", ButtonRole::primary },
-        { " primary", ButtonRole::standard },
-        { "destructive", ButtonRole::destructive },
-        { "DESTRUCTIVE", ButtonRole::destructive },
-        { "standard", ButtonRole::standard },
-        { "danger", ButtonRole::standard },
-        { 1, ButtonRole::standard },
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto button = buttonWith (roleKey, c.value);
-        EXPECT_EQ (getButtonRole (*button), c.expected) << describe (c.value);
+        juce::TextButton button;
+        ButtonStyle style;
+        style.*c.size = c.value;
+        setButtonStyle (button, style);
+        EXPECT_FLOAT_EQ (getButtonStyle (button).*c.size, c.expected) << c.what << " " << c.value;
     }
 }
 
 TEST (ButtonStyle, IconNameIsTrimmed)
 {
-    EXPECT_EQ (getButtonIconName (*buttonWith (buttonIconProperty(), "  save \t")), "save");
-    EXPECT_EQ (getButtonIconName (*buttonWith (buttonIconProperty(), juce::var())), "");
+    juce::TextButton button;
+    auto style = withIcon();
+    style.icon = "  save \t";
+    setButtonStyle (button, style);
+    EXPECT_EQ (getButtonStyle (button).icon, "save");
+    EXPECT_EQ (getButtonStyle (juce::TextButton()).icon, "");
 }
 
 TEST (ButtonStyle, ColoursForEveryRoleAndState)
@@ -212,40 +233,39 @@ TEST (ButtonStyle, IconOnlyButtonsGetADefaultTitle)
     for (const auto& c : cases)
     {
         juce::TextButton button;
-        setButtonIcon (button, c.icon, true, true);
+        ButtonStyle style;
+        style.icon = c.icon;
+        style.iconOnly = true;
+        setButtonStyle (button, style);
         EXPECT_EQ (button.getTitle(), c.title) << "icon '" << c.icon << "'";
     }
 }
 
-TEST (ButtonStyle, SetButtonIconStoresItsFlagsAndLeavesTitlesAlone)
+TEST (ButtonStyle, SetButtonStyleStoresItsFlagsAndLeavesTitlesAlone)
 {
     juce::TextButton titled;
     titled.setTitle ("Remove preset");
-    setButtonIcon (titled, "trash-2", true, false);
+    ButtonStyle trash;
+    trash.icon = "trash-2";
+    trash.iconOnly = true;
+    trash.iconBeforeText = false;
+    setButtonStyle (titled, trash);
     EXPECT_EQ (titled.getTitle(), "Remove preset");
-    EXPECT_EQ (getButtonIconName (titled), "trash-2");
-    EXPECT_TRUE (getButtonFlag (titled, buttonIconOnlyProperty(), false));
-    EXPECT_FALSE (getButtonFlag (titled, buttonIconBeforeTextProperty(), true));
+    EXPECT_EQ (getButtonStyle (titled).icon, "trash-2");
+    EXPECT_TRUE (getButtonStyle (titled).iconOnly);
+    EXPECT_FALSE (getButtonStyle (titled).iconBeforeText);
 
     juce::TextButton labelled ("Save");
-    setButtonIcon (labelled, "save", false, true);
+    ButtonStyle save;
+    save.icon = "save";
+    setButtonStyle (labelled, save);
     EXPECT_EQ (labelled.getTitle(), "");
-    EXPECT_FALSE (getButtonFlag (labelled, buttonIconOnlyProperty(), true));
-}
+    EXPECT_FALSE (getButtonStyle (labelled).iconOnly);
 
-TEST (ButtonStyle, SettersForChromelessAndIconSize)
-{
     juce::TextButton button;
-    EXPECT_FALSE (getButtonFlag (button, buttonIconChromelessProperty(), false));
-    setButtonChromeless (button);
-    EXPECT_TRUE (getButtonFlag (button, buttonIconChromelessProperty(), false));
-
-    for (const auto& [size, expected] : { std::pair{ 16.0f, 16.0f },
-                                          { 0.5f, 2.0f },
-                                          { -4.0f, 2.0f },
-                                          { std::numeric_limits<float>::infinity(), 12.0f } })
-    {
-        setButtonIconSize (button, size);
-        EXPECT_FLOAT_EQ (getButtonIconSize (button), expected) << size;
-    }
+    EXPECT_FALSE (getButtonStyle (button).chromeless);
+    ButtonStyle chromeless;
+    chromeless.chromeless = true;
+    setButtonStyle (button, chromeless);
+    EXPECT_TRUE (getButtonStyle (button).chromeless);
 }

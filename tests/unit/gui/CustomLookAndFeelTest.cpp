@@ -43,6 +43,14 @@ bool isWhitePixel (juce::Colour c)
     return c.getAlpha() > 0x40 && c.getBlue() <= c.getRed() + 0x40;
 }
 
+// Changes one thing of the button's style and keeps the rest.
+void changeStyle (juce::Button& button, const std::function<void (ButtonStyle&)>& change)
+{
+    auto style = getButtonStyle (button);
+    change (style);
+    setButtonStyle (button, style);
+}
+
 juce::uint32 argbAt (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y).getARGB();
@@ -68,8 +76,8 @@ TEST_F (LookAndFeelTest, ChromelessButtonsDrawNoBackgroundInAnyState)
 {
     juce::TextButton button ("Play");
     button.setSize (40, 20);
-    setButtonChromeless (button);
-    button.getProperties().set ("buttonRole", "primary");
+    changeStyle (button, [] (ButtonStyle& s) { s.chromeless = true; });
+    changeStyle (button, [] (ButtonStyle& s) { s.role = ButtonRole::primary; });
 
     for (const auto& [highlighted, pressed] : { std::pair{ false, false }, { true, false }, { true, true } })
         EXPECT_TRUE (litBounds (paintBackground (button, highlighted, pressed)).isEmpty()) << highlighted << pressed;
@@ -79,7 +87,7 @@ TEST_F (LookAndFeelTest, DisabledDestructiveButtonUsesTheDisabledColours)
 {
     juce::TextButton button ("Delete");
     button.setSize (80, 24);
-    button.getProperties().set ("buttonRole", "destructive");
+    changeStyle (button, [] (ButtonStyle& s) { s.role = ButtonRole::destructive; });
     button.setEnabled (false);
 
     const auto background = paintBackground (button, true, true);
@@ -99,7 +107,13 @@ TEST_F (LookAndFeelTest, IconOnlyButtonDrawsItsIconCentredAtTheIconSize)
 {
     juce::TextButton button ("Save");
     button.setSize (20, 20);
-    setButtonIcon (button, "save", true, true);
+    changeStyle (button,
+                 [] (ButtonStyle& s)
+                 {
+                     s.icon = "save";
+                     s.iconOnly = true;
+                     s.iconBeforeText = true;
+                 });
 
     const auto expected = paint (20, 20,
                                  [] (juce::Graphics& g) {
@@ -112,7 +126,13 @@ TEST_F (LookAndFeelTest, IconOnlyButtonWithAnUnknownIconShowsItsTextCentred)
 {
     juce::TextButton button ("Go");
     button.setSize (60, 24);
-    setButtonIcon (button, "no-such-icon", true, true);
+    changeStyle (button,
+                 [] (ButtonStyle& s)
+                 {
+                     s.icon = "no-such-icon";
+                     s.iconOnly = true;
+                     s.iconBeforeText = true;
+                 });
 
     const auto lit = litBounds (paintText (button));
     ASSERT_FALSE (lit.isEmpty());
@@ -124,7 +144,13 @@ TEST_F (LookAndFeelTest, WithoutRoomForIconAndTextOnlyTheIconIsDrawn)
 {
     juce::TextButton button ("Save");
     button.setSize (20, 24);
-    setButtonIcon (button, "save", false, true);
+    changeStyle (button,
+                 [] (ButtonStyle& s)
+                 {
+                     s.icon = "save";
+                     s.iconOnly = false;
+                     s.iconBeforeText = true;
+                 });
 
     // Content 14 x 18: icon side 12 plus spacing 4 does not fit beside any text.
     const auto expected = paint (20, 24,
@@ -157,11 +183,17 @@ TEST_F (LookAndFeelTest, IconAndTextBlockIsPlacedAsAsked)
         // The cross fills its whole square, so its pixels end where the icon rectangle does.
         juce::TextButton button ("Close");
         button.setSize (120, 24);
-        setButtonIcon (button, "x", false, false);
-        button.getProperties().set (buttonContentRightAlignProperty(), c.rightAlign);
+        changeStyle (button,
+                     [] (ButtonStyle& s)
+                     {
+                         s.icon = "x";
+                         s.iconOnly = false;
+                         s.iconBeforeText = false;
+                     });
+        changeStyle (button, [&] (ButtonStyle& s) { s.contentRightAlign = c.rightAlign; });
 
         if (c.chromeless)
-            setButtonChromeless (button);
+            changeStyle (button, [] (ButtonStyle& s) { s.chromeless = true; });
 
         const auto image = paintText (button, false, true);
         const auto lit = litBounds (image);
@@ -192,8 +224,14 @@ TEST_F (LookAndFeelTest, IconBeforeTextRightAlignedEndsAtTheContentEdge)
 {
     juce::TextButton button ("Save");
     button.setSize (120, 24);
-    setButtonIcon (button, "save", false, true);
-    button.getProperties().set (buttonContentRightAlignProperty(), true);
+    changeStyle (button,
+                 [] (ButtonStyle& s)
+                 {
+                     s.icon = "save";
+                     s.iconOnly = false;
+                     s.iconBeforeText = true;
+                 });
+    changeStyle (button, [&] (ButtonStyle& s) { s.contentRightAlign = true; });
 
     const auto image = paintText (button, false, true);
     const auto icon = LookTestImages::boundsWhere (image, isAccentPixel);
@@ -459,13 +497,19 @@ TEST_F (LookAndFeelTest, ChromelessIconFollowsTheTextColourOnlyWhenAskedAndOnlyA
     {
         juce::TextButton button;
         button.setSize (20, 20);
-        setButtonChromeless (button);
-        setButtonIcon (button, "list-music", true, true);
+        changeStyle (button, [] (ButtonStyle& s) { s.chromeless = true; });
+        changeStyle (button,
+                     [] (ButtonStyle& s)
+                     {
+                         s.icon = "list-music";
+                         s.iconOnly = true;
+                         s.iconBeforeText = true;
+                     });
         button.setColour (juce::TextButton::textColourOffId, tint);
         button.setEnabled (c.enabled);
 
         if (c.follows)
-            setButtonIconFollowsTextColour (button);
+            changeStyle (button, [] (ButtonStyle& s) { s.iconFollowsTextColour = true; });
 
         const auto expected = paint (20, 20,
                                      [&] (juce::Graphics& g) {

@@ -8,6 +8,7 @@
 #include "Processor/UserPresets.h"
 
 #include "ControlTestSupport.h"
+#include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
 #include "LookTestImages.h"
 #include "ParameterValues.h"
@@ -60,7 +61,7 @@ struct EditorTest : AppDataTest
     std::unique_ptr<TestEditor> makeEditor()
     {
         auto made = std::make_unique<TestEditor> (processor, unreachableManifestUrl());
-        made->getHistory().isMouseButtonDown = [this] { return mouseHeld; };
+        EditorTestAccess (*made).history.isMouseButtonDown = [this] { return mouseHeld; };
         return made;
     }
 
@@ -81,9 +82,9 @@ bool hasPointingHand (juce::Component& component)
 TEST_F (EditorTest, EveryChildHasItsBoundsAtTheFixedSize)
 {
     auto editor = makeEditor();
-    auto& e = *editor;
-    EXPECT_EQ (e.getBounds(), Rect (0, 0, 480, 270));
-    EXPECT_FALSE (e.isResizable());
+    EditorTestAccess e (*editor);
+    EXPECT_EQ (e.editor.getBounds(), Rect (0, 0, 480, 270));
+    EXPECT_FALSE (e.editor.isResizable());
 
     struct Case
     {
@@ -125,7 +126,7 @@ TEST_F (EditorTest, EveryChildHasItsBoundsAtTheFixedSize)
     for (const auto& c : closed)
         EXPECT_EQ (c.child.getBounds(), c.bounds) << c.child.getTitle() << " " << c.child.getName();
 
-    e.getCurrentPreset().setPresetBrowserOpen (true);
+    e.currentPreset.setPresetBrowserOpen (true);
 
     const Case open[] = {
         { e.savePresetButton, { 339, 73, 20, 20 } },   { e.savePresetAsButton, { 363, 73, 20, 20 } },
@@ -141,7 +142,7 @@ TEST_F (EditorTest, EveryChildHasItsBoundsAtTheFixedSize)
 TEST_F (EditorTest, TheBrowserTakesThePlaceOfTheParameterControlsAndEscapeClosesIt)
 {
     auto editor = makeEditor();
-    auto& e = *editor;
+    EditorTestAccess e (*editor);
     const std::initializer_list<juce::Component*> parameters{ &e.divisionStrip, &e.feelStrip,    &e.densitySlider,
                                                               &e.leapSlider,    &e.rhythmSlider, &e.oscillatorStrip,
                                                               &e.cutoffSlider,  &e.decaySlider,  &e.volumeSlider };
@@ -165,18 +166,19 @@ TEST_F (EditorTest, TheBrowserTakesThePlaceOfTheParameterControlsAndEscapeCloses
     expectShown (true);
 
     // Row buttons stay above the panel header they sit on.
-    EXPECT_GT (e.getIndexOfChildComponent (&e.closeBrowserButton), e.getIndexOfChildComponent (&e.panelHeader));
+    EXPECT_GT (e.editor.getIndexOfChildComponent (&e.closeBrowserButton),
+               e.editor.getIndexOfChildComponent (&e.panelHeader));
 
     for (const auto& key :
          { juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0),
            juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0),
            juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0), juce::KeyPress ('a') })
-        EXPECT_FALSE (e.keyPressed (key));
+        EXPECT_FALSE (e.editor.keyPressed (key));
 
     expectShown (true);
-    EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (e.editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     expectShown (false);
-    EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))) << "nothing to close";
+    EXPECT_FALSE (e.editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))) << "nothing to close";
 }
 
 TEST_F (EditorTest, TheBrowserOpensWithTheCurrentPresetInView)
@@ -204,13 +206,14 @@ TEST_F (EditorTest, TheBrowserOpensWithTheCurrentPresetInView)
     {
         processor.forceLoadFactoryPreset (c.factoryIndex);
         auto editor = makeEditor();
-        auto& browser = editor->presetBrowser;
+        EditorTestAccess parts (*editor);
+        auto& browser = parts.presetBrowser;
 
         // Loaded while the browser is closed, so the list has never had a size.
         if (c.userPresetId != nullptr)
-            editor->getCurrentPreset().loadUserPreset (c.userPresetId);
+            parts.currentPreset.loadUserPreset (c.userPresetId);
 
-        editor->browserButton.onClick();
+        parts.browserButton.onClick();
         const auto view = browser.listBox.getViewport()->getViewArea();
         ASSERT_GT (view.getHeight(), 4 * MiniPresetBrowser::rowHeight) << c.current;
 
@@ -232,104 +235,130 @@ TEST_F (EditorTest, AClickOnAUserPresetThatCannotBeLoadedSaysWhyInTheEditorsOwnD
     ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "user.x", "Hollow", written));
     ASSERT_TRUE (written.replaceWithText ("<Mivo1Preset id=\"user.x\" name=\"Hollow\"/>"));
     auto editor = makeEditor();
-    editor->browserButton.onClick();
+    EditorTestAccess parts (*editor);
+    parts.browserButton.onClick();
 
-    editor->presetBrowser.onUserPresetChosen ("user.x");
+    parts.presetBrowser.onUserPresetChosen ("user.x");
 
-    ASSERT_TRUE (editor->modal.isVisible());
-    const auto& page = editor->modal.getPage();
+    ASSERT_TRUE (parts.modal.isVisible());
+    const auto& page = parts.modal.getPage();
     EXPECT_EQ (page.title, "Could Not Load Preset");
     EXPECT_EQ (page.message, "The file of \"Hollow\" holds no preset values.");
     ASSERT_EQ (page.buttons.size(), 1);
     EXPECT_EQ (page.buttons[0].text, "OK");
-    EXPECT_FALSE (editor->getCurrentPreset().isUserPreset());
+    EXPECT_FALSE (parts.currentPreset.isUserPreset());
 
-    EXPECT_TRUE (editor->modal.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-    EXPECT_FALSE (editor->modal.isVisible());
+    EXPECT_TRUE (parts.modal.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_FALSE (parts.modal.isVisible());
 }
 
-TEST_F (EditorTest, ButtonsAreBuiltWithTheirTextsIconsRolesColoursTooltipsAndCursors)
+TEST_F (EditorTest, EveryButtonDrawsItsIconShowsItsTooltipAndActs)
 {
     auto editor = makeEditor();
-    auto& e = *editor;
+    EditorTestAccess e (*editor);
     const juce::uint32 clear = 0x00000000, white90 = 0xe6ffffff, white85 = 0xd9ffffff, accent = 0xff5cdcff;
+    using R = ButtonRole;
 
     struct Case
     {
         juce::TextButton& button;
         const char* text;
         const char* icon;
-        const char* role;
+        ButtonRole role;
         bool chromeless;
-        float size; // 0: not set
+        float size;
         juce::uint32 textOff, textOn;
         const char* tooltip;
         bool pointingHand;
     };
 
     const Case cases[] = {
-        { e.prevPresetButton, "", "chevron-left", "standard", false, 7, white90, white90, "Previous preset.", true },
-        { e.nextPresetButton, "", "chevron-right", "standard", false, 7, white90, white90, "Next preset.", true },
-        { e.randomizeButton, "", "dices", "", true, 9, white85, accent,
+        { e.prevPresetButton, "", "chevron-left", R::standard, false, 7, white90, white90, "Previous preset.", true },
+        { e.nextPresetButton, "", "chevron-right", R::standard, false, 7, white90, white90, "Next preset.", true },
+        { e.randomizeButton, "", "dices", R::standard, true, 9, white85, accent,
           "Randomize the in-scale dots on the current above or below map only.", true },
-        { e.newSeedButton, "", "shuffle", "", true, 9, white85, accent,
+        { e.newSeedButton, "", "shuffle", R::standard, true, 9, white85, accent,
           "New seed on these pads. The other map and dots are unchanged.", true },
-        { e.clearMapButton, "", "eraser", "", true, 9, white85, accent,
+        { e.clearMapButton, "", "eraser", R::standard, true, 9, white85, accent,
           "Clear dots on the current map only. The other map is unchanged.", true },
-        { e.scaleButton, "", "list-music", "", true, 9, white85, accent, "Scale: Chromatic.", true },
-        { e.helpButton, "", "circle-help", "", true, 9, white85, accent, "How Mivo works.", true },
-        { e.midiDragButton, "", "square-mouse-pointer", "", true, 9, white85, accent, "Hold a note to drag MIDI.",
-          false },
-        { e.undoButton, "", "undo-2", "standard", false, 9, white85, accent, "Undo the last edit.", false },
-        { e.redoButton, "", "redo-2", "standard", false, 9, white85, accent, "Redo the last edit.", false },
-        { e.aboveBelowToggle, "", "chevron-up", "standard", true, 9, white85, accent, "Pitches above the held note",
+        { e.scaleButton, "", "list-music", R::standard, true, 9, white85, accent, "Scale: Chromatic.", true },
+        { e.helpButton, "", "circle-help", R::standard, true, 9, white85, accent, "How Mivo works.", true },
+        { e.midiDragButton, "", "square-mouse-pointer", R::standard, true, 9, white85, accent,
+          "Hold a note to drag MIDI.", false },
+        { e.undoButton, "", "undo-2", R::standard, false, 9, white85, accent, "Undo the last edit.", false },
+        { e.redoButton, "", "redo-2", R::standard, false, 9, white85, accent, "Redo the last edit.", false },
+        { e.aboveBelowToggle, "", "chevron-up", R::standard, true, 9, white85, accent, "Pitches above the held note",
           true },
-        { e.initButton, "Init", "", "standard", false, 0, white90, accent, "Load the Default preset.", true },
-        { e.browserButton, "Browser", "folder-search", "standard", true, 9, white90, white90,
+        { e.initButton, "Init", "", R::standard, false, 12, white90, accent, "Load the Default preset.", true },
+        { e.browserButton, "Browser", "folder-search", R::standard, true, 9, white90, white90,
           "Open the preset browser.", true },
-        { e.savePresetButton, "", "save", "standard", true, 9, white90, accent, "Save over this preset.", true },
-        { e.savePresetAsButton, "", "save-plus", "standard", true, 9, white90, accent, "Save a new preset.", true },
-        { e.renamePresetButton, "", "pencil", "standard", true, 9, white90, accent, "Rename this preset.", true },
-        { e.deletePresetButton, "", "trash-2", "destructive", true, 9, white90, accent, "Delete this preset.", true },
-        { e.closeBrowserButton, "", "x", "standard", true, 9, white90, accent, "Close.", true },
+        { e.savePresetButton, "", "save", R::standard, true, 9, white90, accent, "Save over this preset.", true },
+        { e.savePresetAsButton, "", "save-plus", R::standard, true, 9, white90, accent, "Save a new preset.", true },
+        { e.renamePresetButton, "", "pencil", R::standard, true, 9, white90, accent, "Rename this preset.", true },
+        { e.deletePresetButton, "", "trash-2", R::destructive, true, 9, white90, accent, "Delete this preset.", true },
+        { e.closeBrowserButton, "", "x", R::standard, true, 9, white90, accent, "Close.", true },
     };
 
     for (const auto& c : cases)
     {
         auto& b = c.button;
+        const auto style = getButtonStyle (b);
         const auto name = juce::String (c.icon) + "/" + c.text;
         EXPECT_EQ (b.getButtonText(), c.text) << name;
-        EXPECT_EQ (getButtonIconName (b), c.icon) << name;
-        EXPECT_EQ (b.getProperties()["buttonRole"].toString(), c.role) << name;
-        EXPECT_EQ (getButtonFlag (b, buttonIconChromelessProperty(), false), c.chromeless) << name;
-
-        if (c.size > 0)
-        {
-            EXPECT_EQ (getButtonIconSize (b), c.size) << name;
-        }
-        else
-        {
-            EXPECT_FALSE (b.getProperties().contains (buttonIconSizeProperty())) << name;
-        }
+        EXPECT_EQ (style.icon, c.icon) << name;
+        EXPECT_EQ (style.role, c.role) << name;
+        EXPECT_EQ (style.chromeless, c.chromeless) << name;
+        EXPECT_EQ (style.iconSize, c.size) << name;
 
         EXPECT_EQ (b.findColour (juce::TextButton::buttonColourId).getARGB(), clear) << name;
         EXPECT_EQ (b.findColour (juce::TextButton::textColourOffId).getARGB(), c.textOff) << name;
         EXPECT_EQ (b.findColour (juce::TextButton::textColourOnId).getARGB(), c.textOn) << name;
 
         EXPECT_EQ (b.getTooltip(), c.tooltip) << name;
-
         EXPECT_EQ (hasPointingHand (b), c.pointingHand) << name;
+
+        // The drag button acts on a drag, every other one on a click.
+        EXPECT_EQ (b.onClick != nullptr, &b != &e.midiDragButton) << name;
+    }
+
+    // The browser's row buttons are laid out only while it is open.
+    e.currentPreset.setPresetBrowserOpen (true);
+
+    for (const auto& c : cases)
+    {
+        auto& b = c.button;
+        const auto name = juce::String (c.icon) + "/" + c.text;
+
+        if (! getButtonStyle (b).iconOnly)
+            continue;
+
+        // The icon resolves and draws inside its centred square, and a button with chrome draws its outline.
+        const auto image = LookTestImages::paint (b.getWidth(), b.getHeight(),
+                                                  [&] (juce::Graphics& g) { b.paintEntireComponent (g, true); });
+        const auto centre = b.getLocalBounds().toFloat().getCentre();
+        const auto square = juce::Rectangle<float> (c.size, c.size).withCentre (centre).getSmallestIntegerContainer();
+        // Inside the outline, whatever differs from the fill is the icon.
+        const auto fill = image.getPixelAt (2, 2);
+        const auto inside = b.getLocalBounds().reduced (2);
+        const auto lit = LookTestImages::boundsWhere (image.getClippedImage (inside),
+                                                      [fill] (juce::Colour pixel) { return pixel != fill; }) +
+                         inside.getPosition();
+        ASSERT_FALSE (lit.isEmpty()) << name;
+        EXPECT_TRUE (square.contains (lit)) << name << ": " << lit.toString() << " outside " << square.toString();
+        EXPECT_GE (lit.getWidth(), c.size / 2) << name;
+        EXPECT_EQ (image.getPixelAt (1, 1).getAlpha() > 0, ! c.chromeless) << name;
     }
 
     // Icon-only buttons, except the browser button whose icon follows its text.
-    EXPECT_FALSE (getButtonFlag (e.browserButton, buttonIconOnlyProperty(), true));
-    EXPECT_FALSE (getButtonFlag (e.browserButton, buttonIconBeforeTextProperty(), true));
-    EXPECT_TRUE (getButtonFlag (e.browserButton, buttonContentRightAlignProperty(), false));
-    EXPECT_EQ (getButtonIconSpacing (e.browserButton), 4.0f);
-    EXPECT_EQ (getButtonFontSize (e.browserButton), 10.0f);
+    const auto browserStyle = getButtonStyle (e.browserButton);
+    EXPECT_FALSE (browserStyle.iconOnly);
+    EXPECT_FALSE (browserStyle.iconBeforeText);
+    EXPECT_TRUE (browserStyle.contentRightAlign);
+    EXPECT_EQ (browserStyle.iconSpacing, 4.0f);
+    EXPECT_EQ (browserStyle.fontSize, 10.0f);
     EXPECT_TRUE (e.browserButton.getClickingTogglesState());
-    EXPECT_TRUE (getButtonFlag (e.undoButton, buttonIconOnlyProperty(), false));
-    EXPECT_TRUE (getButtonFlag (e.scaleButton, buttonIconFollowsTextColourProperty(), false));
+    EXPECT_TRUE (getButtonStyle (e.undoButton).iconOnly);
+    EXPECT_TRUE (getButtonStyle (e.scaleButton).iconFollowsTextColour);
 
     EXPECT_EQ (e.presetLabel.getName(), "presetLabel");
     EXPECT_EQ (e.presetLabel.findColour (juce::Label::textColourId).getARGB(), 0xd95cdcffu);
@@ -341,7 +370,7 @@ TEST_F (EditorTest, ButtonsAreBuiltWithTheirTextsIconsRolesColoursTooltipsAndCur
 TEST_F (EditorTest, ChildrenAreStackedInTheOrderTheyWereAddedUnderTheDialogAndHoverHelp)
 {
     auto editor = makeEditor();
-    auto& e = *editor;
+    EditorTestAccess e (*editor);
     const std::vector<juce::Component*> panelHeaderButtons{ &e.browserButton,      &e.savePresetButton,
                                                             &e.savePresetAsButton, &e.renamePresetButton,
                                                             &e.deletePresetButton, &e.closeBrowserButton };
@@ -361,28 +390,28 @@ TEST_F (EditorTest, ChildrenAreStackedInTheOrderTheyWereAddedUnderTheDialogAndHo
     const auto check = [&]
     {
         std::vector<juce::Component*> rest;
-        for (auto* child : e.getChildren())
+        for (auto* child : e.editor.getChildren())
             if (std::find (panelHeaderButtons.begin(), panelHeaderButtons.end(), child) == panelHeaderButtons.end())
                 rest.push_back (child);
 
         EXPECT_EQ (rest, others);
-        EXPECT_EQ (e.getNumChildComponents(), (int) (others.size() + panelHeaderButtons.size()));
+        EXPECT_EQ (e.editor.getNumChildComponents(), (int) (others.size() + panelHeaderButtons.size()));
 
         // The buttons shown on the panel header are brought above it, never above the dialog.
         for (auto* button : panelHeaderButtons)
         {
             if (button->isVisible())
             {
-                const auto index = e.getIndexOfChildComponent (button);
-                EXPECT_TRUE (index > e.getIndexOfChildComponent (&e.panelHeader) &&
-                             index < e.getIndexOfChildComponent (&e.modal))
+                const auto index = e.editor.getIndexOfChildComponent (button);
+                EXPECT_TRUE (index > e.editor.getIndexOfChildComponent (&e.panelHeader) &&
+                             index < e.editor.getIndexOfChildComponent (&e.modal))
                     << button->getTitle();
             }
         }
     };
 
     check();
-    e.getCurrentPreset().setPresetBrowserOpen (true);
+    e.currentPreset.setPresetBrowserOpen (true);
     check();
 
     EXPECT_FALSE (e.modal.isVisible());
@@ -414,7 +443,8 @@ TEST_F (EditorTest, PaintsTheBackgroundAndThreePanelBoxes)
 TEST_F (EditorTest, MidiDragButtonShowsWhetherThereIsAPhraseToDrag)
 {
     auto editor = makeEditor();
-    auto& drag = editor->midiDragButton;
+    EditorTestAccess parts (*editor);
+    auto& drag = parts.midiDragButton;
 
     struct Expected
     {
@@ -463,14 +493,15 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
     const Case cases[] = {
         { "tick", [] (TestEditor& e) { e.timerCallback(); } },
         { "asynchronous update", [] (TestEditor& e) { e.handleAsyncUpdate(); } },
-        { "grid tick", [] (TestEditor& e) { e.gridPanel.onPlaybackTick(); } },
+        { "grid tick", [] (TestEditor& e) { EditorTestAccess (e).gridPanel.onPlaybackTick(); } },
     };
 
     for (const auto& c : cases)
     {
         processor.forceLoadFactoryPreset (0);
         auto editor = makeEditor();
-        auto& history = editor->getHistory();
+        EditorTestAccess parts (*editor);
+        auto& history = parts.history;
 
         history.noteUserEdit();
         setRealValue (processor, ParameterIds::leap, 0.9f);
@@ -485,20 +516,21 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
         EXPECT_FALSE (history.canUndo() || history.canRedo()) << c.trigger;
         EXPECT_FALSE (history.isEditPending()) << c.trigger;
         EXPECT_EQ (history.getLastSnapshot().presetIndex, 9) << c.trigger;
-        EXPECT_FALSE (editor->undoButton.isEnabled()) << c.trigger;
-        EXPECT_EQ (editor->presetLabel.getText(), getFactoryPresetName (9)) << c.trigger;
+        EXPECT_FALSE (parts.undoButton.isEnabled()) << c.trigger;
+        EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (9)) << c.trigger;
     }
 
     // Hidden, the tick looks at nothing; shown again, it finds the restore.
     processor.forceLoadFactoryPreset (0);
     auto editor = makeEditor();
+    EditorTestAccess parts (*editor);
     editor->onScreen = false;
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     editor->timerCallback();
-    EXPECT_EQ (editor->getHistory().getLastSnapshot().presetIndex, 0);
+    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 0);
     editor->onScreen = true;
     editor->timerCallback();
-    EXPECT_EQ (editor->getHistory().getLastSnapshot().presetIndex, 9);
+    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 9);
 }
 
 // A host may add the editor to its window before that window is on screen, and then shows the window without a call
@@ -512,16 +544,16 @@ TEST_F (EditorTest, TheTickRunsOnceTheHostsWindowShowsAfterTheEditorWasAddedToIt
     limits.watchdogDelayMs = 60000;
 
     TestEditor editor (processor, silentServer.url(), limits);
-    ASSERT_TRUE (editor.getUpdateCheck().isInFlight());
+    const auto& updateCheck = EditorTestAccess (editor).updateCheck;
+    ASSERT_TRUE (updateCheck.isInFlight());
     juce::Component hostWindow;
     editor.onScreen = false;
     hostWindow.addAndMakeVisible (editor);
     editor.onScreen = true;
 
     // Only the tick's sweep fails a request that is past its deadline while its server stays silent.
-    EXPECT_TRUE (
-        RequestTestSupport::pumpMessagesUntil ([&] { return editor.getUpdateCheck().getFailureCount() == 1; }, 5000));
-    EXPECT_FALSE (editor.getUpdateCheck().isInFlight());
+    EXPECT_TRUE (RequestTestSupport::pumpMessagesUntil ([&] { return updateCheck.getFailureCount() == 1; }, 5000));
+    EXPECT_FALSE (updateCheck.isInFlight());
 }
 
 // The toggle keeps the picture it last painted, as a window does, so a change that never asks for a repaint shows.
@@ -529,7 +561,8 @@ TEST_F (EditorTest, TheAboveBelowToggleShowsEveryChangeOfDirectionAtOnce)
 {
     processor.forceLoadFactoryPreset (12);
     auto editor = makeEditor();
-    auto& toggle = editor->aboveBelowToggle;
+    EditorTestAccess parts (*editor);
+    auto& toggle = parts.aboveBelowToggle;
     toggle.setBufferedToImage (true);
     const auto shown = [&] { return editor->createComponentSnapshot (toggle.getBounds()); };
 
@@ -542,8 +575,8 @@ TEST_F (EditorTest, TheAboveBelowToggleShowsEveryChangeOfDirectionAtOnce)
 
     const Case cases[] = {
         { "host program change to a below preset", [&] { processor.setCurrentProgram (13); }, 1 },
-        { "step back to an above preset", [&] { editor->prevPresetButton.onClick(); }, 0 },
-        { "undo of that step", [&] { editor->undoButton.onClick(); }, 1 },
+        { "step back to an above preset", [&] { parts.prevPresetButton.onClick(); }, 0 },
+        { "undo of that step", [&] { parts.undoButton.onClick(); }, 1 },
     };
 
     for (const auto& c : cases)
@@ -563,29 +596,31 @@ TEST_F (EditorTest, TheAboveBelowToggleShowsEveryChangeOfDirectionAtOnce)
 TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)
 {
     auto editor = makeEditor();
-    auto& history = editor->getHistory();
+    EditorTestAccess parts (*editor);
+    auto& history = parts.history;
 
     setRealValue (processor, ParameterIds::density, 0.8f);
     runMessageLoop (50);
     EXPECT_FALSE (history.canUndo());
     EXPECT_NEAR (history.getLastSnapshot().values[2], 0.8f, 1e-6);
-    EXPECT_EQ (editor->presetLabel.getText(), "Default (edited)");
+    EXPECT_EQ (parts.presetLabel.getText(), "Default (edited)");
 
-    editor->densitySlider.onUserEdit();
+    parts.densitySlider.onUserEdit();
     setRealValue (processor, ParameterIds::density, 0.1f);
     history.commitPendingEdit();
-    editor->undoButton.onClick();
+    parts.undoButton.onClick();
     EXPECT_NEAR (realValue (processor, ParameterIds::density), 0.8f, 1e-6);
-    EXPECT_TRUE (editor->redoButton.isEnabled());
-    EXPECT_TRUE (hasPointingHand (editor->redoButton));
-    EXPECT_FALSE (hasPointingHand (editor->undoButton));
+    EXPECT_TRUE (parts.redoButton.isEnabled());
+    EXPECT_TRUE (hasPointingHand (parts.redoButton));
+    EXPECT_FALSE (hasPointingHand (parts.undoButton));
 }
 
 TEST_F (EditorTest, AHostProgramChangeMakesThatFactoryPresetCurrentWithoutAStep)
 {
     auto editor = makeEditor();
+    EditorTestAccess parts (*editor);
     processor.setUserPresetIdentity ("user.x", "Mine");
-    editor->getCurrentPreset().refreshSavedBaseline(); // no such file: stays factory
+    parts.currentPreset.refreshSavedBaseline(); // no such file: stays factory
     processor.setUserPresetIdentity ("user.x", "Mine");
 
     processor.setCurrentProgram (6);
@@ -593,51 +628,53 @@ TEST_F (EditorTest, AHostProgramChangeMakesThatFactoryPresetCurrentWithoutAStep)
 
     juce::String id, name;
     EXPECT_FALSE (processor.getUserPresetIdentity (id, name)) << "the editor drops the identity in the processor too";
-    EXPECT_EQ (editor->presetLabel.getText(), getFactoryPresetName (6));
-    EXPECT_FALSE (editor->getHistory().canUndo());
-    EXPECT_EQ (editor->getHistory().getLastSnapshot().presetIndex, 6);
+    EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (6));
+    EXPECT_FALSE (parts.history.canUndo());
+    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 6);
 }
 
 TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
 {
     auto editor = makeEditor();
-    auto& preset = editor->getCurrentPreset();
-    editor->densitySlider.onUserEdit();
+    EditorTestAccess parts (*editor);
+    auto& preset = parts.currentPreset;
+    parts.densitySlider.onUserEdit();
     setRealValue (processor, ParameterIds::density, 0.7f);
 
     preset.selectFactoryPreset (11);
     EXPECT_EQ (processor.getCurrentProgram(), 11);
-    EXPECT_EQ (editor->presetLabel.getText(), getFactoryPresetName (11));
+    EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (11));
 
-    editor->undoButton.onClick();
+    parts.undoButton.onClick();
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (editor->presetLabel.getText(), "Default (edited)");
+    EXPECT_EQ (parts.presetLabel.getText(), "Default (edited)");
     EXPECT_NEAR (realValue (processor, ParameterIds::density), 0.7f, 1e-6);
 
-    editor->redoButton.onClick();
+    parts.redoButton.onClick();
     EXPECT_EQ (processor.getCurrentProgram(), 11);
     EXPECT_EQ (processor.getSeed(), getFactoryPreset (11).seed);
-    EXPECT_EQ (editor->presetLabel.getText(), getFactoryPresetName (11));
-    EXPECT_EQ (editor->getHistory().getUndoStack().size(), 2u);
+    EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (11));
+    EXPECT_EQ (parts.history.getUndoStack().size(), 2u);
 }
 
 TEST_F (EditorTest, ClearingTheBelowMapLeavesTheRestAndUndoBringsItsPadsBack)
 {
     auto editor = makeEditor();
+    EditorTestAccess parts (*editor);
     const PadMask below = 0b1000000100001, above = 0b1001;
     processor.setGridDirection (1);
     processor.setBelowGridMask (below);
     processor.setAboveGridMask (above);
     processor.setSeed (4242);
     // Only the editor changes these; here the test did, so the editor takes them as they are.
-    editor->getHistory().forgetAll();
+    parts.history.forgetAll();
 
-    editor->clearMapButton.onClick();
+    parts.clearMapButton.onClick();
     EXPECT_EQ (processor.getBelowGridMask(), PadMasks::rootPad);
     EXPECT_EQ (processor.getAboveGridMask(), above);
     EXPECT_EQ (processor.getSeed(), 4242);
 
-    editor->undoButton.onClick();
+    parts.undoButton.onClick();
     EXPECT_EQ (processor.getBelowGridMask(), below);
     EXPECT_EQ (processor.getAboveGridMask(), above);
     EXPECT_EQ (processor.getSeed(), 4242);
@@ -647,8 +684,9 @@ TEST_F (EditorTest, ClearingTheBelowMapLeavesTheRestAndUndoBringsItsPadsBack)
 TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
 {
     auto editor = makeEditor();
-    auto& slider = editor->densitySlider;
-    auto& history = editor->getHistory();
+    EditorTestAccess parts (*editor);
+    auto& slider = parts.densitySlider;
+    auto& history = parts.history;
     const auto start = realValue (processor, ParameterIds::density);
 
     mouseHeld = true;
@@ -665,7 +703,7 @@ TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
 
     EXPECT_TRUE (history.isEditPending());
     EXPECT_FALSE (history.canUndo()) << "nothing is committed while the button is held";
-    EXPECT_EQ (editor->presetLabel.getText(), "Default (edited)");
+    EXPECT_EQ (parts.presetLabel.getText(), "Default (edited)");
 
     mouseHeld = false;
     slider.mouseUp (mouseAt (slider, juce::Point<int> (90, 20), SyntheticMouse::noButton));
@@ -685,7 +723,8 @@ TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
 TEST_F (EditorTest, ArrowKeysOnAnOptionStripNoteAnEditUnlessAModifierIsHeld)
 {
     auto editor = makeEditor();
-    auto& history = editor->getHistory();
+    EditorTestAccess parts (*editor);
+    auto& history = parts.history;
 
     struct Case
     {
@@ -695,13 +734,12 @@ TEST_F (EditorTest, ArrowKeysOnAnOptionStripNoteAnEditUnlessAModifierIsHeld)
     };
 
     const Case cases[] = {
-        { &editor->divisionStrip, juce::KeyPress (juce::KeyPress::rightKey), true },
-        { &editor->feelStrip, juce::KeyPress (juce::KeyPress::spaceKey), true },
-        { &editor->oscillatorStrip, juce::KeyPress (juce::KeyPress::returnKey), true },
-        { &editor->oscillatorStrip, juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0),
-          false },
-        { &editor->divisionStrip, juce::KeyPress ('x'), false },
-        { &editor->densitySlider, juce::KeyPress (juce::KeyPress::leftKey), false },
+        { &parts.divisionStrip, juce::KeyPress (juce::KeyPress::rightKey), true },
+        { &parts.feelStrip, juce::KeyPress (juce::KeyPress::spaceKey), true },
+        { &parts.oscillatorStrip, juce::KeyPress (juce::KeyPress::returnKey), true },
+        { &parts.oscillatorStrip, juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0), false },
+        { &parts.divisionStrip, juce::KeyPress ('x'), false },
+        { &parts.densitySlider, juce::KeyPress (juce::KeyPress::leftKey), false },
     };
 
     for (const auto& c : cases)
@@ -715,7 +753,8 @@ TEST_F (EditorTest, ArrowKeysOnAnOptionStripNoteAnEditUnlessAModifierIsHeld)
 TEST_F (EditorTest, ADialogThatFollowsAnotherKeepsTheControlsDisabledUntilItCloses)
 {
     auto editor = makeEditor();
-    auto& modal = editor->modal;
+    EditorTestAccess parts (*editor);
+    auto& modal = parts.modal;
 
     DialogPageSpec second;
     second.title = "Save As";
@@ -726,32 +765,32 @@ TEST_F (EditorTest, ADialogThatFollowsAnotherKeepsTheControlsDisabledUntilItClos
     first.buttons.add ({ "OK", 1 });
 
     modal.showPage (first, [&] (int, const juce::StringPairArray&) { modal.showPage (second, {}); });
-    EXPECT_FALSE (editor->prevPresetButton.isEnabled());
+    EXPECT_FALSE (parts.prevPresetButton.isEnabled());
 
     // While the page shows, an edit is recorded: the undo button must show it once the dialogs are gone.
-    editor->densitySlider.onUserEdit();
+    parts.densitySlider.onUserEdit();
     setRealValue (processor, ParameterIds::density, 0.3f);
-    editor->getHistory().commitPendingEdit();
+    parts.history.commitPendingEdit();
 
     modal.closeWithResult (1);
     ASSERT_TRUE (modal.isVisible());
     EXPECT_EQ (modal.getPage().title, "Save As");
-    for (auto* control : std::initializer_list<juce::Component*>{ &editor->prevPresetButton, &editor->gridPanel,
-                                                                  &editor->densitySlider, &editor->initButton })
+    for (auto* control : std::initializer_list<juce::Component*>{ &parts.prevPresetButton, &parts.gridPanel,
+                                                                  &parts.densitySlider, &parts.initButton })
         EXPECT_FALSE (control->isEnabled()) << "re-enabled under the second page";
 
     modal.closeWithResult (1);
-    EXPECT_TRUE (editor->prevPresetButton.isEnabled());
-    EXPECT_TRUE (editor->gridPanel.isEnabled());
-    EXPECT_TRUE (editor->undoButton.isEnabled());
-    EXPECT_FALSE (editor->redoButton.isEnabled());
+    EXPECT_TRUE (parts.prevPresetButton.isEnabled());
+    EXPECT_TRUE (parts.gridPanel.isEnabled());
+    EXPECT_TRUE (parts.undoButton.isEnabled());
+    EXPECT_FALSE (parts.redoButton.isEnabled());
 }
 
 TEST_F (EditorTest, EveryWiredControlReachesItsAction)
 {
     auto editor = makeEditor();
-    auto& e = *editor;
-    auto& history = e.getHistory();
+    EditorTestAccess e (*editor);
+    auto& history = e.history;
     const auto closeDialog = [&]
     {
         e.modal.dismiss();
@@ -791,7 +830,7 @@ TEST_F (EditorTest, EveryWiredControlReachesItsAction)
     closeDialog();
 
     e.header.onMenuClicked();
-    EXPECT_TRUE (e.getInfoDialogs().isInfoPageShowing());
+    EXPECT_TRUE (e.infoDialogs.isInfoPageShowing());
     closeDialog();
 
     EXPECT_EQ (e.midiDragButton.phraseFileProvider().getFullPathName(), "") << "no key held, no file";
@@ -807,7 +846,7 @@ TEST_F (EditorTest, EveryWiredControlReachesItsAction)
     EXPECT_TRUE (e.savePresetButton.isEnabled()) << "a user preset is current once the page has closed";
 
     setRealValue (processor, ParameterIds::density, 0.1f);
-    e.refreshFromProcessor();
+    e.editor.refreshFromProcessor();
     ASSERT_EQ (e.presetLabel.getText(), "Wired (edited)");
     e.savePresetButton.onClick();
     EXPECT_EQ (e.presetLabel.getText(), "Wired");
@@ -823,7 +862,8 @@ TEST_F (EditorTest, EveryWiredControlReachesItsAction)
 TEST_F (EditorTest, TheScaleButtonsIconShowsWhetherAScaleLimitsThePads)
 {
     auto editor = makeEditor();
-    auto& button = editor->scaleButton;
+    EditorTestAccess parts (*editor);
+    auto& button = parts.scaleButton;
 
     const auto expectIconIn = [&] (juce::Colour colour)
     {

@@ -1,6 +1,7 @@
 #include "Editor/EditorComponent.h"
 #include "Processor/ParameterLayout.h"
 
+#include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhilePlayingLeavesNothingBeh
     {
         auto editor = std::make_unique<EditorComponent> (processor, unreachableManifestUrl());
         runMessageLoop (3);
-        editor->densitySlider.onUserEdit();
+        EditorTestAccess (*editor).densitySlider.onUserEdit();
         editor.reset();
         runMessageLoop (1);
     };

@@ -278,8 +278,8 @@ TEST_F (EmbeddedModalTest, ButtonsSitRightAlignedAtTheFootOfTheCardWithTheirRole
     EXPECT_EQ (buttons[0]->getY(), card.getBottom() - 44);
     EXPECT_EQ (buttons[0]->getHeight(), 28);
     EXPECT_GE (buttons[0]->getWidth(), 64);
-    EXPECT_FALSE (buttons[0]->getProperties().contains ("buttonRole"));
-    EXPECT_EQ (buttons[1]->getProperties()["buttonRole"].toString(), "destructive");
+    EXPECT_EQ (getButtonStyle (*buttons[0]).role, ButtonRole::standard);
+    EXPECT_EQ (getButtonStyle (*buttons[1]).role, ButtonRole::destructive);
 }
 
 TEST_F (EmbeddedModalTest, ButtonsThatDoNotFitShareTheColumnEquallyButNeverBelow64)

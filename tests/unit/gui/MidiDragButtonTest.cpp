@@ -13,7 +13,7 @@ namespace
 struct MidiDragButtonTest : ::testing::Test
 {
     juce::TemporaryFile phraseFile{ ".mid" };
-    MidiDragButton button;
+    MidiDragButton button{ 12.0f };
     int providerCalls = 0;
     juce::File providedFile = phraseFile.getFile();
     bool dragAccepted = true;
@@ -53,10 +53,11 @@ TEST_F (MidiDragButtonTest, IsAChromelessIconButtonWithItsHelpText)
     EXPECT_EQ (button.getWidth(), 20);
     EXPECT_EQ (button.getHeight(), 20);
     EXPECT_TRUE (button.getButtonText().isEmpty());
-    EXPECT_EQ (getButtonIconName (button), "square-mouse-pointer");
-    EXPECT_TRUE (getButtonFlag (button, buttonIconOnlyProperty(), false));
-    EXPECT_TRUE (getButtonFlag (button, buttonIconChromelessProperty(), false));
-    EXPECT_EQ (getButtonIconSize (button), 12.0f);
+    const auto style = getButtonStyle (button);
+    EXPECT_EQ (style.icon, "square-mouse-pointer");
+    EXPECT_TRUE (style.iconOnly);
+    EXPECT_TRUE (style.chromeless);
+    EXPECT_EQ (style.iconSize, 12.0f);
     EXPECT_EQ (button.findColour (juce::TextButton::textColourOffId).getARGB(), 0xd9ffffffu);
     EXPECT_EQ (button.findColour (juce::TextButton::textColourOnId).getARGB(), 0xff5cdcffu);
     EXPECT_EQ (button.getTooltip(), "Drag out the current phrase as MIDI.");

@@ -154,7 +154,7 @@ struct PadMapActionsTest : ::testing::Test
         { log.add ("push " + juce::String (record ? "true " : "false ") + state()); };
         hooks.noteUserEdit = [this] { log.add ("edit " + state()); };
         hooks.updatePresetLabel = [this] { log.add ("label, current pad " + juce::String (grid.getCurrentPad())); };
-        hooks.refreshFromProcessor = [this] { log.add ("refresh, toggle " + getButtonIconName (aboveBelowToggle)); };
+        hooks.refreshFromProcessor = [this] { log.add ("refresh, toggle " + getButtonStyle (aboveBelowToggle).icon); };
         hooks.resetCachedDirection = [this] { log.add ("cached direction reset"); };
 
         auto made = std::make_unique<PadMapActions> (processor, grid, modal, scaleButton, aboveBelowToggle, hooks);
@@ -349,7 +349,7 @@ TEST_F (PadMapActionsTest, OneStepActionsChangeTheStateBetweenBeginAndOneRecorde
         EXPECT_EQ (log[1], "push true " + state()) << c.name;
         EXPECT_NE (state(), before) << c.name;
         EXPECT_EQ (log[2], "label, current pad -1") << c.name << ": the play animation is reset first";
-        EXPECT_EQ (log[3], "refresh, toggle " + getButtonIconName (aboveBelowToggle)) << c.name;
+        EXPECT_EQ (log[3], "refresh, toggle " + getButtonStyle (aboveBelowToggle).icon) << c.name;
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F (PadMapActionsTest, ToggleNotesTheEditBeforeTheFlipThenFlashesAndRefreshe
 
     actions->toggleAboveBelow();
     EXPECT_EQ (processor.getGridDirection(), 0);
-    EXPECT_EQ (getButtonIconName (aboveBelowToggle), "chevron-up");
+    EXPECT_EQ (getButtonStyle (aboveBelowToggle).icon, "chevron-up");
 }
 
 TEST_F (PadMapActionsTest, ToggleShowsTheActiveMapInIconTooltipAndTitle)
@@ -391,9 +391,9 @@ TEST_F (PadMapActionsTest, ToggleShowsTheActiveMapInIconTooltipAndTitle)
         processor.setGridDirection (c.direction);
         actions->updateAboveBelowToggle();
 
-        EXPECT_EQ (getButtonIconName (aboveBelowToggle), c.icon);
-        EXPECT_TRUE (getButtonFlag (aboveBelowToggle, buttonIconOnlyProperty(), false));
-        EXPECT_TRUE (getButtonFlag (aboveBelowToggle, buttonIconBeforeTextProperty(), false));
+        EXPECT_EQ (getButtonStyle (aboveBelowToggle).icon, c.icon);
+        EXPECT_TRUE (getButtonStyle (aboveBelowToggle).iconOnly);
+        EXPECT_TRUE (getButtonStyle (aboveBelowToggle).iconBeforeText);
         EXPECT_EQ (aboveBelowToggle.getTooltip(), c.text);
         EXPECT_EQ (aboveBelowToggle.getTitle(), c.text);
     }
@@ -468,7 +468,7 @@ TEST_F (PadMapActionsTest, ChoosingAScaleNotesTheEditRefreshesTheEditorAndCloses
     clickCell (*shownPicker(), 3);
 
     EXPECT_EQ (processor.getScaleIndex(), 3);
-    EXPECT_EQ (log, juce::StringArray ("edit " + state(), "refresh, toggle " + getButtonIconName (aboveBelowToggle),
+    EXPECT_EQ (log, juce::StringArray ("edit " + state(), "refresh, toggle " + getButtonStyle (aboveBelowToggle).icon,
                                        "label, current pad -1"));
     EXPECT_EQ (scaleButton.getTooltip(), "Scale: Dorian.");
     EXPECT_FALSE (modal.isVisible());
