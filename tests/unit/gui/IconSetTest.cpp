@@ -28,7 +28,7 @@ juce::Image paintIcon (const juce::String& name, juce::Colour colour = juce::Col
 void addButtonIcons (juce::Component& component, juce::StringArray& names)
 {
     if (auto* button = dynamic_cast<juce::Button*> (&component))
-        names.addIfNotAlreadyThere (getButtonIconName (*button));
+        names.addIfNotAlreadyThere (getButtonStyle (*button).icon);
 
     for (auto* child : component.getChildren())
         addButtonIcons (*child, names);
