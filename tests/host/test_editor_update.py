@@ -175,8 +175,12 @@ class UpdateThroughTheEditor(WindowTestCase):
         return self.answers()
 
     def blink_shots(self):
-        """Shots over a whole blink once the check came back: the badge's first showing, then the badge gone dark."""
-        shots = self.editor(*BADGE_SHOWS, f"await badge dark {HEADER} 5")
+        """Shots over a whole blink once the check came back: the badge's first showing, then the badge gone dark.
+
+        On a busy machine a shot may take as long as a blink, and a few in a row may all find the badge lit: the
+        wait for the dark one has room for many.
+        """
+        shots = self.editor(*BADGE_SHOWS, f"await badge dark {HEADER} 30")
         return [shots["badge"], shots["dark"]]
 
     def shots_after_the_answer(self):
