@@ -82,6 +82,24 @@ BAD_COMMAND_LINES = [
     (["editor", BUNDLE, "--action", "await a b 1,2,0,4 5"], "an area is X,Y,W,H in whole pixels"),
     (["editor", BUNDLE, "--action", "await a b 1,2,3,4 -1"], "await seconds must be a number from 0 to 3600"),
     (["editor", BUNDLE, "--action", "await a ../b 1,2,3,4 5"], "a shot name is letters, digits, - and _"),
+    (["editor", BUNDLE, "--action", "await-like a b 1,2,3 5"], "an area is X,Y,W,H in whole pixels"),
+    (["editor", BUNDLE, "--action", "await-like a b 1,2,3,4 -1"], "await-like seconds must be a number from 0 to 3600"),
+    (["editor", BUNDLE, "--action", "await-param Density 5"], "await-param needs NAME=VALUE, NAME<VALUE or NAME>VALUE"),
+    (["editor", BUNDLE, "--action", "await-param =0.5 5"], "await-param needs NAME=VALUE, NAME<VALUE or NAME>VALUE"),
+    (["editor", BUNDLE, "--action", "await-param Density>2 5"], "await-param value must be a number from 0 to 1"),
+    (["editor", BUNDLE, "--action", "await-param Density=0.5"], "needs seconds"),
+    (["editor", BUNDLE, "--action", "await-param Density=0.5 soon"], "await-param seconds must be a number from 0"),
+    (["editor", BUNDLE, "--action", "await-program two 5"], "await-program must be a whole number from 0 to 100000"),
+    (["editor", BUNDLE, "--action", "await-program 2"], "needs seconds"),
+    (["editor", BUNDLE, "--action", "await-program 2 -1"], "await-program seconds must be a number from 0 to 3600"),
+    (["editor", BUNDLE, "--action", "await-state userPresetId 5"], "await-state needs NAME=TEXT"),
+    (["editor", BUNDLE, "--action", "await-state =user 5"], "await-state needs NAME=TEXT"),
+    (["editor", BUNDLE, "--action", "await-state a$b=c 5"], "await-state needs NAME=TEXT"),
+    (["editor", BUNDLE, "--action", "await-state a=b"], "needs NAME=TEXT and seconds"),
+    (["editor", BUNDLE, "--action", "await-state a=b c 1e9"], "await-state seconds must be a number from 0 to 3600"),
+    (["editor", BUNDLE, "--action", "await-file 5"], "needs a path and seconds"),
+    (["editor", BUNDLE, "--action", "await-file /tmp/x later"], "await-file seconds must be a number from 0 to 3600"),
+    (["editor", BUNDLE, "--action", "await-no-file /tmp/x -1"], "await-no-file seconds must be a number from 0"),
     (["editor", BUNDLE, "--action", "key ctrl+$(id)"], "a key is a key name"),
     (["editor", BUNDLE, "--action", "type"], "needs a text"),
     (["editor", BUNDLE, "--action", "set Density"], "set needs NAME=VALUE"),
@@ -132,7 +150,10 @@ class CommandLine(HostTestCase):
                 for command in COMMANDS:
                     self.assertIn(f"mivo-host {command} ", result.stdout)
                 for option in ("--out FILE.wav", "--note N:VEL:ON:OFF[:CH]", "--all", "--repeat N", "--action ACTION",
-                               "--opens N", "--copy-to FOLDER", "drag P P [BUTTON]"):
+                               "--opens N", "--copy-to FOLDER", "drag P P [BUTTON]",
+                               "await-like SHOT NAME X,Y,W,H SECONDS", "await-param NAME=VALUE SECONDS",
+                               "await-program N SECONDS", "await-state NAME=TEXT SECONDS", "await-file PATH SECONDS",
+                               "await-no-file PATH SECONDS"):
                     self.assertIn(option, result.stdout)
 
     def test_a_command_alone_or_with_help_shows_its_own_usage(self):

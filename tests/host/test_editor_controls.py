@@ -60,25 +60,26 @@ class EditorControls(WindowTestCase):
                 self.assertTrue(np.all(np.abs(image[y, x] - colour) <= 2), f"{image[y, x]} at {x},{y}")
 
     def test_the_preset_buttons_change_the_program_the_host_sees(self):
-        self.assertEqual(self.editor("--action", f"click {NEXT_PRESET}", "--action", "wait 0.3")["program"], 1)
-        report = self.editor("--action", f"click {PREVIOUS_PRESET}", "--action", "wait 0.3")
+        self.assertEqual(self.editor("--action", f"click {NEXT_PRESET}", "--action", "await-program 1 5")["program"], 1)
+        report = self.editor("--action", f"click {PREVIOUS_PRESET}", "--action", "await-program 24 5")
         self.assertEqual((report["program"], report["programName"]), (24, "Sediment"))
 
     def test_dragging_the_density_slider_moves_density_and_one_undo_click_brings_it_back(self):
         before = self.value(self.editor("--length", "0"), "Density")
-        drag = ["--action", f"drag {DENSITY_FROM} {DENSITY_TO}", "--action", "wait 0.6"]
+        drag = ["--action", f"drag {DENSITY_FROM} {DENSITY_TO}", "--action", f"await-param Density>{before + 0.2} 5"]
 
         dragged = self.value(self.editor(*drag), "Density")
         self.assertGreater(dragged, before + 0.2)
 
-        undone = self.value(self.editor(*drag, "--action", f"click {UNDO}", "--action", "wait 0.3"), "Density")
+        undone = self.value(self.editor(*drag, "--action", f"click {UNDO}", "--action",
+                                        f"await-param Density={before} 5"), "Density")
         self.assertAlmostEqual(undone, before, places=4)
 
     def test_a_click_on_a_compact_slider_gives_the_arrow_keys_to_it(self):
-        click = ["--action", f"click {DECAY}", "--action", "wait 0.2"]
+        click = ["--action", f"click {DECAY}"]
         clicked = self.value(self.editor(*click), "Decay")
         raised = self.value(self.editor(*click, "--action", "key Right Right Right Right Right", "--action",
-                                        "wait 0.2"), "Decay")
+                                        f"await-param Decay>{clicked + 0.001} 5"), "Decay")
         self.assertGreater(raised, clicked + 0.001)
 
     def test_the_header_shows_its_site_link_whole_under_the_product_name(self):
@@ -119,14 +120,19 @@ class EditorControls(WindowTestCase):
 
     def test_held_notes_light_pads_in_the_grid(self):
         # A preset with pads all over the grid; the pads it plays shine brighter than the pads that are only on.
-        def brightest(*notes):
-            actions = ["--program", "1", "--shots", self.path("shots"), "--action", "wait 1"]
-            for i in range(5):
-                actions += ["--action", "wait 0.15", "--action", f"shot s{i}"]
+        # While notes play the grid changes with every step, and each shot waits for such a change; silent, it
+        # stays as it is.
+        def brightest(*notes, shot):
+            actions = ["--program", "1", "--shots", self.path("shots"), "--action", f"move {AWAY}", "--action",
+                       "shot s0"]
+            for i in range(1, 5):
+                actions += ["--action", shot(i)]
             shots = self.editor(*notes, *actions)["shots"]
             return max(bright_accent_pixels(path, GRID) for path in shots.values())
 
-        silent, playing = brightest(), brightest(*HELD)
+        area = ",".join(map(str, GRID))
+        silent = brightest(shot=lambda i: f"shot s{i}")
+        playing = brightest(*HELD, shot=lambda i: f"await s{i - 1} s{i} {area} 5")
         self.assertGreater(playing, silent + 200, f"{playing} bright pixels against {silent}")
 
 

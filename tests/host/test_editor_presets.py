@@ -26,6 +26,7 @@ LABEL = "272,24,86,20"
 LIST = (253, 97, 210, 156)
 BROWSER_PANEL = (252, 68, 212, 186)
 LIST_AREA = ",".join(map(str, LIST))
+GRID_AREA = "16,68,184,186"  # the pads, which a dialog dims and nothing else changes here
 WHOLE = "0,0,480,270"
 ROW_HEIGHT = 22
 CURRENT_ROW = (0x40, 0x97, 0xae)  # the current preset's row in the list, not hovered
@@ -187,10 +188,15 @@ class EditorPresets(WindowTestCase):
                                 "the label does not end in the whole mark")
 
     def test_a_preset_saved_as_renamed_and_deleted_through_its_dialogs(self):
-        open_browser = [f"click {BROWSER}", "wait 0.3"]
+        night_bus = os.path.join(self.presets, "Night Bus.mivopreset")
+
+        def answer(button, name="dialog"):
+            """Clicks a button of the open browser and waits until its dialog covers the editor."""
+            return [f"click {button}", f"move {AWAY}", f"await opened {name} {WHOLE} 5"]
 
         # Save As: a name typed into the dialog, then Return.
-        save_as = [*open_browser, f"click {SAVE_AS}", "wait 0.3", "type Night Bus", "key Return", "wait 0.3"]
+        save_as = [*open_browser(), *answer(SAVE_AS), "type Night Bus", "key Return", f"await-file {night_bus} 5",
+                   "await-state userPresetName=Night Bus 5"]
         _, state = self.editor(*save_as, args=("--program", "5"))
         self.assertEqual(self.preset_files(), ["Night Bus.mivopreset"])
         preset = self.read_preset("Night Bus.mivopreset")
@@ -205,54 +211,58 @@ class EditorPresets(WindowTestCase):
         for name in ("division", "density", "leap", "rhythm", "oscillator", "cutoff", "decay", "volume"):
             self.assertAlmostEqual(saved[name], current[name], places=4, msg=name)
         self.assertEqual((state.get("userPresetId"), state.get("userPresetName")), (preset_id, "Night Bus"))
-        os.remove(os.path.join(self.presets, "Night Bus.mivopreset"))
+        os.remove(night_bus)
 
         # The browser lists it at once: after Init and a click on a factory row, End goes to the list's last row
         # and Return loads it.
         x, y = self.current_row_of_a_fresh_browser()
-        _, state = self.editor(*save_as, f"click {INIT}", "wait 0.3", f"click {x},{y}", "wait 0.3", "key End",
-                               "key Return", "wait 0.3", args=("--program", "5"))
+        _, state = self.editor(*save_as, f"click {INIT}", "await-program 0 5", "await-state userPresetName= 5",
+                               f"click {x},{y}", "key End", "key Return", "await-state userPresetName=Night Bus 5",
+                               args=("--program", "5"))
         preset_id = self.read_preset("Night Bus.mivopreset").get("id")
         self.assertEqual(state.get("userPresetId"), preset_id)
 
         # A fresh instance lists it too.
-        report, state = self.editor(*open_browser, "key End", "key Return", "wait 0.3")
+        report, state = self.editor(*open_browser(), "key End", "key Return", "await-state userPresetName=Night Bus 5")
         self.assertEqual(state.get("userPresetId"), preset_id)
         self.assertEqual(report["program"], 5)
         self.assertAlmostEqual(state_values(state)["density"], saved["density"], places=4)
 
         # Rename: the field holds the name, selected, so typing replaces it.
-        _, state = self.editor(*open_browser, f"click {RENAME}", "wait 0.3", "type Dawn Bus", "key Return", "wait 0.3",
-                               args=self.from_last_state())
+        _, state = self.editor(*open_browser(), *answer(RENAME), "type Dawn Bus", "key Return",
+                               "await-state userPresetName=Dawn Bus 5", args=self.from_last_state())
         self.assertEqual(self.preset_files(), ["Night Bus.mivopreset"], "the file keeps its name")
         renamed = self.read_preset("Night Bus.mivopreset")
         self.assertEqual((renamed.get("id"), renamed.get("name")), (preset_id, "Dawn Bus"))
         self.assertEqual(state.get("userPresetName"), "Dawn Bus")
 
-        # Delete asks first: Return answers "Cancel".
-        _, state = self.editor(*open_browser, f"click {DELETE}", "wait 0.3", "key Return", "wait 0.3",
+        # Delete asks first: Return answers "Cancel", and the dialog goes.
+        _, state = self.editor(*open_browser(), *answer(DELETE), "key Return", f"await-like opened again {GRID_AREA} 5",
                                args=self.from_last_state())
         self.assertEqual(self.preset_files(), ["Night Bus.mivopreset"])
         self.assertEqual(state.get("userPresetId"), preset_id)
 
-        report, state = self.editor(*open_browser, f"click {DELETE}", "wait 0.3", f"click {DIALOG_ACTION}",
-                                    "wait 0.3", args=self.from_last_state())
+        report, state = self.editor(*open_browser(), *answer(DELETE), f"click {DIALOG_ACTION}",
+                                    f"await-no-file {night_bus} 5", "await-program 0 5", "await-state userPresetId= 5",
+                                    args=self.from_last_state())
         self.assertEqual(self.preset_files(), [])
         self.assertEqual((report["program"], report["programName"]), (0, "Default"))
         self.assertIsNone(state.get("userPresetId"))
 
     def test_stepping_with_unsaved_edits_asks_before_they_are_lost(self):
         shots = self.path("shots")
-        edit = [f"drag {DENSITY_FROM} {DENSITY_TO}", "wait 0.6"]
+        edit = ["shot unedited", f"drag {DENSITY_FROM} {DENSITY_TO}", f"move {AWAY}", "await-param Density>0.7 5",
+                f"await unedited edited {LABEL} 5"]
+        ask = [f"click {NEXT_PRESET}", f"move {AWAY}", f"await edited asked {WHOLE} 5"]
 
-        report, _ = self.editor(*edit, "shot edited", f"click {NEXT_PRESET}", "wait 0.3", "shot asked", "key Escape",
-                                "wait 0.3", args=("--shots", shots))
+        report, _ = self.editor(*edit, *ask, "key Escape", f"await-like edited kept {GRID_AREA} 5",
+                                args=("--shots", shots))
         self.assertEqual(report["program"], 0, "Escape keeps the edited preset")
         self.assertGreater(report["parameters"]["Density"]["value"], 0.7)
         self.assertGreater(differing_pixels(report["shots"]["edited"], report["shots"]["asked"]), 20000,
                            "no page covers the editor")
 
-        report, _ = self.editor(*edit, f"click {NEXT_PRESET}", "wait 0.3", f"click {DIALOG_ACTION}", "wait 0.3")
+        report, _ = self.editor(*edit, *ask, f"click {DIALOG_ACTION}", "await-program 1 5")
         self.assertEqual(report["program"], 1, "Discard steps on")
 
 
@@ -276,16 +286,22 @@ class PhraseDragOut(WindowTestCase):
         self.assertTrue(area["ready"])
         return target, (area["x"] + area["width"] // 2, area["y"] + area["height"] // 2)
 
-    def drag_out_of_the_midi_button(self, end, *args):
-        """Presses on the MIDI button and moves the mouse by hand's pace to the end point, then lets go."""
+    def drag_out_of_the_midi_button(self, end, *args, ready=(), done=()):
+        """Presses on the MIDI button and moves the mouse by hand's pace to the end point, then lets go; the ready
+        actions come first and the done ones last.
+
+        The pauses within the gesture are the hand's: the drag starts only after the mouse moved on from the
+        pressed button, and the drop only counts once the target has answered the last move.
+        """
         start = (EDITOR_AT[0] + MIDI_BUTTON[0], EDITOR_AT[1] + MIDI_BUTTON[1])
-        actions = ["wait 1.5", f"down {MIDI_BUTTON[0]},{MIDI_BUTTON[1]}", "wait 0.1"]
+        actions = [*ready, f"down {MIDI_BUTTON[0]},{MIDI_BUTTON[1]}", "wait 0.1"]
         for i in range(1, 21):
             x, y = (start[0] + (end[0] - start[0]) * i // 20, start[1] + (end[1] - start[1]) * i // 20)
             actions += [f"move @{x},{y}", "wait 0.05"]
-        actions += ["wait 0.3", f"up @{end[0]},{end[1]}", "wait 1"]
+        actions += ["wait 0.3", f"up @{end[0]},{end[1]}", *done]
 
-        command = ["editor", BUNDLE, "--at", "%d,%d" % EDITOR_AT, "--state-out", self.path("state.bin"), *args]
+        command = ["editor", BUNDLE, "--at", "%d,%d" % EDITOR_AT, "--state-out", self.path("state.bin"),
+                   "--shots", self.path("shots"), *args]
         for action in actions:
             command += ["--action", action]
         return host_json(*command, env=dict(os.environ, TMPDIR=self.temp))
@@ -295,8 +311,11 @@ class PhraseDragOut(WindowTestCase):
 
     def test_the_dropped_file_is_the_phrase_the_plugin_exports_for_that_state(self):
         target, target_centre = self.start_drop_target(timeout=30)
+        # The grid shows the held key playing before the drag, and the target's copy of the drop ends the session.
+        playing = [f"move {AWAY}", "shot held", f"await held playing {GRID_AREA} 10"]
+        copied = f"await-file {os.path.join(self.path('copies'), 'Mivo1-phrase.mid')} 10"
         self.drag_out_of_the_midi_button(target_centre, "--note", f"{NOTE}:{VELOCITY}:0:3600s", "--tempo",
-                                         str(TEMPO))
+                                         str(TEMPO), ready=playing, done=[copied])
 
         out, err = target.communicate(timeout=60)
         self.assertEqual(target.returncode, 0, err)

@@ -44,12 +44,17 @@ extendedKeyUsage = serverAuth
 subjectAltName = DNS:{host}
 """
 
-# Time enough for the editor's first check to come back from the loopback server.
-CHECK_WAIT = "wait 2"
+# The header's area, where the badge shows once the editor's first check came back from the loopback server, and
+# the rest of the editor, which a page covers.
+HEADER = "0,0,200,60"
+BELOW_HEADER = "0,60,480,210"
+AWAY = "move 4,266"
+BADGE_SHOWS = [AWAY, "shot start", f"await start badge {HEADER} 30"]
 # On the site's name under the product name, in the editor, for either bundle's host.
 SITE_LINK = "66,47"
-# Shots follow each other closely, the six together over more than a second: the badge is lit for half a second,
-# then dark for as long.
+# Shots follow each other closely, the six together over more than a second: the badge would be lit for half a
+# second, then dark for as long. Where no badge is to show, nothing marks the end of a wait for it: the shots
+# spread over a whole blink instead.
 BLINK_SHOTS = 6
 
 
@@ -170,7 +175,17 @@ class UpdateThroughTheEditor(WindowTestCase):
         return self.answers()
 
     def blink_shots(self):
-        actions = [CHECK_WAIT]
+        """Shots over a whole blink once the check came back: the badge's first showing, then the badge gone dark.
+
+        On a busy machine a shot may take as long as a blink, and a few in a row may all find the badge lit: the
+        wait for the dark one has room for many.
+        """
+        shots = self.editor(*BADGE_SHOWS, f"await badge dark {HEADER} 30")
+        return [shots["badge"], shots["dark"]]
+
+    def shots_after_the_answer(self):
+        """Shots over a whole blink once the manifest server answered the editor's check."""
+        actions = [f"await-file {os.path.join(self.site, 'requests.log')} 30"]
         for i in range(BLINK_SHOTS):
             actions += [f"shot blink{i}", "wait 0.1"]
         shots = self.editor(*actions)
@@ -186,18 +201,26 @@ class UpdateThroughTheEditor(WindowTestCase):
         return type(self).badge
 
     def open_update_page(self, *then):
-        return self.editor(CHECK_WAIT, f"click {self.find_badge()}", "wait 0.3", *then)
+        """Clicks the badge once it shows and waits until the page covers the editor."""
+        return self.editor(*BADGE_SHOWS, f"click {self.find_badge()}", AWAY, f"await badge page {BELOW_HEADER} 5",
+                           *then)
+
+    def browser_opens(self):
+        """The action that waits until the browser's stand-in was started."""
+        return f"await-file {self.path('opened.txt')} 5"
 
     def opened(self, wait=0.0):
-        """The links the browser was asked to open; the plug-in starts it on its own, so wait a while for them."""
+        """The links the browser was asked to open, once its stand-in wrote a whole line; none when it wrote
+        nothing within the wait."""
         deadline = time.monotonic() + wait
-        while not os.path.exists(self.path("opened.txt")) and time.monotonic() < deadline:
+        while True:
+            with contextlib.suppress(FileNotFoundError), open(self.path("opened.txt")) as f:
+                text = f.read()
+                if text.endswith("\n"):
+                    return text.splitlines()
+            if time.monotonic() >= deadline:
+                return []
             time.sleep(0.05)
-        time.sleep(0.2)
-        if not os.path.exists(self.path("opened.txt")):
-            return []
-        with open(self.path("opened.txt")) as f:
-            return f.read().splitlines()
 
     def forget_opened(self):
         with contextlib.suppress(FileNotFoundError):
@@ -218,7 +241,7 @@ class UpdateThroughTheEditor(WindowTestCase):
         for bundle, site in ((BUNDLE, SHIPPED_SITE), (LOOPBACK_BUNDLE, SITE)):
             with self.subTest(site):
                 self.forget_opened()
-                self.editor(f"click {SITE_LINK}", "wait 0.5", bundle=bundle)
+                self.editor(f"click {SITE_LINK}", self.browser_opens(), bundle=bundle)
                 self.assertEqual(self.opened(wait=5), [f"https://{site}"])
 
     def test_a_failed_check_is_tried_again_after_its_pause_and_then_shows_the_badge(self):
@@ -242,14 +265,14 @@ class UpdateThroughTheEditor(WindowTestCase):
 
     def test_no_badge_while_the_manifest_names_this_version(self):
         self.serve(VERSION)
-        lit = [badge_pixels(shot).size for shot in self.blink_shots()]
+        lit = [badge_pixels(shot).size for shot in self.shots_after_the_answer()]
         self.assertEqual(lit, [0] * BLINK_SHOTS)
 
     def test_the_badge_opens_the_update_page_and_escape_closes_it_without_the_browser(self):
         # The mouse rests where no control is whenever a shot is taken, or hover help would show.
-        away = ["move 4,266", "wait 0.5"]
-        shots = self.editor(CHECK_WAIT, *away, "shot before", f"click {self.find_badge()}", "wait 0.3", "shot page",
-                            "key Escape", *away, "shot closed")
+        shots = self.editor(AWAY, "shot start", f"await start before {HEADER} 30", f"click {self.find_badge()}", AWAY,
+                            f"await before page {BELOW_HEADER} 5", "key Escape", AWAY,
+                            f"await-like before closed {BELOW_HEADER} 5")
 
         self.assertGreater(np.count_nonzero(np.any(shots["page"] != shots["before"], axis=2)), 480 * 270 // 2,
                            "no dialog covers the editor")
@@ -266,7 +289,7 @@ class UpdateThroughTheEditor(WindowTestCase):
         for name, action in (("Download", f"click {download}"), ("Return", "key Return")):
             with self.subTest(name):
                 self.forget_opened()
-                self.open_update_page(action, "wait 0.5")
+                self.open_update_page(action, self.browser_opens())
                 self.assertEqual(self.opened(wait=5), [f"https://{SITE}/downloads/Mivo1-linux.zip"])
 
 

@@ -45,9 +45,9 @@ class EditorWindow(WindowTestCase):
 
     def test_host_changes_reach_the_open_editor_and_the_report(self):
         shots = self.path("shots")
-        report = self.editor("--shots", shots, "--action", "shot before", "--action", "program 13", "--action",
-                             "wait 0.5", "--action", "set Density=0.25", "--action", "wait 0.5", "--action",
-                             "shot after")
+        report = self.editor("--shots", shots, "--action", "move 4,266", "--action", "shot before", "--action",
+                             "program 13", "--action", "await-program 13 10", "--action", "set Density=0.25",
+                             "--action", "await-param Density=0.25 5", "--action", "await before after 0,0,480,270 5")
         self.assertEqual((report["program"], report["programName"]), (13, "Subpulse"))
         self.assertAlmostEqual(report["parameters"]["Density"]["value"], 0.25, places=3)
         self.assertEqual(report["parameters"]["Preset"]["text"], "Subpulse")
@@ -56,7 +56,7 @@ class EditorWindow(WindowTestCase):
     def test_a_script_with_every_kind_of_action_runs_to_its_end(self):
         script = self.path("actions.txt")
         with open(script, "w") as f:
-            f.write("""# every verb once
+            f.write(f"""# every verb once
 move 10,10
 move @5,5
 click 20,20
@@ -74,7 +74,15 @@ wait 0.1
 shot middle
 
 set Volume=0.5
+await-param Volume=0.5 5
+await-param Volume<0.6 5
+await-param Volume>0.4 5
 program 2
+await-program 2 10
+await-state presetIndex=2 5
+await-state userPresetId= 5
+await-file {script} 5
+await-no-file {self.path("no such file")} 5
 """)
         report = self.editor("--actions", script, "--shots", self.path("shots"), "--action", "key Escape")
         self.assertEqual(report["program"], 2)
@@ -92,12 +100,37 @@ program 2
         self.assertIn("the area still looked as in before after 1.5 s", result.stderr)
         self.assertGreaterEqual(time.monotonic() - started, 1.5)
 
+    def test_each_await_fails_at_its_deadline_saying_what_was_still_the_case(self):
+        shots = ["--shots", self.path("shots"), "--action", "move 4,266", "--action", "shot before"]
+        cases = [
+            (["--action", "await-param Volume>0.99 1"], "Volume was still 0."),
+            (["--action", "await-param Volume<0.01 1"], "Volume was still 0."),
+            (["--action", "await-program 3 1"], "the program was still 0"),
+            (["--action", "await-state userPresetName=Nowhere 1"], 'the state\'s userPresetName was still ""'),
+            (["--action", f"await-file {self.path('never')} 1"], f"no file {self.path('never')}"),
+            (["--action", f"await-no-file {self.scratch.name} 1"], f"the file {self.scratch.name} was still there"),
+            ([*shots, "--action", "program 13", "--action", "await before after 0,0,480,270 10", "--action",
+              "await-like before back 0,0,480,270 1"], "the area still looked other than in before"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args[-1]):
+                started = time.monotonic()
+                result = run_host("editor", BUNDLE, *args, check=False)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertIn(" after 1 s", result.stderr)
+                self.assertGreaterEqual(time.monotonic() - started, 1)
+
     def test_script_errors_known_only_to_the_plug_in_stop_before_the_window_opens(self):
         cases = [
             (["--action", "set Nope=0.5"], "no parameter named Nope"),
             (["--action", "program 25"], "program must be from 0 to 24"),
             (["--action", "shot first"], "shots need --shots FOLDER"),
             (["--shots", self.path("shots"), "--action", "await first then 0,0,9,9 1"], "no shot first is taken before it"),
+            (["--shots", self.path("shots"), "--action", "await-like first then 0,0,9,9 1"],
+             "no shot first is taken before it"),
+            (["--action", "await-param Nope>0.5 1"], "no parameter named Nope"),
+            (["--action", "await-program 25 1"], "program must be from 0 to 24"),
             (["--automate", "Nope"], "no parameter named Nope"),
         ]
         for args, message in cases:

@@ -73,6 +73,12 @@ juce::StringArray xdotoolCommand (const EditorAction& action, juce::Point<int> e
         case Kind::wait:
         case Kind::shot:
         case Kind::awaitChange:
+        case Kind::awaitLike:
+        case Kind::awaitParameter:
+        case Kind::awaitProgram:
+        case Kind::awaitState:
+        case Kind::awaitFile:
+        case Kind::awaitNoFile:
         case Kind::setParameter:
         case Kind::setProgram:
             break;
@@ -92,6 +98,66 @@ bool differsInArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<
 
     return false;
 }
+
+bool isShotAwait (const EditorAction& action)
+{
+    return action.kind == Kind::awaitChange || action.kind == Kind::awaitLike;
+}
+
+bool takesShot (const EditorAction& action)
+{
+    return action.kind == Kind::shot || isShotAwait (action);
+}
+
+void checkProgram (const EditorAction& action, juce::AudioPluginInstance& plugin)
+{
+    if ((action.kind == Kind::setProgram || action.kind == Kind::awaitProgram) &&
+        action.count >= plugin.getNumPrograms())
+        throw HostError ("action \"" + action.source + "\": program must be from 0 to " +
+                         juce::String (plugin.getNumPrograms() - 1));
+}
+
+bool compares (float value, const EditorAction& action)
+{
+    constexpr float tolerance = 0.0005f;
+
+    switch (action.comparison)
+    {
+        case '<':
+            return value < action.value;
+        case '>':
+            return value > action.value;
+        default:
+            return std::abs (value - action.value) <= tolerance;
+    }
+}
+
+// Runs the message loop until the condition holds; at the deadline fails with what was still the case.
+void awaitUntil (const EditorAction& action, const std::function<bool()>& holds,
+                 const std::function<juce::String()>& stillTheCase)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + action.seconds * 1000.0;
+
+    while (! holds())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            throw HostError ("action \"" + action.source + "\": " + stillTheCase() + " after " +
+                             juce::String (action.seconds) + " s");
+
+        runMessageLoopFor (0.02);
+    }
+}
+
+void awaitFile (const EditorAction& action, bool present)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (action.text);
+    awaitUntil (
+        action, [&] { return file.exists() == present; },
+        [&] {
+            return present ? "no file " + file.getFullPathName()
+                           : "the file " + file.getFullPathName() + " was still there";
+        });
+}
 }
 
 ActionRunner::ActionRunner (juce::AudioPluginInstance& pluginToDrive, std::vector<EditorAction> actionsToRun,
@@ -104,20 +170,18 @@ ActionRunner::ActionRunner (juce::AudioPluginInstance& pluginToDrive, std::vecto
 
     for (const auto& action : actions)
     {
-        if (action.kind == Kind::awaitChange && ! shotNames.contains (action.words[0]))
+        if (isShotAwait (action) && ! shotNames.contains (action.words[0]))
             throw HostError ("action \"" + action.source + "\": no shot " + action.words[0] + " is taken before it");
 
-        if (action.kind == Kind::shot || action.kind == Kind::awaitChange)
+        if (takesShot (action))
             shotNames.add (action.text);
 
-        if (action.kind == Kind::setParameter)
+        if (action.kind == Kind::setParameter || action.kind == Kind::awaitParameter)
             findParameter (plugin, action.text);
 
-        if (action.kind == Kind::setProgram && action.count >= plugin.getNumPrograms())
-            throw HostError ("action \"" + action.source + "\": program must be from 0 to " +
-                             juce::String (plugin.getNumPrograms() - 1));
+        checkProgram (action, plugin);
 
-        if ((action.kind == Kind::shot || action.kind == Kind::awaitChange) && shotsFolder == juce::File())
+        if (takesShot (action) && shotsFolder == juce::File())
             throw HostError ("action \"" + action.source + "\": shots need --shots FOLDER");
     }
 }
@@ -139,7 +203,21 @@ void ActionRunner::run (const EditorAction& action, const EditorWindow& window)
             takeShot (action.text, window);
             return;
         case Kind::awaitChange:
-            awaitChange (action, window);
+        case Kind::awaitLike:
+            awaitShot (action, window);
+            return;
+        case Kind::awaitParameter:
+            awaitParameter (action);
+            return;
+        case Kind::awaitProgram:
+            awaitProgram (action);
+            return;
+        case Kind::awaitState:
+            awaitState (action);
+            return;
+        case Kind::awaitFile:
+        case Kind::awaitNoFile:
+            awaitFile (action, action.kind == Kind::awaitFile);
             return;
         case Kind::setParameter:
             findParameter (plugin, action.text)->setValueNotifyingHost (action.value);
@@ -172,22 +250,60 @@ void ActionRunner::takeShot (const juce::String& name, const EditorWindow& windo
     shots->setProperty (name, file.getFullPathName());
 }
 
-void ActionRunner::awaitChange (const EditorAction& action, const EditorWindow& window)
+void ActionRunner::awaitShot (const EditorAction& action, const EditorWindow& window)
 {
     const auto& earlier = action.words[0];
-    const auto before = juce::ImageFileFormat::loadFrom (juce::File (shots->getProperty (earlier).toString()));
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + action.seconds * 1000.0;
+    const auto shotOf = [this] (const juce::String& name)
+    { return juce::ImageFileFormat::loadFrom (juce::File (shots->getProperty (name).toString())); };
+    const auto before = shotOf (earlier);
+    const auto wantsChange = action.kind == Kind::awaitChange;
 
-    for (;;)
-    {
-        takeShot (action.text, window);
-        const auto now = juce::ImageFileFormat::loadFrom (juce::File (shots->getProperty (action.text).toString()));
+    awaitUntil (
+        action,
+        [&]
+        {
+            takeShot (action.text, window);
+            return differsInArea (before, shotOf (action.text), action.area) == wantsChange;
+        },
+        [&]
+        {
+            return juce::String (wantsChange ? "the area still looked as in "
+                                             : "the area still looked other than in ") +
+                   earlier;
+        });
+}
 
-        if (differsInArea (before, now, action.area))
-            return;
+void ActionRunner::awaitParameter (const EditorAction& action)
+{
+    auto* parameter = findParameter (plugin, action.text);
+    awaitUntil (
+        action, [&] { return compares (parameter->getValue(), action); },
+        [&]
+        {
+            return action.text + " was still " + juce::String (parameter->getValue()) + ", not " +
+                   juce::String::charToString (action.comparison) + juce::String (action.value);
+        });
+}
 
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            throw HostError ("action \"" + action.source + "\": the area still looked as in " + earlier + " after " +
-                             juce::String (action.seconds) + " s");
-    }
+void ActionRunner::awaitProgram (const EditorAction& action)
+{
+    awaitUntil (
+        action, [&] { return plugin.getCurrentProgram() == action.count; },
+        [&] { return "the program was still " + juce::String (plugin.getCurrentProgram()); });
+    waitUntilPluginIsQuiet (plugin);
+}
+
+void ActionRunner::awaitState (const EditorAction& action)
+{
+    const auto& expected = action.words[0];
+    awaitUntil (
+        action, [&] { return stateAttribute (action.text) == expected; },
+        [&] { return "the state's " + action.text + " was still \"" + stateAttribute (action.text) + "\""; });
+}
+
+juce::String ActionRunner::stateAttribute (const juce::String& name)
+{
+    const auto state = getComponentState (plugin);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    return xml != nullptr ? xml->getStringAttribute (name) : juce::String();
 }

@@ -19,8 +19,14 @@ public:
 private:
     void run (const EditorAction& action, const EditorWindow& window);
     void takeShot (const juce::String& name, const EditorWindow& window);
-    // Shoots the editor again and again until the area differs from the earlier shot, or fails at the deadline.
-    void awaitChange (const EditorAction& action, const EditorWindow& window);
+    // Shoots the editor again and again until the area differs from the earlier shot (or, for awaitLike, looks as
+    // in it again), or fails at the deadline.
+    void awaitShot (const EditorAction& action, const EditorWindow& window);
+    void awaitParameter (const EditorAction& action);
+    // The program, then the program's values: the plug-in tells the host those a moment later.
+    void awaitProgram (const EditorAction& action);
+    void awaitState (const EditorAction& action);
+    juce::String stateAttribute (const juce::String& name);
 
     juce::AudioPluginInstance& plugin;
     const std::vector<EditorAction> actions;

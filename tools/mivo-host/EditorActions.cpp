@@ -14,6 +14,17 @@ const char* const actionLanguageHelp =
     "  await SHOT NAME X,Y,W,H SECONDS\n"
     "                           until the area (X,Y from the editor's top-left corner) looks other than in the\n"
     "                           earlier shot SHOT, then shot NAME; fails when SECONDS pass first\n"
+    "  await-like SHOT NAME X,Y,W,H SECONDS\n"
+    "                           the same, until the area looks as in SHOT again\n"
+    "  await-param NAME=VALUE SECONDS\n"
+    "                           until the parameter the host sees is VALUE (normalised, within 0.0005), or below\n"
+    "                           it with NAME<VALUE, above it with NAME>VALUE; fails when SECONDS pass first\n"
+    "  await-program N SECONDS  until the host sees program N and the plug-in has told it the program's values\n"
+    "  await-state NAME=TEXT SECONDS\n"
+    "                           until the plug-in's state has the attribute NAME=TEXT (TEXT may hold spaces;\n"
+    "                           none for an attribute that is absent or empty)\n"
+    "  await-file PATH SECONDS | await-no-file PATH SECONDS\n"
+    "                           until the file is there, or is gone (PATH may hold spaces)\n"
     "  set NAME=VALUE           the host sets a parameter (normalised 0..1)\n"
     "  program N                the host chooses a program\n";
 
@@ -53,6 +64,12 @@ const Verb verbs[] = {
     { "wait", EditorAction::Kind::wait },
     { "shot", EditorAction::Kind::shot },
     { "await", EditorAction::Kind::awaitChange },
+    { "await-like", EditorAction::Kind::awaitLike },
+    { "await-param", EditorAction::Kind::awaitParameter },
+    { "await-program", EditorAction::Kind::awaitProgram },
+    { "await-state", EditorAction::Kind::awaitState },
+    { "await-file", EditorAction::Kind::awaitFile },
+    { "await-no-file", EditorAction::Kind::awaitNoFile },
     { "set", EditorAction::Kind::setParameter },
     { "program", EditorAction::Kind::setProgram },
 };
@@ -124,6 +141,18 @@ public:
     {
         next = words.size();
         return line.trimStart().substring (words[0].length()).trimStart();
+    }
+
+    // Everything between the verb and the last word, as written, for a text that may hold spaces.
+    juce::String takeAllButLastWord (const char* what)
+    {
+        if (words.size() < 3)
+            fail (juce::String ("needs ") + what + " and seconds");
+
+        const auto last = words[words.size() - 1];
+        const auto rest = takeRestOfLine();
+        next = words.size() - 1;
+        return rest.dropLastCharacters (last.length()).trimEnd();
     }
 
     void end() const
@@ -207,7 +236,7 @@ void readShotName (ActionReader& reader, EditorAction& action)
     action.text = readName (reader);
 }
 
-void readAwait (ActionReader& reader, EditorAction& action)
+void readAwait (ActionReader& reader, EditorAction& action, const char* verb)
 {
     action.words.add (readName (reader));
     action.text = readName (reader);
@@ -221,7 +250,47 @@ void readAwait (ActionReader& reader, EditorAction& action)
         reader.fail ("an area is X,Y,W,H in whole pixels, W and H more than 0: " + text);
 
     action.area = { corner->x, corner->y, size->x, size->y };
-    readSeconds (reader, action, "await");
+    readSeconds (reader, action, verb);
+}
+
+void readParameterAwait (ActionReader& reader, EditorAction& action)
+{
+    const auto comparison = reader.word ("NAME=VALUE, NAME<VALUE or NAME>VALUE");
+    const auto at = comparison.indexOfAnyOf ("=<>");
+
+    if (at <= 0)
+        reader.fail ("await-param needs NAME=VALUE, NAME<VALUE or NAME>VALUE: " + comparison);
+
+    action.text = comparison.substring (0, at);
+    action.comparison = (char) comparison[at];
+    action.value = (float) parseNumber (comparison.substring (at + 1), "await-param value", 0.0, 1.0);
+    readSeconds (reader, action, "await-param");
+}
+
+void readProgramAwait (ActionReader& reader, EditorAction& action)
+{
+    action.count = parseInt (reader.word ("a program"), "await-program", 0, 100000);
+    readSeconds (reader, action, "await-program");
+}
+
+void readStateAwait (ActionReader& reader, EditorAction& action)
+{
+    const auto assignment = reader.takeAllButLastWord ("NAME=TEXT");
+    const auto name = assignment.upToFirstOccurrenceOf ("=", false, false);
+
+    if (! assignment.contains ("=") ||
+        ! name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") || name.isEmpty())
+        reader.fail ("await-state needs NAME=TEXT, NAME letters, digits and _: " + assignment);
+
+    action.text = name;
+    action.words.add (assignment.fromFirstOccurrenceOf ("=", false, false));
+    readSeconds (reader, action, "await-state");
+}
+
+void readFileAwait (ActionReader& reader, EditorAction& action, const char* verb)
+{
+    action.text = reader.takeAllButLastWord ("a path");
+    readSeconds (reader, action, verb);
 }
 
 void readAssignment (ActionReader& reader, EditorAction& action)
@@ -278,7 +347,25 @@ EditorAction parseAction (const juce::String& line)
             readShotName (reader, action);
             break;
         case Kind::awaitChange:
-            readAwait (reader, action);
+            readAwait (reader, action, "await");
+            break;
+        case Kind::awaitLike:
+            readAwait (reader, action, "await-like");
+            break;
+        case Kind::awaitParameter:
+            readParameterAwait (reader, action);
+            break;
+        case Kind::awaitProgram:
+            readProgramAwait (reader, action);
+            break;
+        case Kind::awaitState:
+            readStateAwait (reader, action);
+            break;
+        case Kind::awaitFile:
+            readFileAwait (reader, action, "await-file");
+            break;
+        case Kind::awaitNoFile:
+            readFileAwait (reader, action, "await-no-file");
             break;
         case Kind::setParameter:
             readAssignment (reader, action);

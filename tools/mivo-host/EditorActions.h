@@ -38,6 +38,12 @@ struct EditorAction
         wait,
         shot,
         awaitChange,
+        awaitLike,
+        awaitParameter,
+        awaitProgram,
+        awaitState,
+        awaitFile,
+        awaitNoFile,
         setParameter,
         setProgram
     };
@@ -51,6 +57,8 @@ struct EditorAction
     juce::StringArray words;
     juce::String text;
     float value = 0.0f;
+    // How an awaited parameter compares with value: '=', '<' or '>'.
+    char comparison = '=';
     juce::Rectangle<int> area;
 };
 
