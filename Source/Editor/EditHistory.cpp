@@ -27,7 +27,7 @@ int EditHistory::getCurrentFactoryIndex() const
 EditSnapshot EditHistory::captureSnapshot() const
 {
     EditSnapshot snapshot;
-    static_cast<PatchState&> (snapshot) = processor.capturePatch();
+    static_cast<PatchState&> (snapshot) = processor.getPatchControl().capturePatch();
     snapshot.userPresetId = identity.isUserPreset ? identity.userPresetId : juce::String();
     snapshot.userPresetName = identity.isUserPreset ? identity.userPresetName : juce::String();
     snapshot.hasBaseline = identity.hasBaseline;
@@ -142,10 +142,10 @@ void EditHistory::stepBetween (std::vector<EditSnapshot>& from, std::vector<Edit
 void EditHistory::applySnapshot (const EditSnapshot& s)
 {
     suppressTracking = true;
-    const auto directionBefore = processor.getGridDirection();
-    processor.applyPatch (s);
+    const auto directionBefore = processor.getPatchModel().getGridDirection();
+    processor.getPatchControl().applyPatch (s);
 
-    if (processor.getGridDirection() != directionBefore)
+    if (processor.getPatchModel().getGridDirection() != directionBefore)
         call (onDirectionApplied);
 
     identity.isUserPreset = s.isUserPreset();
@@ -167,7 +167,7 @@ void EditHistory::applySnapshot (const EditSnapshot& s)
 
 void EditHistory::setParameterValue (const juce::String& parameterId, float value)
 {
-    processor.setParameterValue (parameterId, value);
+    processor.getPatchControl().setParameterValue (parameterId, value);
 }
 
 void EditHistory::forgetAll()

@@ -86,7 +86,7 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL
     for (const auto* id : watchedParameters)
         processor.getParameterTree().addParameterListener (id, this);
 
-    lastStateRestoreCount = processor.getStateRestoreCount();
+    lastStateRestoreCount = processor.getPatchControl().getStateRestoreCount();
     currentPreset.refreshSavedBaseline();
     history.forgetAll();
     currentPreset.updatePresetLabel();

@@ -79,11 +79,11 @@ void PadMapActions::randomizeCurrentMap()
     call (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
     const auto below = isBelow();
-    const auto allowed = scaleIntervalMask (processor.getScaleIndex(), below);
+    const auto allowed = scaleIntervalMask (processor.getPatchModel().getScaleIndex(), below);
 
     storeActiveMap (below, generateRandomGrid (random, allowed));
     // The same generator goes on, so one click draws its map and its seed together.
-    processor.setSeed (drawSeed (random));
+    processor.getPatchModel().setSeed (drawSeed (random));
     finishOneStepChange();
 }
 
@@ -91,7 +91,7 @@ void PadMapActions::newSeed()
 {
     call (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
-    processor.setSeed (drawSeed (random));
+    processor.getPatchModel().setSeed (drawSeed (random));
     finishOneStepChange();
 }
 
@@ -109,7 +109,7 @@ void PadMapActions::toggleAboveBelow()
     call (hooks.noteUserEdit);
 
     const auto below = ! isBelow();
-    processor.setGridDirection (below ? 1 : 0);
+    processor.getPatchModel().setGridDirection (below ? 1 : 0);
     grid.resetPlayAnimation();
     grid.showDirectionFlash (below);
 
@@ -142,7 +142,8 @@ DialogPageSpec PadMapActions::createScalePickerPage()
 {
     DialogPageSpec page;
     page.title = "Mivo Scale";
-    page.contentFactory = [owner = juce::WeakReference<PadMapActions> (this), scale = processor.getScaleIndex()]
+    page.contentFactory =
+        [owner = juce::WeakReference<PadMapActions> (this), scale = processor.getPatchModel().getScaleIndex()]
     { return createScalePickerPanel (owner, scale); };
     page.contentHeight = scaleDialogContentHeight;
     page.addButton ({ "Cancel", 0, false, false });
@@ -192,7 +193,7 @@ void PadMapActions::onScalePickerScaleChosen()
 
 void PadMapActions::updateScaleLabel()
 {
-    const auto scale = processor.getScaleIndex();
+    const auto scale = processor.getPatchModel().getScaleIndex();
     const auto chromatic = ThemeColours::text.withAlpha (0.85f);
     const auto inScale = ThemeColours::accent.withAlpha (0.9f);
 
@@ -255,15 +256,15 @@ void PadMapActions::call (const std::function<void()>& hook)
 
 bool PadMapActions::isBelow() const
 {
-    return processor.getGridDirection() != 0;
+    return processor.getPatchModel().getGridDirection() != 0;
 }
 
 void PadMapActions::storeActiveMap (bool below, PadMask mask)
 {
     if (below)
-        processor.setBelowGridMask (mask);
+        processor.getPatchModel().setBelowGridMask (mask);
     else
-        processor.setAboveGridMask (mask);
+        processor.getPatchModel().setAboveGridMask (mask);
 }
 
 void PadMapActions::finishOneStepChange()
