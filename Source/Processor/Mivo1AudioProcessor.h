@@ -56,7 +56,6 @@ public:
     //==============================================================================
     /** Pad maps, direction, scale, seed and the identity of the user preset the state came from. */
     PatchModel& getPatchModel() noexcept { return patchModel; }
-    const PatchModel& getPatchModel() const noexcept { return patchModel; }
     /** Captures and applies the whole patch: presets, undo steps. */
     PatchControl& getPatchControl() noexcept { return patchControl; }
     FavouritePresets& getFavourites() noexcept { return favourites; }
@@ -71,7 +70,8 @@ public:
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
 
 private:
-    // Tests reach the deferred work and the engine through this (tests/unit/support/ProcessorTestAccess.h).
+    // Tests reach the deferred work, the engine and the audio block through this
+    // (tests/unit/support/ProcessorTestAccess.h).
     friend struct ProcessorTestAccess;
 
     void timerCallback() override;

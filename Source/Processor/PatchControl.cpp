@@ -26,12 +26,12 @@ constexpr auto presetParameterPlaces = []
 
 PatchControl::PatchControl (juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManagerToUse,
                             PhraseEngine& engineToUse, PatchModel& patchModelToUse, AudioBlockRunner& audioBlockToUse,
-                            HostNotifier& notificationsToUse, juce::AsyncUpdater& deferredWorkToUse)
+                            HostNotifier& hostNotifierToUse, juce::AsyncUpdater& deferredWorkToUse)
     : undoManager (undoManagerToUse)
     , engine (engineToUse)
     , patchModel (patchModelToUse)
     , audioBlock (audioBlockToUse)
-    , notifications (notificationsToUse)
+    , hostNotifier (hostNotifierToUse)
     , deferredWork (deferredWorkToUse)
     , parameterList (listParameters (parameters))
 {
@@ -183,7 +183,7 @@ void PatchControl::runDeferredWork()
     // A host told that the program changed reads every value back from JUCE's edit controller, which has them only
     // once they were announced.
     if (hostSync.announceOnMessageThread())
-        notifications.tellWhatWaits();
+        hostNotifier.tellWhatWaits();
 }
 
 void PatchControl::applyOnAudioThread() noexcept
@@ -289,7 +289,7 @@ void PatchControl::restoreState (const juce::MemoryBlock& state)
 
     ++stateRestoreCount;
     audioBlock.endRestore();
-    notifications.stateChanged();
+    hostNotifier.stateChanged();
 }
 
 void PatchControl::applyPatchState (const PatchState& patch, HostParameterSync::Origin origin)
@@ -301,13 +301,13 @@ void PatchControl::applyPatchState (const PatchState& patch, HostParameterSync::
 
     // Blocks that follow at once, as in an offline render, play the new phrase.
     engine.publishPhraseFor (audioBlock.getPhraseSettings());
-    notifications.stateChanged();
+    hostNotifier.stateChanged();
 
     // Only the wrapper's own announcements on the message thread put the new values in its edit controller.
     if (origin.onMessageThread && ! origin.insideHostCall)
-        notifications.programChanged();
+        hostNotifier.programChanged();
     else
-        notifications.leaveProgramChangeWaiting();
+        hostNotifier.leaveProgramChangeWaiting();
 
     // What the message thread still has to tell the host, it tells as soon as it can.
     if (! juce::MessageManager::existsAndIsCurrentThread())
@@ -360,8 +360,8 @@ void PatchControl::applyPresetOnAudioThread (int presetIndex) noexcept
     applyPatchParameters (patch, { true, false, false });
 
     patchModel.storeOnAudioThread (patch);
-    notifications.leaveStateChangeWaiting();
-    notifications.leaveProgramChangeWaiting();
+    hostNotifier.leaveStateChangeWaiting();
+    hostNotifier.leaveProgramChangeWaiting();
 }
 
 PatchState PatchControl::getParameterDefaults() const

@@ -19,7 +19,7 @@ class PatchControl
 {
 public:
     PatchControl (juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManager, PhraseEngine& engine,
-                  PatchModel& patchModel, AudioBlockRunner& audioBlock, HostNotifier& notifications,
+                  PatchModel& patchModel, AudioBlockRunner& audioBlock, HostNotifier& hostNotifier,
                   juce::AsyncUpdater& deferredWork);
 
     /** The whole editable state at once: factory presets, user presets and undo steps. Message thread. */
@@ -78,7 +78,7 @@ private:
     PhraseEngine& engine;
     PatchModel& patchModel;
     AudioBlockRunner& audioBlock;
-    HostNotifier& notifications;
+    HostNotifier& hostNotifier;
     juce::AsyncUpdater& deferredWork;
 
     // Every parameter, in ParameterIds::all order; an entry may be null.

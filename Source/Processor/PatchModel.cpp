@@ -2,8 +2,8 @@
 
 #include "Processor/ParameterLayout.h"
 
-PatchModel::PatchModel (juce::AudioProcessorValueTreeState& parameters, HostNotifier& notificationsToUse)
-    : notifications (notificationsToUse)
+PatchModel::PatchModel (juce::AudioProcessorValueTreeState& parameters, HostNotifier& hostNotifierToUse)
+    : hostNotifier (hostNotifierToUse)
     , seedParameter (dynamic_cast<juce::AudioParameterInt*> (parameters.getParameter (ParameterIds::seed)))
 {
     if (seedParameter != nullptr)
@@ -17,7 +17,7 @@ template <typename Value>
 void PatchModel::exchangeAndNotify (std::atomic<Value>& target, Value value)
 {
     if (target.exchange (value) != value)
-        notifications.stateChanged();
+        hostNotifier.stateChanged();
 }
 
 void PatchModel::setAboveGridMask (PadMask mask)
@@ -109,7 +109,7 @@ void PatchModel::setUserPresetIdentity (const juce::String& id, const juce::Stri
     setUserPresetIdentityQuietly (id, name);
 
     if (id != oldId || name != oldName)
-        notifications.stateChanged();
+        hostNotifier.stateChanged();
 }
 
 bool PatchModel::getUserPresetIdentity (juce::String& id, juce::String& name) const

@@ -15,7 +15,7 @@
 class PatchModel
 {
 public:
-    PatchModel (juce::AudioProcessorValueTreeState& parameters, HostNotifier& notifications);
+    PatchModel (juce::AudioProcessorValueTreeState& parameters, HostNotifier& hostNotifier);
 
     void setAboveGridMask (PadMask mask);
     void setBelowGridMask (PadMask mask);
@@ -56,7 +56,7 @@ private:
     template <typename Value>
     void exchangeAndNotify (std::atomic<Value>& target, Value value);
 
-    HostNotifier& notifications;
+    HostNotifier& hostNotifier;
     juce::AudioParameterInt* seedParameter = nullptr;
 
     std::atomic<PadMask> aboveMask{ PadMasks::rootPad };

@@ -88,7 +88,7 @@ struct GridPanelTest : ::testing::Test
         return image.getPixelAt (p.x, p.y);
     }
 
-    std::set<int> litPads() const
+    std::set<int> litPads()
     {
         std::set<int> pads;
 

@@ -162,7 +162,7 @@ struct PadMapActionsTest : ::testing::Test
         return made;
     }
 
-    juce::String state() const
+    juce::String state()
     {
         return "above " + juce::String ((juce::int64) processor.getPatchModel().getAboveGridMask()) + " below " +
                juce::String ((juce::int64) processor.getPatchModel().getBelowGridMask()) + " direction " +
