@@ -58,7 +58,7 @@ void GridPanel::loadLockIcon()
 
 PadMask GridPanel::getActiveMask() const noexcept
 {
-    return isBelow() ? processor.getBelowGridMask() : processor.getAboveGridMask();
+    return isBelow() ? processor.getPatchModel().getBelowGridMask() : processor.getPatchModel().getAboveGridMask();
 }
 
 bool GridPanel::isInScale (int pad) const noexcept
@@ -133,16 +133,17 @@ void GridPanel::setPad (int pad, bool on)
         return;
 
     const auto below = isBelow();
-    const auto mask = below ? processor.getBelowGridMask() : processor.getAboveGridMask();
+    const auto mask =
+        below ? processor.getPatchModel().getBelowGridMask() : processor.getPatchModel().getAboveGridMask();
     const auto newMask = on ? (mask | padBit (pad)) : (mask & ~padBit (pad));
 
     if (newMask == mask)
         return;
 
     if (below)
-        processor.setBelowGridMask (newMask);
+        processor.getPatchModel().setBelowGridMask (newMask);
     else
-        processor.setAboveGridMask (newMask);
+        processor.getPatchModel().setAboveGridMask (newMask);
 }
 
 void GridPanel::mouseDown (const juce::MouseEvent& event)
@@ -166,7 +167,7 @@ void GridPanel::mouseDown (const juce::MouseEvent& event)
 
     stroking = true;
     strokeLastPad = pad;
-    strokeValue = ! processor.isPadEnabled (pad / 7, pad % 7);
+    strokeValue = ! processor.getPatchModel().isPadEnabled (pad / 7, pad % 7);
     setPad (pad, strokeValue);
     repaint();
 }

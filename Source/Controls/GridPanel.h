@@ -93,7 +93,7 @@ protected:
 private:
     static constexpr int timerIntervalMs = 16;
 
-    bool isBelow() const noexcept { return processor.getGridDirection() != 0; }
+    bool isBelow() const noexcept { return processor.getPatchModel().getGridDirection() != 0; }
     PadMask getActiveMask() const noexcept;
     bool isInScale (int pad) const noexcept;
     bool isPlayingNow() const noexcept;

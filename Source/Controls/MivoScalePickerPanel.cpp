@@ -123,7 +123,7 @@ void MivoScalePickerPanel::mouseUp (const juce::MouseEvent& e)
     {
         selectedScale = chosen;
         // Stored before the callback, so the editor's refresh already sees the new scale.
-        processor.setScaleIndex (chosen);
+        processor.getPatchModel().setScaleIndex (chosen);
 
         if (onScaleChosen)
             onScaleChosen (chosen);

@@ -56,7 +56,7 @@ void CurrentPreset::takeUserPreset (const juce::String& id, const juce::String& 
     identity.isUserPreset = true;
     identity.userPresetId = id;
     identity.userPresetName = name;
-    processor.setUserPresetIdentity (id, name);
+    processor.getPatchModel().setUserPresetIdentity (id, name);
 }
 
 void CurrentPreset::takeFactoryPreset()
@@ -70,7 +70,7 @@ void CurrentPreset::refreshSavedBaseline()
 {
     juce::String id, name;
 
-    if (processor.getUserPresetIdentity (id, name))
+    if (processor.getPatchModel().getUserPresetIdentity (id, name))
     {
         if (const auto data = readUserPresetBaseline (id))
         {
@@ -108,7 +108,7 @@ void CurrentPreset::setBaselineFromFactoryPreset()
 void CurrentPreset::setBaseline (const PatchState& preset)
 {
     EditSnapshot baseline;
-    static_cast<PatchState&> (baseline) = processor.asApplied (preset);
+    static_cast<PatchState&> (baseline) = processor.getPatchControl().asApplied (preset);
     identity.savedBaseline = baseline;
     identity.hasBaseline = true;
 }
@@ -127,7 +127,7 @@ bool CurrentPreset::isPresetDirty() const
 void CurrentPreset::followExternalPresetChange()
 {
     takeFactoryPreset();
-    processor.setUserPresetIdentity ({}, {});
+    processor.getPatchModel().setUserPresetIdentity ({}, {});
     setBaselineFromFactoryPreset();
     updatePresetLabel();
 }
@@ -135,7 +135,7 @@ void CurrentPreset::followExternalPresetChange()
 void CurrentPreset::selectFactoryPreset (int index)
 {
     history.beginOneStepChange();
-    processor.forceLoadFactoryPreset (juce::jlimit (0, numFactoryPresets - 1, index));
+    processor.getPatchControl().forceLoadFactoryPreset (juce::jlimit (0, numFactoryPresets - 1, index));
     callIfSet (onDirectionChanged);
     takeFactoryPreset();
     markStateSaved();
@@ -174,7 +174,7 @@ void CurrentPreset::loadUserPreset (const juce::String& id)
         return;
     }
 
-    processor.applyPatch (*preset);
+    processor.getPatchControl().applyPatch (*preset);
     takeUserPreset (preset->userPresetId, preset->userPresetName);
     markStateSaved();
     history.pushUndoSnapshot (true);
@@ -353,7 +353,7 @@ void CurrentPreset::setPresetBrowserOpen (bool open)
 
     if (open)
     {
-        processor.reloadFavourites();
+        processor.getFavourites().reload();
         refreshPresetList();
     }
 
@@ -384,10 +384,10 @@ bool CurrentPreset::isFavouritePreset (const juce::String& id) const
     if (trimmed.isEmpty() || trimmed.equalsIgnoreCase ("factory.default") || trimmed.equalsIgnoreCase ("default"))
         return false;
 
-    return processor.getFavouriteIds().contains (trimmed);
+    return processor.getFavourites().getIds().contains (trimmed);
 }
 
 bool CurrentPreset::setFavourite (const juce::String& id, bool favourite)
 {
-    return processor.setPresetFavourite (id, favourite);
+    return processor.getFavourites().setFavourite (id, favourite);
 }

@@ -22,7 +22,7 @@ int EditHistory::getCurrentFactoryIndex() const
 EditSnapshot EditHistory::captureSnapshot() const
 {
     EditSnapshot snapshot;
-    static_cast<PatchState&> (snapshot) = processor.capturePatch();
+    static_cast<PatchState&> (snapshot) = processor.getPatchControl().capturePatch();
     snapshot.userPresetId = identity.isUserPreset ? identity.userPresetId : juce::String();
     snapshot.userPresetName = identity.isUserPreset ? identity.userPresetName : juce::String();
     snapshot.hasBaseline = identity.hasBaseline;
@@ -137,10 +137,10 @@ void EditHistory::stepBetween (std::vector<EditSnapshot>& from, std::vector<Edit
 void EditHistory::applySnapshot (const EditSnapshot& s)
 {
     suppressTracking = true;
-    const auto directionBefore = processor.getGridDirection();
-    processor.applyPatch (s);
+    const auto directionBefore = processor.getPatchModel().getGridDirection();
+    processor.getPatchControl().applyPatch (s);
 
-    if (processor.getGridDirection() != directionBefore)
+    if (processor.getPatchModel().getGridDirection() != directionBefore)
         callIfSet (onDirectionApplied);
 
     identity.isUserPreset = s.isUserPreset();
@@ -162,7 +162,7 @@ void EditHistory::applySnapshot (const EditSnapshot& s)
 
 void EditHistory::setParameterValue (const juce::String& parameterId, float value)
 {
-    processor.setParameterValue (parameterId, value);
+    processor.getPatchControl().setParameterValue (parameterId, value);
 }
 
 void EditHistory::forgetAll()

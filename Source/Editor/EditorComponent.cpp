@@ -136,7 +136,7 @@ void EditorComponent::startFollowingProcessor()
     for (const auto* id : watchedParameters)
         processor.getParameterTree().addParameterListener (id, this);
 
-    lastStateRestoreCount = processor.getStateRestoreCount();
+    lastStateRestoreCount = processor.getPatchControl().getStateRestoreCount();
     currentPreset.refreshSavedBaseline();
     history.forgetAll();
     currentPreset.updatePresetLabel();

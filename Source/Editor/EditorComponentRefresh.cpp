@@ -21,8 +21,8 @@ void EditorComponent::refreshFromProcessor()
 {
     gridPanel.setPlaying (processor.isAnyNoteHeld() || processor.getOutputPeakLevel() > 0.0001f);
 
-    const auto scale = processor.getScaleIndex();
-    const auto direction = processor.getGridDirection();
+    const auto scale = processor.getPatchModel().getScaleIndex();
+    const auto direction = processor.getPatchModel().getGridDirection();
 
     if (scale != cachedScale || direction != cachedDirection)
     {
@@ -89,7 +89,7 @@ void EditorComponent::updateUndoRedoButtons()
 
 bool EditorComponent::startOverIfStateRestored()
 {
-    const auto count = processor.getStateRestoreCount();
+    const auto count = processor.getPatchControl().getStateRestoreCount();
 
     if (count == lastStateRestoreCount)
         return false;

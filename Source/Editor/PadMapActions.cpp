@@ -80,11 +80,11 @@ void PadMapActions::randomizeCurrentMap()
     callIfSet (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
     const auto below = isBelow();
-    const auto allowed = scaleIntervalMask (processor.getScaleIndex(), below);
+    const auto allowed = scaleIntervalMask (processor.getPatchModel().getScaleIndex(), below);
 
     storeActiveMap (below, generateRandomGrid (random, allowed));
     // The same generator goes on, so one click draws its map and its seed together.
-    processor.setSeed (drawSeed (random));
+    processor.getPatchModel().setSeed (drawSeed (random));
     finishOneStepChange();
 }
 
@@ -92,7 +92,7 @@ void PadMapActions::newSeed()
 {
     callIfSet (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
-    processor.setSeed (drawSeed (random));
+    processor.getPatchModel().setSeed (drawSeed (random));
     finishOneStepChange();
 }
 
@@ -110,7 +110,7 @@ void PadMapActions::toggleAboveBelow()
     callIfSet (hooks.noteUserEdit);
 
     const auto below = ! isBelow();
-    processor.setGridDirection (below ? 1 : 0);
+    processor.getPatchModel().setGridDirection (below ? 1 : 0);
     grid.resetPlayAnimation();
     grid.showDirectionFlash (below);
 
@@ -147,7 +147,8 @@ DialogPageSpec PadMapActions::createScalePickerPage()
 {
     DialogPageSpec page;
     page.title = "Mivo Scale";
-    page.contentFactory = [owner = juce::WeakReference<PadMapActions> (this), scale = processor.getScaleIndex()]
+    page.contentFactory =
+        [owner = juce::WeakReference<PadMapActions> (this), scale = processor.getPatchModel().getScaleIndex()]
     { return createScalePickerPanel (owner, scale); };
     page.contentHeight = scaleDialogContentHeight;
     page.addButton ({ "Cancel", 0, false, false });
@@ -197,7 +198,7 @@ void PadMapActions::onScalePickerScaleChosen()
 
 void PadMapActions::updateScaleLabel()
 {
-    const auto scale = processor.getScaleIndex();
+    const auto scale = processor.getPatchModel().getScaleIndex();
 
     scaleButton.setTooltip ("Scale: " + getScaleName (scale) + ".");
     scaleButton.setColour (juce::TextButton::textColourOffId,
@@ -253,15 +254,15 @@ juce::File PadMapActions::exportPhraseToTempFile()
 //==============================================================================
 bool PadMapActions::isBelow() const
 {
-    return processor.getGridDirection() != 0;
+    return processor.getPatchModel().getGridDirection() != 0;
 }
 
 void PadMapActions::storeActiveMap (bool below, PadMask mask)
 {
     if (below)
-        processor.setBelowGridMask (mask);
+        processor.getPatchModel().setBelowGridMask (mask);
     else
-        processor.setAboveGridMask (mask);
+        processor.getPatchModel().setAboveGridMask (mask);
 }
 
 void PadMapActions::finishOneStepChange()

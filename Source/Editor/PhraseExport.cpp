@@ -21,11 +21,6 @@ namespace
         return fileName.startsWith (filePrefix) && fileName.endsWith (fileSuffix);
     }
 
-    bool isKeyHeld (const Mivo1AudioProcessor& processor)
-    {
-        // The root's byte of the packed first root is 0 when no key is held.
-        return (processor.getFirstRootPacked() & 0xff) != 0;
-    }
 }
 
 void deleteOldPhraseFiles (const juce::File& folder, juce::int64 nowMs)
@@ -61,7 +56,7 @@ juce::File exportPhrase (Mivo1AudioProcessor& processor, const juce::File& folde
 {
     deleteOldPhraseFiles (folder, nowMs);
 
-    if (! isKeyHeld (processor))
+    if (! processor.getPhraseExport().hasRoot())
         return {};
 
     const auto file = createFreshPhraseFile (folder);
@@ -69,7 +64,7 @@ juce::File exportPhrase (Mivo1AudioProcessor& processor, const juce::File& folde
     if (file == juce::File())
         return {};
 
-    if (processor.exportPhraseMidi (file))
+    if (processor.getPhraseExport().writeTo (file))
         return file;
 
     file.deleteFile();

@@ -87,7 +87,7 @@ bool PresetFiles::writePreset (const juce::String& id, const juce::String& name)
 {
     history.beginOneStepChange();
     juce::File written;
-    const auto saved = writeUserPresetFile (processor.capturePatch(), id, name, written);
+    const auto saved = writeUserPresetFile (processor.getPatchControl().capturePatch(), id, name, written);
 
     if (saved)
     {

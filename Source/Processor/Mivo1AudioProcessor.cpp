@@ -1,7 +1,5 @@
 #include "Processor/Mivo1AudioProcessor.h"
 
-#include "Platform/Platform.h"
-#include "Processor/Favourites.h"
 #include "Processor/ParameterLayout.h"
 
 namespace
@@ -31,26 +29,9 @@ Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , editorFactory (editorFactoryToUse)
     , parameters (*this, &undoManager, "PARAMETERS", createParameterLayout())
+    , patchControl (parameters, undoManager, engine, patchModel, audioBlock, hostNotifier, *this)
 {
-    for (int i = 0; i < numRawParameters; ++i)
-        rawParameterValues[(size_t) i] = parameters.getRawParameterValue (rawParameterIds[i]);
-
-    for (int i = 0; i < ParameterIds::numParameters; ++i)
-        parameterList[(size_t) i] = parameters.getParameter (ParameterIds::all[i]);
-
-    hostSync = std::make_unique<HostParameterSync> (parameterList);
-    seedParameter = dynamic_cast<juce::AudioParameterInt*> (parameters.getParameter (ParameterIds::seed));
-
-    if (seedParameter != nullptr)
-        seed = seedFromParameterValue (seedParameter->get());
-
-    aboveMask = PadMasks::rootPad;
-    currentPresetIndex = -1;
-    loadFavourites (favouriteIds);
-
-    patchChanges.apply = [this] (const PatchChanges::Change& change) { applyChange (change); };
-    patchChanges.applyPresetOnAudioThread = [this] (int index) { applyPresetOnAudioThread (index); };
-    forceLoadFactoryPreset (0);
+    patchControl.forceLoadFactoryPreset (0);
 
     for (auto* id : ParameterIds::all)
         parameters.addParameterListener (id, this);
@@ -74,24 +55,29 @@ Mivo1AudioProcessor::~Mivo1AudioProcessor()
 //==============================================================================
 void Mivo1AudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 44100.0;
-    maxBlockSize = juce::jlimit (1, 4096, maximumExpectedSamplesPerBlock);
-    voices.prepare (sampleRate);
-    engine.prepare (sampleRate);
-    limiter.prepare (sampleRate);
-    dcBlocker.prepare (sampleRate);
-    outputPeakLevel = 0.0f;
+    audioBlock.prepare (newSampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void Mivo1AudioProcessor::releaseResources()
 {
-    stateChanged = true;
+    audioBlock.markStateChanged();
+}
+
+void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (! audioBlock.startBlock (buffer))
+        return;
+
+    patchControl.applyOnAudioThread();
+    audioBlock.render (buffer, midi, getPlayHead());
 }
 
 void Mivo1AudioProcessor::reset()
 {
-    heldNoteResetRequested = true;
-    stateChanged = true;
+    audioBlock.requestHeldNoteReset();
+    audioBlock.markStateChanged();
 }
 
 juce::AudioProcessorEditor* Mivo1AudioProcessor::createEditor()
@@ -100,6 +86,11 @@ juce::AudioProcessorEditor* Mivo1AudioProcessor::createEditor()
         return editorFactory (*this);
 
     return new juce::GenericAudioProcessorEditor (*this);
+}
+
+const juce::String Mivo1AudioProcessor::getProgramName (int index)
+{
+    return getFactoryPresetName (clampPresetIndex (index));
 }
 
 bool Mivo1AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -116,215 +107,10 @@ void Mivo1AudioProcessor::timerCallback()
 
 void Mivo1AudioProcessor::handleAsyncUpdate()
 {
-    // The phrase is generated while no change applies: a change publishes a phrase of its own.
-    patchChanges.applyWaiting (
-        [this]
-        {
-            if (engine.getPendingRegenerations() != 0)
-                engine.applyPendingRegeneration();
-        });
-
-    // A host told that the program changed reads every value back from JUCE's edit controller, which has them only
-    // once they were announced.
-    if (hostSync->announceOnMessageThread())
-        tellHostWhatWaits();
+    patchControl.runDeferredWork();
 }
 
 void Mivo1AudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    const auto index = parameterIndexOf (parameterID);
-
-    if (index < 0 || isBeingSetHere (index) || ! hostSync->isNewChange (index, parameterAt (index)->getValue()))
-        return;
-
-    if (! Platform::isRealtimeThread())
-        hostSync->noteHostCall();
-
-    if (parameterID == ParameterIds::preset)
-        followPresetParameter (newValue);
-    else if (parameterID == ParameterIds::seed)
-        followSeedParameter (newValue);
-
-    // Blocks that follow at once, as in an offline render, play the phrase of the new value; the audio thread only
-    // asks the message thread for it.
-    if (shapesThePhrase (index) && ! Platform::isRealtimeThread())
-        patchChanges.submit ({ PatchChanges::Change::Kind::phrase, 0, {}, {} });
-}
-
-void Mivo1AudioProcessor::followSeedParameter (float newValue)
-{
-    if (seedSetInternally.load())
-        return;
-
-    const auto value = seedFromParameterValue (newValue);
-    const auto current = seed.load();
-    // Large seeds do not survive the parameter's float; a change within its precision is no change.
-    const auto tolerance = current <= 16777216 ? 0 : juce::jmax (1, current / 8388608);
-
-    if (std::abs (value - current) > tolerance)
-        seed = value;
-}
-
-void Mivo1AudioProcessor::followPresetParameter (float newValue)
-{
-    // The host handing back the preset that is loaded changes nothing.
-    const auto presetIndex = clampPresetIndex ((int) std::nearbyint ((double) newValue));
-
-    if (presetIndex == currentPresetIndex.load())
-        return;
-
-    // A host's audio thread, inside a block, neither waits nor allocates: the block applies the move.
-    if (Platform::isRealtimeThread())
-        patchChanges.submitPresetFromAudioThread (presetIndex);
-    else
-        patchChanges.submit ({ PatchChanges::Change::Kind::presetParameter, presetIndex, {}, {} });
-}
-
-bool Mivo1AudioProcessor::shapesThePhrase (int index) noexcept
-{
-    for (auto* id : { ParameterIds::division, ParameterIds::divisionModifier, ParameterIds::density, ParameterIds::leap,
-                      ParameterIds::rhythm, ParameterIds::seed })
-        if (index == ParameterIds::indexOf (id))
-            return true;
-
-    return false;
-}
-
-void Mivo1AudioProcessor::notifyHostStateChanged()
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
-    else
-        hostStateChangeWaits = true;
-}
-
-// The host keeps its own copy of the current program; without this it would still show the previous preset
-// after one was chosen through the "preset" parameter or the editor.
-void Mivo1AudioProcessor::notifyHostProgramChanged()
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        updateHostDisplay (ChangeDetails().withProgramChanged (true));
-    else
-        hostProgramChangeWaits = true;
-}
-
-void Mivo1AudioProcessor::tellHostWhatWaits()
-{
-    if (hostStateChangeWaits.exchange (false))
-        notifyHostStateChanged();
-
-    if (hostProgramChangeWaits.exchange (false))
-        notifyHostProgramChanged();
-}
-
-template <typename Value>
-void Mivo1AudioProcessor::exchangeAndNotify (std::atomic<Value>& target, Value value)
-{
-    if (target.exchange (value) != value)
-        notifyHostStateChanged();
-}
-
-//==============================================================================
-void Mivo1AudioProcessor::setAboveGridMask (PadMask mask)
-{
-    exchangeAndNotify (aboveMask, PadMasks::toStoredForm (mask));
-}
-
-void Mivo1AudioProcessor::setBelowGridMask (PadMask mask)
-{
-    exchangeAndNotify (belowMask, PadMasks::toStoredForm (mask));
-}
-
-void Mivo1AudioProcessor::setActiveGridMask (PadMask mask)
-{
-    if (gridDirection.load() != 0)
-        setBelowGridMask (mask);
-    else
-        setAboveGridMask (mask);
-}
-
-PadMask Mivo1AudioProcessor::getActiveGridMask() const noexcept
-{
-    return gridDirection.load() != 0 ? belowMask.load() : aboveMask.load();
-}
-
-void Mivo1AudioProcessor::setGridDirection (int direction)
-{
-    exchangeAndNotify (gridDirection, direction != 0 ? 1 : 0);
-}
-
-void Mivo1AudioProcessor::setScaleIndex (int index)
-{
-    exchangeAndNotify (scaleIndex, juce::jlimit (0, numScales - 1, index));
-}
-
-void Mivo1AudioProcessor::setPadEnabled (int row, int column, bool on)
-{
-    const auto outside = [] (int v) { return v < 0 || v >= PadMasks::gridSize; };
-
-    if (outside (row) || outside (column) || (row == 0 && column == 0 && ! on))
-        return;
-
-    const auto bit = PadMask (1) << (row * PadMasks::gridSize + column);
-    const auto current = getActiveGridMask();
-    const auto changed = on ? (current | bit) : (current & ~bit);
-
-    if (changed != current)
-        setActiveGridMask (changed);
-}
-
-bool Mivo1AudioProcessor::isPadEnabled (int row, int column) const noexcept
-{
-    if (row < 0 || row >= PadMasks::gridSize || column < 0 || column >= PadMasks::gridSize)
-        return false;
-
-    return ((getActiveGridMask() >> (row * PadMasks::gridSize + column)) & 1) != 0;
-}
-
-void Mivo1AudioProcessor::setSeed (int value)
-{
-    value = juce::jlimit (1, maxSeed, value);
-    seed = value;
-    seedSetInternally = true;
-
-    if (seedParameter != nullptr && seedFromParameterValue (seedParameter->get()) != value)
-        seedParameter->setValueNotifyingHost (seedParameter->getNormalisableRange().convertTo0to1 ((float) value));
-
-    seedSetInternally = false;
-}
-
-void Mivo1AudioProcessor::setUserPresetIdentity (const juce::String& id, const juce::String& name)
-{
-    juce::String oldId, oldName;
-    getUserPresetIdentity (oldId, oldName);
-    setUserPresetIdentityQuietly (id, name);
-
-    if (id != oldId || name != oldName)
-        notifyHostStateChanged();
-}
-
-bool Mivo1AudioProcessor::getUserPresetIdentity (juce::String& id, juce::String& name) const
-{
-    const SpinLock::ScopedLock lock (userPresetLock);
-    const auto cleared = userPresetClearedOnAudioThread.load();
-    id = cleared ? juce::String() : userPresetId;
-    name = cleared ? juce::String() : userPresetName;
-    return id.isNotEmpty() && name.isNotEmpty();
-}
-
-void Mivo1AudioProcessor::clearUserPresetIdentity()
-{
-    setUserPresetIdentity ({}, {});
-}
-
-//==============================================================================
-bool Mivo1AudioProcessor::exportPhraseMidi (const juce::File& file)
-{
-    const auto packed = firstRootPacked.load();
-
-    if (packed == 0 || (packed & 0xFF) == 0)
-        return false;
-
-    return engine.writePhraseMidiFile (file, (packed & 0xFF) - 1, (float) (((packed >> 8) & 0xFF) / 127.0), bpm.load(),
-                                       timeSigNumerator.load(), timeSigDenominator.load(), gridDirection.load() != 0);
+    patchControl.parameterChanged (parameterID, newValue);
 }

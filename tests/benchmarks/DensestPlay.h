@@ -9,7 +9,7 @@ inline void playDensest (Mivo1AudioProcessor& processor, juce::MidiBuffer& midi,
                          int blockSize)
 {
     processor.prepareToPlay (sampleRate, blockSize);
-    processor.setAboveGridMask (PadMasks::allPads);
+    processor.getPatchModel().setAboveGridMask (PadMasks::allPads);
 
     for (const auto& [id, value] : { std::pair{ ParameterIds::division, 3.0f },
                                      std::pair{ ParameterIds::density, 1.0f }, std::pair{ ParameterIds::leap, 1.0f } })

@@ -42,14 +42,14 @@ std::optional<juce::var> savePresets (int seed, const juce::var& names)
         return std::nullopt;
 
     Mivo1AudioProcessor processor;
-    processor.setSeed (seed);
+    processor.getPatchModel().setSeed (seed);
     juce::Array<juce::var> saved;
 
     for (const auto& element : *names.getArray())
     {
         const auto name = element.toString();
         juce::File written;
-        const auto ok = writeUserPresetFile (processor.capturePatch(), "id-" + name, name, written);
+        const auto ok = writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-" + name, name, written);
         saved.add (object ({ { "name", name }, { "ok", ok }, { "file", ok ? describeFile (written) : juce::var() } }));
     }
 

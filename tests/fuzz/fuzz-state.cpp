@@ -32,20 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& processor = getProcessor();
     processor.setStateInformation (data, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
 
+    const auto& model = processor.getPatchModel();
     const auto inStoredForm = [] (PadMask mask) { return mask == PadMasks::toStoredForm (mask); };
-    check (inStoredForm (processor.getAboveGridMask()) && inStoredForm (processor.getBelowGridMask()));
-    check (processor.getGridDirection() == 0 || processor.getGridDirection() == 1);
-    check (processor.getScaleIndex() >= 0 && processor.getScaleIndex() < numScales);
-    check (processor.getSeed() >= 1 && processor.getSeed() <= maxSeed);
-    check (processor.getCurrentPresetIndex() >= 0 && processor.getCurrentPresetIndex() < numFactoryPresets);
+    check (inStoredForm (model.getAboveGridMask()) && inStoredForm (model.getBelowGridMask()));
+    check (model.getGridDirection() == 0 || model.getGridDirection() == 1);
+    check (model.getScaleIndex() >= 0 && model.getScaleIndex() < numScales);
+    check (model.getSeed() >= 1 && model.getSeed() <= maxSeed);
+    check (model.getCurrentPresetIndex() >= 0 && model.getCurrentPresetIndex() < numFactoryPresets);
 
     for (auto* parameter : processor.getParameters())
         check (std::isfinite (parameter->getValue()));
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
-    const auto restoresBefore = processor.getStateRestoreCount();
+    const auto restoresBefore = processor.getPatchControl().getStateRestoreCount();
     processor.setStateInformation (saved.getData(), (int) saved.getSize());
-    check (processor.getStateRestoreCount() == restoresBefore + 1);
+    check (processor.getPatchControl().getStateRestoreCount() == restoresBefore + 1);
     return 0;
 }

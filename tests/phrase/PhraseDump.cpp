@@ -113,10 +113,10 @@ void restoreState (Mivo1AudioProcessor& processor, const juce::File& file)
     if (! file.loadFileAsData (state) || state.isEmpty())
         throw DumpError (("cannot read " + file.getFullPathName()).toStdString());
 
-    const auto restoresBefore = processor.getStateRestoreCount();
+    const auto restoresBefore = processor.getPatchControl().getStateRestoreCount();
     processor.setStateInformation (state.getData(), (int) state.getSize());
 
-    if (processor.getStateRestoreCount() == restoresBefore)
+    if (processor.getPatchControl().getStateRestoreCount() == restoresBefore)
         throw DumpError (("the processor refused the state in " + file.getFullPathName()).toStdString());
 }
 
@@ -159,7 +159,7 @@ void writePhrase (const Settings& settings)
     if (! settings.out.deleteFile())
         throw DumpError (("cannot replace " + settings.out.getFullPathName()).toStdString());
 
-    if (! processor.exportPhraseMidi (settings.out))
+    if (! processor.getPhraseExport().writeTo (settings.out))
         throw DumpError (("no phrase written to " + settings.out.getFullPathName()).toStdString());
 }
 }

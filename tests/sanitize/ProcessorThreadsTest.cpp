@@ -75,13 +75,13 @@ TEST (ProcessorThreads, BlocksRenderWhileTheMessageThreadChangesTheState)
                                 ParameterIds::division, ParameterIds::oscillator, ParameterIds::decay })
             tree.getParameter (id)->setValueNotifyingHost (random.nextFloat());
 
-        processor.setActiveGridMask ((PadMask) random.nextInt64());
-        processor.setScaleIndex (round % 8);
-        processor.setGridDirection (round % 3 == 0);
-        processor.setSeed (1 + round);
+        processor.getPatchModel().setActiveGridMask ((PadMask) random.nextInt64());
+        processor.getPatchModel().setScaleIndex (round % 8);
+        processor.getPatchModel().setGridDirection (round % 3 == 0);
+        processor.getPatchModel().setSeed (1 + round);
 
         if (round % 40 == 0)
-            processor.forceLoadFactoryPreset (round % 25);
+            processor.getPatchControl().forceLoadFactoryPreset (round % 25);
 
         ProcessorTestAccess::runDeferredWork (processor);
         processor.getActiveRoots (roots);
@@ -105,8 +105,9 @@ TEST (ProcessorThreads, HostThreadRestoresAndChangesProgramsWhileTheMessageThrea
 
         for (auto preset : { 5, 9, 20 })
         {
-            source.forceLoadFactoryPreset (preset);
-            source.setUserPresetIdentity ("id-" + juce::String (preset), "Preset " + juce::String (preset));
+            source.getPatchControl().forceLoadFactoryPreset (preset);
+            source.getPatchModel().setUserPresetIdentity ("id-" + juce::String (preset),
+                                                          "Preset " + juce::String (preset));
             states.emplace_back();
             source.getStateInformation (states.back());
         }
@@ -165,12 +166,12 @@ TEST (ProcessorThreads, HostThreadRestoresAndChangesProgramsWhileTheMessageThrea
         for (const auto* id : { ParameterIds::density, ParameterIds::cutoff, ParameterIds::division })
             tree.getParameter (id)->setValueNotifyingHost (random.nextFloat());
 
-        processor.setActiveGridMask ((PadMask) random.nextInt64());
-        processor.setScaleIndex (round % 8);
-        processor.setUserPresetIdentity ("edit-" + juce::String (round), "Edit");
+        processor.getPatchModel().setActiveGridMask ((PadMask) random.nextInt64());
+        processor.getPatchModel().setScaleIndex (round % 8);
+        processor.getPatchModel().setUserPresetIdentity ("edit-" + juce::String (round), "Edit");
 
         if (round % 10 == 0)
-            processor.forceLoadFactoryPreset (round % 25);
+            processor.getPatchControl().forceLoadFactoryPreset (round % 25);
 
         ProcessorTestAccess::runDeferredWork (processor);
         std::this_thread::yield();
@@ -179,6 +180,6 @@ TEST (ProcessorThreads, HostThreadRestoresAndChangesProgramsWhileTheMessageThrea
     host.join();
     audio.join();
     ProcessorTestAccess::runDeferredWork (processor);
-    EXPECT_GT (processor.getStateRestoreCount(), 0);
+    EXPECT_GT (processor.getPatchControl().getStateRestoreCount(), 0);
     EXPECT_GT (blocks.load(), 0);
 }

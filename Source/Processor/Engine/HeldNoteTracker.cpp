@@ -262,5 +262,5 @@ int packFirstRoot (const HeldNoteTracker& tracker, const int* roots, int count) 
         return 0;
 
     const auto velocity = juce::jlimit (0, 127, (int) std::round (tracker.getNoteVelocity (roots[0]) * 127.0));
-    return (velocity << 8) | (roots[0] + 1);
+    return FirstRoot::pack (roots[0], velocity);
 }

@@ -75,3 +75,24 @@ private:
 
 // The first active root and its velocity in one word: 0 when there is no root, else (velocity << 8) | (root + 1).
 int packFirstRoot (const HeldNoteTracker& tracker, const int* roots, int count) noexcept;
+
+namespace FirstRoot
+{
+// Packs a root 0..127 and its velocity 0..127.
+constexpr int pack (int root, int velocity) noexcept
+{
+    return (velocity << 8) | (root + 1);
+}
+
+// The root of a packed first root, -1 when there is none.
+constexpr int rootOf (int packed) noexcept
+{
+    return (packed & 0xFF) - 1;
+}
+
+// The velocity of a packed first root, 0 to 1.
+constexpr float velocityOf (int packed) noexcept
+{
+    return (float) (((packed >> 8) & 0xFF) / 127.0);
+}
+}

@@ -7,6 +7,22 @@ namespace
 {
 constexpr std::uint64_t lowHalf = 0xffffffffull;
 
+// The slot word: the published slot in its upper half, the playing one in its lower half.
+constexpr std::uint64_t slotWordOf (int published, int playing) noexcept
+{
+    return ((std::uint64_t) (std::uint32_t) published << 32) | (std::uint32_t) playing;
+}
+
+constexpr int publishedSlotOf (std::uint64_t word) noexcept
+{
+    return (int) (word >> 32);
+}
+
+constexpr int playingSlotOf (std::uint64_t word) noexcept
+{
+    return (int) (word & lowHalf);
+}
+
 // Positions beyond this many quarter notes are host garbage; they would overflow the tick arithmetic.
 constexpr double largestPosition = 1.0e12;
 
@@ -198,8 +214,8 @@ void PhraseEngine::publishPhraseFor (const PhraseConfig& settings)
 int PhraseEngine::findFreeSlot() const noexcept
 {
     const auto word = slotWord.load();
-    const auto published = (int) (word >> 32);
-    const auto playing = (int) (word & lowHalf);
+    const auto published = publishedSlotOf (word);
+    const auto playing = playingSlotOf (word);
     int freeSlot = 0;
 
     while (freeSlot == published || freeSlot == playing)
@@ -212,7 +228,7 @@ void PhraseEngine::publishSlot (int index) noexcept
 {
     auto word = slotWord.load();
 
-    while (! slotWord.compare_exchange_weak (word, ((std::uint64_t) index << 32) | (word & lowHalf)))
+    while (! slotWord.compare_exchange_weak (word, slotWordOf (index, playingSlotOf (word))))
     {
     }
 
@@ -223,11 +239,11 @@ int PhraseEngine::adoptPublishedSlot() noexcept
 {
     auto word = slotWord.load();
 
-    while (! slotWord.compare_exchange_weak (word, (word & ~lowHalf) | (word >> 32)))
+    while (! slotWord.compare_exchange_weak (word, slotWordOf (publishedSlotOf (word), publishedSlotOf (word))))
     {
     }
 
-    return (int) (word >> 32);
+    return publishedSlotOf (word);
 }
 
 void PhraseEngine::resetPlayback() noexcept
@@ -252,8 +268,7 @@ void PhraseEngine::requestRetrigger (int sampleOffset) noexcept
 int PhraseEngine::renderBlockEvents (int numSamples, bool gateOpen, bool freeRunning, double bpm, int numerator,
                                      int denominator, double hostPpq, EngineEvent* events, int capacity) noexcept
 {
-    const auto barTicks = std::floor (std::max (numerator, 1) * 192.0 / std::max (denominator, 1) + 0.5);
-    const auto ticksPerBar = (int) std::clamp (barTicks, 1.0, (double) maxPhraseTicks);
+    const auto ticksPerBar = ticksPerBarOf (numerator, denominator);
 
     if (ticksPerBar != config.ticksPerBar.load())
     {

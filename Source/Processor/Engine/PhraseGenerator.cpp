@@ -96,6 +96,13 @@ PhraseRandom PhraseRandom::forTick (std::uint64_t hash, std::int64_t tick, std::
 }
 
 //==============================================================================
+int ticksPerBarOf (int numerator, int denominator) noexcept
+{
+    const auto ticks =
+        std::floor (std::max (numerator, 1) * (double) phraseTicksPerWholeNote / std::max (denominator, 1) + 0.5);
+    return (int) std::clamp (ticks, 1.0, (double) maxPhraseTicks);
+}
+
 int stepLengthTicks (int division, int feel) noexcept
 {
     static constexpr int baseLengths[4] = { 96, 48, 24, 12 };

@@ -8,6 +8,7 @@
 
 // Phrase time runs at 48 ticks per quarter note; a phrase is two bars, at most 4096 ticks.
 constexpr int phraseTicksPerQuarter = 48;
+constexpr int phraseTicksPerWholeNote = 4 * phraseTicksPerQuarter;
 constexpr int maxPhraseTicks = 4096;
 
 struct PhraseStep
@@ -44,7 +45,7 @@ struct PhraseConfig
     std::int32_t seed = 1;
     PadMask allowed = PadMasks::rootPad;
     std::uint64_t configHash = 0;
-    std::int32_t ticksPerBar = 192;
+    std::int32_t ticksPerBar = phraseTicksPerWholeNote;
 };
 
 //==============================================================================
@@ -92,6 +93,8 @@ struct VariationStreams
 };
 
 int stepLengthTicks (int division, int feel) noexcept;
+// The ticks of one bar of numerator/denominator, rounded, from 1 to maxPhraseTicks.
+int ticksPerBarOf (int numerator, int denominator) noexcept;
 bool isStepBoundary (std::int64_t tick, int stepLength) noexcept;
 PadList padListFromMask (PadMask mask) noexcept;
 float metricWeight (std::int64_t tick, int ticksPerBar) noexcept;

@@ -143,8 +143,7 @@ bool PhraseEngine::writePhraseMidiFile (const juce::File& file, int root, float 
 
     bpm = (std::isfinite (bpm) && bpm > 0.0) ? std::clamp (bpm, 20.0, 999.0) : 120.0;
 
-    const auto barTicks = std::floor (numerator * 192.0 / denominator + 0.5);
-    const int bar = barTicks < 1.0 ? 1 : (int) std::min (barTicks, (double) maxPhraseTicks);
+    const int bar = ticksPerBarOf (numerator, denominator);
 
     if (bar > largestExportBar)
         return false;

@@ -35,7 +35,7 @@ TEST_F (CurrentPresetTest, FactoryBaselineIsTheStateEveryFactoryLoadLeaves)
 {
     for (int index = 0; index < numFactoryPresets; ++index)
     {
-        processor->forceLoadFactoryPreset (index);
+        processor->getPatchControl().forceLoadFactoryPreset (index);
         preset->setBaselineFromFactoryPreset();
         EXPECT_FALSE (preset->isPresetDirty()) << getFactoryPresetName (index);
         EXPECT_EQ (preset->getSavedBaseline().presetIndex, index);
@@ -44,17 +44,17 @@ TEST_F (CurrentPresetTest, FactoryBaselineIsTheStateEveryFactoryLoadLeaves)
 
 TEST_F (CurrentPresetTest, UserPresetIdentityIsTakenFromTheFileAndFallsBackWhenItIsGone)
 {
-    processor->forceLoadFactoryPreset (3);
+    processor->getPatchControl().forceLoadFactoryPreset (3);
     setRealValue (*processor, ParameterIds::density, 0.66f);
     const auto file = saveUserPreset ("user.a", "Night Bus");
-    processor->setUserPresetIdentity ("user.a", "Old Name");
+    processor->getPatchModel().setUserPresetIdentity ("user.a", "Old Name");
 
     preset->refreshSavedBaseline();
     preset->updatePresetLabel();
     EXPECT_TRUE (preset->isUserPreset());
     EXPECT_EQ (preset->getUserPresetName(), "Night Bus") << "the name stored in the file wins";
     juce::String id, name;
-    processor->getUserPresetIdentity (id, name);
+    processor->getPatchModel().getUserPresetIdentity (id, name);
     EXPECT_EQ (name, "Night Bus");
     EXPECT_EQ (label.getText(), "Night Bus");
     EXPECT_EQ (tooltip(), "User | Night Bus");
@@ -71,7 +71,7 @@ TEST_F (CurrentPresetTest, UserPresetIdentityIsTakenFromTheFileAndFallsBackWhenI
     preset->updatePresetLabel();
     EXPECT_FALSE (preset->isUserPreset());
     EXPECT_EQ (label.getText(), getFactoryPresetName (3) + " (edited)");
-    processor->getUserPresetIdentity (id, name);
+    processor->getPatchModel().getUserPresetIdentity (id, name);
     EXPECT_EQ (id, "user.a") << "the processor's identity is left as it was";
 }
 
@@ -79,7 +79,7 @@ TEST_F (CurrentPresetTest, SelectingAFactoryPresetIsOneStepThatUndoesBackToTheUs
 {
     setRealValue (*processor, ParameterIds::cutoff, 0.3f);
     saveUserPreset ("user.b", "Pads");
-    processor->setUserPresetIdentity ("user.b", "Pads");
+    processor->getPatchModel().setUserPresetIdentity ("user.b", "Pads");
     preset->refreshSavedBaseline();
     history->forgetAll();
     history->noteUserEdit();
@@ -100,13 +100,13 @@ TEST_F (CurrentPresetTest, SelectingAFactoryPresetIsOneStepThatUndoesBackToTheUs
     EXPECT_FALSE (preset->isUserPreset());
     EXPECT_EQ (label.getText(), getFactoryPresetName (7));
     juce::String id, name;
-    EXPECT_FALSE (processor->getUserPresetIdentity (id, name));
+    EXPECT_FALSE (processor->getPatchModel().getUserPresetIdentity (id, name));
 }
 
 TEST_F (CurrentPresetTest, AnOutsidePresetChangeMakesItsFactoryPresetCurrent)
 {
     saveUserPreset ("user.c", "Keys");
-    processor->setUserPresetIdentity ("user.c", "Keys");
+    processor->getPatchModel().setUserPresetIdentity ("user.c", "Keys");
     preset->refreshSavedBaseline();
     ASSERT_TRUE (preset->isUserPreset());
 
@@ -115,7 +115,7 @@ TEST_F (CurrentPresetTest, AnOutsidePresetChangeMakesItsFactoryPresetCurrent)
     EXPECT_FALSE (preset->isUserPreset());
     EXPECT_TRUE (preset->getUserPresetName().isEmpty());
     juce::String id, name;
-    EXPECT_FALSE (processor->getUserPresetIdentity (id, name));
+    EXPECT_FALSE (processor->getPatchModel().getUserPresetIdentity (id, name));
     EXPECT_EQ (label.getText(), getFactoryPresetName (5));
     EXPECT_EQ (browser.currentFactoryIndex, 5);
     EXPECT_TRUE (browser.currentUserPresetId.isEmpty());
@@ -198,7 +198,7 @@ TEST_F (CurrentPresetTest, StepsRunThroughTheFactoryPresetsThenTheUserPresetsByN
     saveUserPreset ("user.c", "c");
     saveUserPreset ("user.a", "A");
     saveUserPreset ("user.b", "b");
-    processor->forceLoadFactoryPreset (0);
+    processor->getPatchControl().forceLoadFactoryPreset (0);
     history->forgetAll();
 
     const auto where = [this]
@@ -268,7 +268,7 @@ TEST_F (CurrentPresetTest, UnsavedEditsAreDiscardedOnlyWhenTheUserSaysSo)
 
 TEST_F (CurrentPresetTest, ChoosingTheCurrentPresetAgainDoesNothingUnlessItHasEdits)
 {
-    processor->forceLoadFactoryPreset (3);
+    processor->getPatchControl().forceLoadFactoryPreset (3);
     preset->setBaselineFromFactoryPreset();
     history->forgetAll();
 
@@ -293,7 +293,7 @@ TEST_F (CurrentPresetTest, LoadingAUserPresetIsOneStepAndAFileThatCannotBeReadCh
     setRealValue (*processor, ParameterIds::rhythm, 0.4f);
     saveUserPreset ("user.f", "Fog");
     const auto broken = saveUserPreset ("user.g", "Gone Bad");
-    processor->forceLoadFactoryPreset (2);
+    processor->getPatchControl().forceLoadFactoryPreset (2);
     history->forgetAll();
 
     preset->loadUserPreset ("user.nobody");

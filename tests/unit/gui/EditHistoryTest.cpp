@@ -80,10 +80,10 @@ TEST_F (EditHistoryTest, CaptureReadsPlainValuesProcessorStateAndIdentity)
 {
     setRealValue (processor, ParameterIds::decay, 1.25f);
     setRealValue (processor, ParameterIds::oscillator, 2.0f);
-    processor.setSeed (4242);
-    processor.setBelowGridMask (0b1011);
-    processor.setGridDirection (1);
-    processor.setScaleIndex (5);
+    processor.getPatchModel().setSeed (4242);
+    processor.getPatchModel().setBelowGridMask (0b1011);
+    processor.getPatchModel().setGridDirection (1);
+    processor.getPatchModel().setScaleIndex (5);
     identity.isUserPreset = true;
     identity.userPresetId = "user.a";
     identity.userPresetName = "A";
@@ -115,7 +115,7 @@ TEST_F (EditHistoryTest, APendingEditBecomesOneStepOnlyWhenTheStateChanged)
 
     // The seed alone is a step, although its value entry is never compared.
     history.noteUserEdit();
-    processor.setSeed (before.seed + 1);
+    processor.getPatchModel().setSeed (before.seed + 1);
     history.commitPendingEdit();
     ASSERT_EQ (history.getUndoStack().size(), 1u);
     EXPECT_EQ (history.getUndoStack().back().seed, before.seed);
@@ -123,7 +123,7 @@ TEST_F (EditHistoryTest, APendingEditBecomesOneStepOnlyWhenTheStateChanged)
     EXPECT_EQ (historyChanges, 1);
 
     // Without a notice nothing is committed.
-    processor.setSeed (before.seed + 2);
+    processor.getPatchModel().setSeed (before.seed + 2);
     history.commitPendingEdit();
     EXPECT_EQ (history.getUndoStack().size(), 1u);
 }
@@ -187,45 +187,45 @@ TEST_F (EditHistoryTest, ApplyingASnapshotPutsBackMapsScaleDirectionSeedIdentity
     identity.userPresetName = "Warm";
     identity.hasBaseline = true;
     identity.savedBaseline.seed = 11;
-    processor.setUserPresetIdentity ("user.a", "Warm");
+    processor.getPatchModel().setUserPresetIdentity ("user.a", "Warm");
     int directionCalls = 0, appliedCalls = 0;
     history.onDirectionApplied = [&] { ++directionCalls; };
     history.onSnapshotApplied = [&] { ++appliedCalls; };
     history.forgetAll();
 
     history.beginOneStepChange();
-    processor.setAboveGridMask (0b111);
-    processor.setBelowGridMask (0b10001);
-    processor.setGridDirection (1);
-    processor.setScaleIndex (2);
-    processor.setSeed (31337);
+    processor.getPatchModel().setAboveGridMask (0b111);
+    processor.getPatchModel().setBelowGridMask (0b10001);
+    processor.getPatchModel().setGridDirection (1);
+    processor.getPatchModel().setScaleIndex (2);
+    processor.getPatchModel().setSeed (31337);
     setRealValue (processor, ParameterIds::cutoff, 0.25f);
     identity = {};
-    processor.setUserPresetIdentity ({}, {});
+    processor.getPatchModel().setUserPresetIdentity ({}, {});
     history.pushUndoSnapshot (true);
     ASSERT_TRUE (history.canUndo());
 
     history.undo();
     juce::String id, name;
-    EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
+    EXPECT_TRUE (processor.getPatchModel().getUserPresetIdentity (id, name));
     EXPECT_EQ (id, "user.a");
     EXPECT_EQ (name, "Warm");
     EXPECT_TRUE (identity.isUserPreset && identity.hasBaseline);
     EXPECT_EQ (identity.userPresetName, "Warm");
     EXPECT_EQ (identity.savedBaseline.seed, 11);
-    EXPECT_EQ (processor.getAboveGridMask(), PadMasks::rootPad);
-    EXPECT_EQ (processor.getGridDirection(), 0);
-    EXPECT_EQ (processor.getScaleIndex(), 0);
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMasks::rootPad);
+    EXPECT_EQ (processor.getPatchModel().getGridDirection(), 0);
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 0);
     EXPECT_EQ (directionCalls, 1);
     EXPECT_EQ (appliedCalls, 1);
     EXPECT_FALSE (history.isTrackingSuppressed());
 
     history.redo();
-    EXPECT_FALSE (processor.getUserPresetIdentity (id, name));
+    EXPECT_FALSE (processor.getPatchModel().getUserPresetIdentity (id, name));
     EXPECT_FALSE (identity.isUserPreset);
-    EXPECT_EQ (processor.getBelowGridMask(), PadMask (0b10001));
-    EXPECT_EQ (processor.getScaleIndex(), 2);
-    EXPECT_EQ (processor.getSeed(), 31337);
+    EXPECT_EQ (processor.getPatchModel().getBelowGridMask(), PadMask (0b10001));
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 2);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 31337);
     EXPECT_NEAR (realValue (processor, ParameterIds::cutoff), 0.25f, 1e-6);
 }
 
@@ -244,7 +244,7 @@ TEST_F (EditHistoryTest, AnEditorChangeIgnoresEditNoticesUntilItsStepIsPushed)
     EXPECT_TRUE (history.takePresetParameterChanged());
     EXPECT_FALSE (history.takePresetChangedExternally()) << "the editor itself moved the preset";
 
-    processor.setSeed (777);
+    processor.getPatchModel().setSeed (777);
     history.followExternalChange();
     EXPECT_NE (history.getLastSnapshot().seed, 777) << "the reference waits for the push";
 
@@ -297,7 +297,7 @@ TEST_F (EditHistoryTest, ForgettingDropsStacksAndFlagsAndTakesTheStateAsReferenc
     history.undo();
     history.noteUserEdit();
     history.markPresetParameterChanged();
-    processor.setSeed (5150);
+    processor.getPatchModel().setSeed (5150);
 
     history.forgetAll();
     EXPECT_FALSE (history.canUndo() || history.canRedo());

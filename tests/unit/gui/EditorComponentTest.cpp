@@ -186,7 +186,8 @@ TEST_F (EditorTest, TheBrowserOpensWithTheCurrentPresetInView)
     for (const auto* name : { "Alder", "Birch", "Cedar" })
     {
         juce::File written;
-        ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), juce::String ("user.") + name, name, written));
+        ASSERT_TRUE (writeUserPresetFile (processor.getPatchControl().capturePatch(), juce::String ("user.") + name,
+                                          name, written));
     }
 
     struct Case
@@ -204,7 +205,7 @@ TEST_F (EditorTest, TheBrowserOpensWithTheCurrentPresetInView)
 
     for (const auto& c : cases)
     {
-        processor.forceLoadFactoryPreset (c.factoryIndex);
+        processor.getPatchControl().forceLoadFactoryPreset (c.factoryIndex);
         auto editor = makeEditor();
         EditorTestAccess parts (*editor);
         auto& browser = parts.presetBrowser;
@@ -232,7 +233,7 @@ TEST_F (EditorTest, TheBrowserOpensWithTheCurrentPresetInView)
 TEST_F (EditorTest, AClickOnAUserPresetThatCannotBeLoadedSaysWhyInTheEditorsOwnDialog)
 {
     juce::File written;
-    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "user.x", "Hollow", written));
+    ASSERT_TRUE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "user.x", "Hollow", written));
     ASSERT_TRUE (written.replaceWithText ("<Mivo1Preset id=\"user.x\" name=\"Hollow\"/>"));
     auto editor = makeEditor();
     EditorTestAccess parts (*editor);
@@ -480,7 +481,7 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
     juce::MemoryBlock blob;
     {
         Mivo1AudioProcessor other;
-        other.forceLoadFactoryPreset (9);
+        other.getPatchControl().forceLoadFactoryPreset (9);
         other.getStateInformation (blob);
     }
 
@@ -498,7 +499,7 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
 
     for (const auto& c : cases)
     {
-        processor.forceLoadFactoryPreset (0);
+        processor.getPatchControl().forceLoadFactoryPreset (0);
         auto editor = makeEditor();
         EditorTestAccess parts (*editor);
         auto& history = parts.history;
@@ -521,7 +522,7 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
     }
 
     // Hidden, the tick looks at nothing; shown again, it finds the restore.
-    processor.forceLoadFactoryPreset (0);
+    processor.getPatchControl().forceLoadFactoryPreset (0);
     auto editor = makeEditor();
     EditorTestAccess parts (*editor);
     editor->onScreen = false;
@@ -559,7 +560,7 @@ TEST_F (EditorTest, TheTickRunsOnceTheHostsWindowShowsAfterTheEditorWasAddedToIt
 // The toggle keeps the picture it last painted, as a window does, so a change that never asks for a repaint shows.
 TEST_F (EditorTest, TheAboveBelowToggleShowsEveryChangeOfDirectionAtOnce)
 {
-    processor.forceLoadFactoryPreset (12);
+    processor.getPatchControl().forceLoadFactoryPreset (12);
     auto editor = makeEditor();
     EditorTestAccess parts (*editor);
     auto& toggle = parts.aboveBelowToggle;
@@ -584,7 +585,7 @@ TEST_F (EditorTest, TheAboveBelowToggleShowsEveryChangeOfDirectionAtOnce)
         const auto before = shown();
         c.make();
         runMessageLoop (50);
-        ASSERT_EQ (processor.getGridDirection(), c.direction) << c.change;
+        ASSERT_EQ (processor.getPatchModel().getGridDirection(), c.direction) << c.change;
 
         const auto after = shown();
         toggle.repaint();
@@ -619,15 +620,16 @@ TEST_F (EditorTest, AHostProgramChangeMakesThatFactoryPresetCurrentWithoutAStep)
 {
     auto editor = makeEditor();
     EditorTestAccess parts (*editor);
-    processor.setUserPresetIdentity ("user.x", "Mine");
+    processor.getPatchModel().setUserPresetIdentity ("user.x", "Mine");
     parts.currentPreset.refreshSavedBaseline(); // no such file: stays factory
-    processor.setUserPresetIdentity ("user.x", "Mine");
+    processor.getPatchModel().setUserPresetIdentity ("user.x", "Mine");
 
     processor.setCurrentProgram (6);
     runMessageLoop (50);
 
     juce::String id, name;
-    EXPECT_FALSE (processor.getUserPresetIdentity (id, name)) << "the editor drops the identity in the processor too";
+    EXPECT_FALSE (processor.getPatchModel().getUserPresetIdentity (id, name))
+        << "the editor drops the identity in the processor too";
     EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (6));
     EXPECT_FALSE (parts.history.canUndo());
     EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 6);
@@ -652,7 +654,7 @@ TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
 
     parts.redoButton.onClick();
     EXPECT_EQ (processor.getCurrentProgram(), 11);
-    EXPECT_EQ (processor.getSeed(), getFactoryPreset (11).seed);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (11).seed);
     EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (11));
     EXPECT_EQ (parts.history.getUndoStack().size(), 2u);
 }
@@ -662,23 +664,23 @@ TEST_F (EditorTest, ClearingTheBelowMapLeavesTheRestAndUndoBringsItsPadsBack)
     auto editor = makeEditor();
     EditorTestAccess parts (*editor);
     const PadMask below = 0b1000000100001, above = 0b1001;
-    processor.setGridDirection (1);
-    processor.setBelowGridMask (below);
-    processor.setAboveGridMask (above);
-    processor.setSeed (4242);
+    processor.getPatchModel().setGridDirection (1);
+    processor.getPatchModel().setBelowGridMask (below);
+    processor.getPatchModel().setAboveGridMask (above);
+    processor.getPatchModel().setSeed (4242);
     // Only the editor changes these; here the test did, so the editor takes them as they are.
     parts.history.forgetAll();
 
     parts.clearMapButton.onClick();
-    EXPECT_EQ (processor.getBelowGridMask(), PadMasks::rootPad);
-    EXPECT_EQ (processor.getAboveGridMask(), above);
-    EXPECT_EQ (processor.getSeed(), 4242);
+    EXPECT_EQ (processor.getPatchModel().getBelowGridMask(), PadMasks::rootPad);
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), above);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 4242);
 
     parts.undoButton.onClick();
-    EXPECT_EQ (processor.getBelowGridMask(), below);
-    EXPECT_EQ (processor.getAboveGridMask(), above);
-    EXPECT_EQ (processor.getSeed(), 4242);
-    EXPECT_EQ (processor.getGridDirection(), 1);
+    EXPECT_EQ (processor.getPatchModel().getBelowGridMask(), below);
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), above);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 4242);
+    EXPECT_EQ (processor.getPatchModel().getGridDirection(), 1);
 }
 
 TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
@@ -812,10 +814,10 @@ TEST_F (EditorTest, EveryWiredControlReachesItsAction)
     e.newSeedButton.onClick();
     e.clearMapButton.onClick();
     EXPECT_EQ (history.getUndoStack().size(), 8u) << "each pad-map action is one step";
-    EXPECT_EQ (processor.getAboveGridMask(), PadMasks::rootPad);
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMasks::rootPad);
 
     e.aboveBelowToggle.onClick();
-    EXPECT_EQ (processor.getGridDirection(), 1);
+    EXPECT_EQ (processor.getPatchModel().getGridDirection(), 1);
     EXPECT_TRUE (history.isEditPending()) << "the flip is an edit, committed later";
     EXPECT_EQ (e.aboveBelowToggle.getTooltip(), "Pitches below the held note");
 
@@ -875,7 +877,7 @@ TEST_F (EditorTest, TheScaleButtonsIconShowsWhetherAScaleLimitsThePads)
     // Chromatic: white at 0.85.
     expectIconIn (juce::Colour (0xd9ffffff));
 
-    processor.setScaleIndex (2);
+    processor.getPatchModel().setScaleIndex (2);
     editor->refreshFromProcessor();
     EXPECT_EQ (button.getTooltip(), "Scale: Minor.");
     // Any other scale: the accent at 0.9.

@@ -39,14 +39,14 @@ struct GridPanelTest : ::testing::Test
 
     GridPanelTest()
     {
-        processor.setGridDirection (0);
-        processor.setAboveGridMask (PadMasks::rootPad);
-        processor.setBelowGridMask (PadMasks::rootPad);
+        processor.getPatchModel().setGridDirection (0);
+        processor.getPatchModel().setAboveGridMask (PadMasks::rootPad);
+        processor.getPatchModel().setBelowGridMask (PadMasks::rootPad);
         panel.setSize (164, 164);
         panel.onUserEdit = [this]
         {
             ++userEdits;
-            maskAtUserEdit = processor.getActiveGridMask();
+            maskAtUserEdit = processor.getPatchModel().getActiveGridMask();
         };
     }
 
@@ -84,16 +84,16 @@ struct GridPanelTest : ::testing::Test
 
     juce::Colour fillAt (const juce::Image& image, int pad)
     {
-        const auto p = fillPixel (pad, processor.getGridDirection() != 0);
+        const auto p = fillPixel (pad, processor.getPatchModel().getGridDirection() != 0);
         return image.getPixelAt (p.x, p.y);
     }
 
-    std::set<int> litPads() const
+    std::set<int> litPads()
     {
         std::set<int> pads;
 
         for (int pad = 0; pad < 49; ++pad)
-            if ((processor.getActiveGridMask() & bit (pad)) != 0)
+            if ((processor.getPatchModel().getActiveGridMask() & bit (pad)) != 0)
                 pads.insert (pad);
 
         return pads;
@@ -159,9 +159,9 @@ TEST_F (GridPanelTest, RootSitsBottomLeftAboveAndTopLeftBelowWithOffsetsGrowingA
 
     for (const auto& c : cases)
     {
-        processor.setGridDirection (0);
+        processor.getPatchModel().setGridDirection (0);
         EXPECT_EQ (panel.getPadBounds (c.pad), c.above) << c.pad;
-        processor.setGridDirection (1);
+        processor.getPatchModel().setGridDirection (1);
         EXPECT_EQ (panel.getPadBounds (c.pad), c.below) << c.pad;
         EXPECT_EQ (panel.getPadCentre (c.pad), c.below.getCentre());
     }
@@ -171,7 +171,7 @@ TEST_F (GridPanelTest, HitTestFindsEveryPadWithATwoPixelMargin)
 {
     for (int direction : { 0, 1 })
     {
-        processor.setGridDirection (direction);
+        processor.getPatchModel().setGridDirection (direction);
 
         for (int pad = 0; pad < 49; ++pad)
         {
@@ -182,7 +182,7 @@ TEST_F (GridPanelTest, HitTestFindsEveryPadWithATwoPixelMargin)
         }
     }
 
-    processor.setGridDirection (0);
+    processor.getPatchModel().setGridDirection (0);
     EXPECT_EQ (panel.padIndexAt ({ 22.0f, 150.0f }), 1) << "boxes meet in a 4 px gap; the right one starts there";
     EXPECT_EQ (panel.padIndexAt ({ 166.0f, 150.0f }), -1) << "boxes end before left + extent";
     EXPECT_EQ (panel.padIndexAt ({ -2.1f, 150.0f }), -1);
@@ -202,27 +202,27 @@ TEST_F (GridPanelTest, ClicksToggleInScalePadsAndReportBeforeTheChange)
     press (8);
     EXPECT_EQ (userEdits, 1);
     EXPECT_EQ (maskAtUserEdit, PadMasks::rootPad) << "the callback runs before the map changes";
-    EXPECT_EQ (processor.getAboveGridMask(), PadMasks::rootPad | bit (8));
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMasks::rootPad | bit (8));
     release();
 
     press (8);
     EXPECT_EQ (userEdits, 2);
     EXPECT_EQ (maskAtUserEdit, PadMasks::rootPad | bit (8));
-    EXPECT_EQ (processor.getAboveGridMask(), PadMasks::rootPad);
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMasks::rootPad);
     release();
 
     // The below map is edited while the direction is below; the above map stays.
-    processor.setGridDirection (1);
+    processor.getPatchModel().setGridDirection (1);
     press (20);
     release();
-    EXPECT_EQ (processor.getBelowGridMask(), PadMasks::rootPad | bit (20));
-    EXPECT_EQ (processor.getAboveGridMask(), PadMasks::rootPad);
+    EXPECT_EQ (processor.getPatchModel().getBelowGridMask(), PadMasks::rootPad | bit (20));
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMasks::rootPad);
 }
 
 TEST_F (GridPanelTest, RootLockedPadsAndOtherButtonsChangeNothing)
 {
     panel.inScaleMask = PadMasks::allPads & ~bit (5);
-    processor.setAboveGridMask (PadMasks::rootPad | bit (5));
+    processor.getPatchModel().setAboveGridMask (PadMasks::rootPad | bit (5));
 
     press (0);
     EXPECT_EQ (panel.getTooltip(), "Root note. Always on.");
@@ -235,13 +235,13 @@ TEST_F (GridPanelTest, RootLockedPadsAndOtherButtonsChangeNothing)
     dragTo (10);
 
     EXPECT_EQ (userEdits, 0);
-    EXPECT_EQ (processor.getAboveGridMask(), PadMasks::rootPad | bit (5));
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMasks::rootPad | bit (5));
 
     panel.setPad (0, false);
     panel.setPad (5, false);
     panel.setPad (49, true);
     panel.setPad (-1, true);
-    EXPECT_EQ (processor.getAboveGridMask(), PadMasks::rootPad | bit (5));
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMasks::rootPad | bit (5));
 }
 
 TEST_F (GridPanelTest, StrokesFillTheStraightLineBetweenMousePositions)
@@ -263,7 +263,7 @@ TEST_F (GridPanelTest, StrokesFillTheStraightLineBetweenMousePositions)
 
     for (const auto& c : cases)
     {
-        processor.setAboveGridMask (PadMasks::rootPad);
+        processor.getPatchModel().setAboveGridMask (PadMasks::rootPad);
         userEdits = 0;
 
         press (1);
@@ -281,14 +281,14 @@ TEST_F (GridPanelTest, AStrokeWritesTheValueOfItsFirstPadAndSkipsLockedPads)
     panel.inScaleMask = PadMasks::allPads & ~bit (3);
 
     // Started on an off pad: turns pads on, leaving the lit one lit.
-    processor.setAboveGridMask (PadMasks::rootPad | bit (2));
+    processor.getPatchModel().setAboveGridMask (PadMasks::rootPad | bit (2));
     press (1);
     dragTo (5);
     release();
     EXPECT_EQ (litPads(), (std::set<int>{ 0, 1, 2, 4, 5 }));
 
     // Started on a lit pad: turns pads off, and the off ones stay off.
-    processor.setAboveGridMask (PadMasks::rootPad | bit (8) | bit (10) | bit (3));
+    processor.getPatchModel().setAboveGridMask (PadMasks::rootPad | bit (8) | bit (10) | bit (3));
     press (8);
     dragTo (12);
     release();
@@ -356,10 +356,10 @@ TEST_F (GridPanelTest, AccessibilityCountsTheLitPadsOfTheActiveMap)
     EXPECT_EQ (handler->getTitle(), "Pitch grid");
     EXPECT_EQ (handler->getHelp(), "1 of 49 pads active.");
 
-    processor.setBelowGridMask (PadMasks::allPads);
-    processor.setAboveGridMask (PadMasks::rootPad | bit (3) | bit (48));
+    processor.getPatchModel().setBelowGridMask (PadMasks::allPads);
+    processor.getPatchModel().setAboveGridMask (PadMasks::rootPad | bit (3) | bit (48));
     EXPECT_EQ (handler->getHelp(), "3 of 49 pads active.");
-    processor.setGridDirection (1);
+    processor.getPatchModel().setGridDirection (1);
     EXPECT_EQ (handler->getHelp(), "49 of 49 pads active.");
 }
 
@@ -500,8 +500,8 @@ TEST_F (GridPanelTest, TimerRunsWhileVisibleAndRestartsForPlayAndFlash)
 TEST_F (GridPanelTest, PadFillsShowMapScaleCurrentPadAndTrail)
 {
     panel.inScaleMask = PadMasks::allPads & ~(bit (40) | bit (41));
-    processor.setAboveGridMask (PadMasks::rootPad | bit (1) | bit (2) | bit (3) | bit (4) | bit (5) | bit (6) |
-                                bit (41));
+    processor.getPatchModel().setAboveGridMask (PadMasks::rootPad | bit (1) | bit (2) | bit (3) | bit (4) | bit (5) |
+                                                bit (6) | bit (41));
 
     panel.nowMs = 1000.0;
     for (const auto& [pad, sequence] : { std::pair{ 2, 1u }, { 3, 2u }, { 4, 3u }, { 5, 4u }, { 6, 5u }, { 20, 6u } })
@@ -535,7 +535,7 @@ TEST_F (GridPanelTest, PadFillsShowMapScaleCurrentPadAndTrail)
 
 TEST_F (GridPanelTest, CurrentPadIsFilledAndLitPadsPulseOnlyWhilePlaying)
 {
-    processor.setAboveGridMask (PadMasks::rootPad | bit (8) | bit (9));
+    processor.getPatchModel().setAboveGridMask (PadMasks::rootPad | bit (8) | bit (9));
     panel.recordPadHit (8, 1);
     panel.nowMs += 1000.0;
 
@@ -549,7 +549,7 @@ TEST_F (GridPanelTest, CurrentPadIsFilledAndLitPadsPulseOnlyWhilePlaying)
 
 TEST_F (GridPanelTest, OutlinesCentreDotsAndRootRing)
 {
-    processor.setAboveGridMask (PadMasks::rootPad | bit (8));
+    processor.getPatchModel().setAboveGridMask (PadMasks::rootPad | bit (8));
     panel.inScaleMask = PadMasks::allPads & ~bit (10);
     const auto image = paintPanel();
 
@@ -586,7 +586,7 @@ TEST_F (GridPanelTest, HoveredPadShowsItsOffsetInsteadOfItsCentreDot)
     EXPECT_EQ (outline.getAlpha(), ThemeColours::accent.withAlpha (0.75f).getAlpha()) << "hover outline";
     EXPECT_NEAR (outline.getGreen(), ThemeColours::accent.getGreen(), 3);
 
-    processor.setGridDirection (1);
+    processor.getPatchModel().setGridDirection (1);
     panel.mouseExit (mouseEvent ({}));
     hover (8);
     const auto below = paintPanel();
@@ -595,7 +595,7 @@ TEST_F (GridPanelTest, HoveredPadShowsItsOffsetInsteadOfItsCentreDot)
         << "\"-8\" below the root";
 
     // Hovering the root drops its ring and shows "R".
-    processor.setGridDirection (0);
+    processor.getPatchModel().setGridDirection (0);
     EXPECT_GT (plain.getPixelAt (10, 150).getRed(), 0xb0);
     hover (0);
     EXPECT_LT (paintPanel().getPixelAt (10, 150).getRed(), 0x80);
@@ -603,7 +603,7 @@ TEST_F (GridPanelTest, HoveredPadShowsItsOffsetInsteadOfItsCentreDot)
 
 TEST_F (GridPanelTest, HitsFlashWhiteAndTheDotTravelsToTheNewPad)
 {
-    processor.setAboveGridMask (PadMasks::rootPad | bit (8) | bit (9));
+    processor.getPatchModel().setAboveGridMask (PadMasks::rootPad | bit (8) | bit (9));
     panel.nowMs = 5000.0;
     panel.recordPadHit (8, 1);
     panel.recordPadHit (9, 2);

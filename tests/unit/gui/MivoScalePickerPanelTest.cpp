@@ -22,7 +22,7 @@ struct ScalePickerTest : ::testing::Test
 
     void SetUp() override
     {
-        processor.setScaleIndex (startScale);
+        processor.getPatchModel().setScaleIndex (startScale);
         panel = makePanel (startScale);
         panel->setSize (400, 80);
     }
@@ -32,9 +32,13 @@ struct ScalePickerTest : ::testing::Test
         auto made = std::make_unique<MivoScalePickerPanel> (
             processor, scale,
             [this] (int chosen)
-            { calls.add ("chosen " + juce::String (chosen) + " stored " + juce::String (processor.getScaleIndex())); },
+            {
+                calls.add ("chosen " + juce::String (chosen) + " stored " +
+                           juce::String (processor.getPatchModel().getScaleIndex()));
+            },
             [this] { calls.add ("close"); });
-        made->onUserEdit = [this] { calls.add ("edit stored " + juce::String (processor.getScaleIndex())); };
+        made->onUserEdit = [this]
+        { calls.add ("edit stored " + juce::String (processor.getPatchModel().getScaleIndex())); };
         return made;
     }
 
@@ -106,7 +110,7 @@ TEST_F (ScalePickerTest, AClickStoresTheScaleBeforeTellingTheEditorThenCloses)
     click (centreOf (6), centreOf (6));
 
     EXPECT_EQ (calls, juce::StringArray ({ "edit stored 2", "chosen 6 stored 6", "close" }));
-    EXPECT_EQ (processor.getScaleIndex(), 6);
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 6);
     EXPECT_EQ (panel->getSelectedScale(), 6);
 }
 
@@ -133,7 +137,7 @@ TEST_F (ScalePickerTest, OnlyACompletedLeftClickOnAChipActs)
         calls.clear();
         click (c.down, c.up, c.mods);
         EXPECT_EQ (calls, c.expected) << c.what;
-        EXPECT_EQ (processor.getScaleIndex(), startScale) << c.what;
+        EXPECT_EQ (processor.getPatchModel().getScaleIndex(), startScale) << c.what;
     }
 }
 
@@ -144,7 +148,7 @@ TEST_F (ScalePickerTest, UnsetCallbacksAreSkipped)
     bare.mouseDown (at (bare, { 150.0f, 30.0f }, leftButton));
     bare.mouseUp (at (bare, { 150.0f, 30.0f }, leftButton));
 
-    EXPECT_EQ (processor.getScaleIndex(), 1);
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 1);
 }
 
 TEST_F (ScalePickerTest, HighlightsTheSelectedChipAndClampsTheStartingScale)

@@ -135,8 +135,8 @@ struct PadMapActionsTest : ::testing::Test
         grid.setBounds (10, 10, 164, 164);
         modal.setBounds (editor.getLocalBounds());
 
-        processor.setGridDirection (0);
-        processor.setScaleIndex (0);
+        processor.getPatchModel().setGridDirection (0);
+        processor.getPatchModel().setScaleIndex (0);
         actions = makeActions();
     }
 
@@ -164,9 +164,10 @@ struct PadMapActionsTest : ::testing::Test
 
     juce::String state() const
     {
-        return "above " + juce::String ((juce::int64) processor.getAboveGridMask()) + " below " +
-               juce::String ((juce::int64) processor.getBelowGridMask()) + " direction " +
-               juce::String (processor.getGridDirection()) + " seed " + juce::String (processor.getSeed());
+        return "above " + juce::String ((juce::int64) processor.getPatchModel().getAboveGridMask()) + " below " +
+               juce::String ((juce::int64) processor.getPatchModel().getBelowGridMask()) + " direction " +
+               juce::String (processor.getPatchModel().getGridDirection()) + " seed " +
+               juce::String (processor.getPatchModel().getSeed());
     }
 
     MivoScalePickerPanel* shownPicker()
@@ -253,39 +254,40 @@ TEST (RandomGrid, AWalkThatFindsNoNewPadStopsAfter256Steps)
 //==============================================================================
 TEST_F (PadMapActionsTest, RandomizeFillsTheActiveMapAndDrawsTheSeedFromTheSameGenerator)
 {
-    processor.setScaleIndex (2);
-    processor.setGridDirection (1);
-    processor.setAboveGridMask (padsOf ({ 0, 4, 7 }));
+    processor.getPatchModel().setScaleIndex (2);
+    processor.getPatchModel().setGridDirection (1);
+    processor.getPatchModel().setAboveGridMask (padsOf ({ 0, 4, 7 }));
 
     actions->randomizeCurrentMap();
 
     juce::Random expected (clickTime);
-    EXPECT_EQ (processor.getBelowGridMask(), PadMapActions::generateRandomGrid (expected, scaleIntervalMask (2, true)));
-    EXPECT_EQ (processor.getSeed(), expected.nextInt (999999) + 1);
-    EXPECT_EQ (processor.getAboveGridMask(), padsOf ({ 0, 4, 7 })) << "the other map stays";
+    EXPECT_EQ (processor.getPatchModel().getBelowGridMask(),
+               PadMapActions::generateRandomGrid (expected, scaleIntervalMask (2, true)));
+    EXPECT_EQ (processor.getPatchModel().getSeed(), expected.nextInt (999999) + 1);
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), padsOf ({ 0, 4, 7 })) << "the other map stays";
 }
 
 TEST_F (PadMapActionsTest, TwoRandomizeClicksInOneMillisecondGiveTheSameMapAndSeed)
 {
     actions->randomizeCurrentMap();
-    const auto map = processor.getAboveGridMask();
-    const auto seed = processor.getSeed();
+    const auto map = processor.getPatchModel().getAboveGridMask();
+    const auto seed = processor.getPatchModel().getSeed();
 
-    processor.setAboveGridMask (PadMasks::rootPad);
-    processor.setSeed (1);
+    processor.getPatchModel().setAboveGridMask (PadMasks::rootPad);
+    processor.getPatchModel().setSeed (1);
     actions->randomizeCurrentMap();
-    EXPECT_EQ (processor.getAboveGridMask(), map);
-    EXPECT_EQ (processor.getSeed(), seed);
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), map);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), seed);
 
     actions->currentTimeMillis = [] { return clickTime + 1; };
     actions->randomizeCurrentMap();
-    EXPECT_NE (processor.getSeed(), seed) << "a later click draws anew";
+    EXPECT_NE (processor.getPatchModel().getSeed(), seed) << "a later click draws anew";
 }
 
 TEST_F (PadMapActionsTest, NewSeedIsDrawnFromTheClickTimeWithinRangeAndKeepsTheMaps)
 {
-    processor.setAboveGridMask (padsOf ({ 0, 3 }));
-    processor.setBelowGridMask (padsOf ({ 0, 5 }));
+    processor.getPatchModel().setAboveGridMask (padsOf ({ 0, 3 }));
+    processor.getPatchModel().setBelowGridMask (padsOf ({ 0, 5 }));
 
     for (const juce::int64 time : { juce::int64 (0), juce::int64 (1), clickTime, juce::int64 (4102444800000) })
     {
@@ -293,29 +295,31 @@ TEST_F (PadMapActionsTest, NewSeedIsDrawnFromTheClickTimeWithinRangeAndKeepsTheM
         actions->newSeed();
 
         juce::Random expected (time);
-        EXPECT_EQ (processor.getSeed(), expected.nextInt (999999) + 1) << time;
-        EXPECT_GE (processor.getSeed(), 1);
-        EXPECT_LE (processor.getSeed(), 999999);
+        EXPECT_EQ (processor.getPatchModel().getSeed(), expected.nextInt (999999) + 1) << time;
+        EXPECT_GE (processor.getPatchModel().getSeed(), 1);
+        EXPECT_LE (processor.getPatchModel().getSeed(), 999999);
     }
 
-    EXPECT_EQ (processor.getAboveGridMask(), padsOf ({ 0, 3 }));
-    EXPECT_EQ (processor.getBelowGridMask(), padsOf ({ 0, 5 }));
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), padsOf ({ 0, 3 }));
+    EXPECT_EQ (processor.getPatchModel().getBelowGridMask(), padsOf ({ 0, 5 }));
 }
 
 TEST_F (PadMapActionsTest, ClearLeavesTheRootOnTheActiveMapAndTouchesNothingElse)
 {
     for (int direction : { 0, 1 })
     {
-        processor.setGridDirection (direction);
-        processor.setAboveGridMask (padsOf ({ 0, 3, 9 }));
-        processor.setBelowGridMask (padsOf ({ 0, 5, 11 }));
-        processor.setSeed (4242);
+        processor.getPatchModel().setGridDirection (direction);
+        processor.getPatchModel().setAboveGridMask (padsOf ({ 0, 3, 9 }));
+        processor.getPatchModel().setBelowGridMask (padsOf ({ 0, 5, 11 }));
+        processor.getPatchModel().setSeed (4242);
 
         actions->clearCurrentMap();
 
-        EXPECT_EQ (processor.getAboveGridMask(), direction == 0 ? PadMasks::rootPad : padsOf ({ 0, 3, 9 }));
-        EXPECT_EQ (processor.getBelowGridMask(), direction == 1 ? PadMasks::rootPad : padsOf ({ 0, 5, 11 }));
-        EXPECT_EQ (processor.getSeed(), 4242);
+        EXPECT_EQ (processor.getPatchModel().getAboveGridMask(),
+                   direction == 0 ? PadMasks::rootPad : padsOf ({ 0, 3, 9 }));
+        EXPECT_EQ (processor.getPatchModel().getBelowGridMask(),
+                   direction == 1 ? PadMasks::rootPad : padsOf ({ 0, 5, 11 }));
+        EXPECT_EQ (processor.getPatchModel().getSeed(), 4242);
     }
 }
 
@@ -335,8 +339,9 @@ TEST_F (PadMapActionsTest, OneStepActionsChangeTheStateBetweenBeginAndOneRecorde
 
     for (const auto& c : cases)
     {
-        processor.setAboveGridMask (padsOf ({ 0, 1, 8 }));
-        processor.setSeed (999999999); // out of reach of a drawn seed, so every action changes something
+        processor.getPatchModel().setAboveGridMask (padsOf ({ 0, 1, 8 }));
+        processor.getPatchModel().setSeed (
+            999999999); // out of reach of a drawn seed, so every action changes something
         grid.recordPadHit (8, ++sequence);
         ASSERT_EQ (grid.getCurrentPad(), 8);
         const auto before = state();
@@ -360,7 +365,7 @@ TEST_F (PadMapActionsTest, ToggleNotesTheEditBeforeTheFlipThenFlashesAndRefreshe
 
     actions->toggleAboveBelow();
 
-    EXPECT_EQ (processor.getGridDirection(), 1);
+    EXPECT_EQ (processor.getPatchModel().getGridDirection(), 1);
     EXPECT_EQ (log, juce::StringArray ("edit " + before, "cached direction reset", "refresh, toggle chevron-down"));
     EXPECT_EQ (grid.getCurrentPad(), -1);
 
@@ -372,7 +377,7 @@ TEST_F (PadMapActionsTest, ToggleNotesTheEditBeforeTheFlipThenFlashesAndRefreshe
     EXPECT_TRUE (LookTestImages::samePixels (paintGrid (grid), paintGrid (flashedBelow))) << "\"Below Root\" shows";
 
     actions->toggleAboveBelow();
-    EXPECT_EQ (processor.getGridDirection(), 0);
+    EXPECT_EQ (processor.getPatchModel().getGridDirection(), 0);
     EXPECT_EQ (getButtonStyle (aboveBelowToggle).icon, "chevron-up");
 }
 
@@ -388,7 +393,7 @@ TEST_F (PadMapActionsTest, ToggleShowsTheActiveMapInIconTooltipAndTitle)
     for (const auto& c : { Case{ 1, "chevron-down", "Pitches below the held note" },
                            Case{ 0, "chevron-up", "Pitches above the held note" } })
     {
-        processor.setGridDirection (c.direction);
+        processor.getPatchModel().setGridDirection (c.direction);
         actions->updateAboveBelowToggle();
 
         EXPECT_EQ (getButtonStyle (aboveBelowToggle).icon, c.icon);
@@ -405,7 +410,7 @@ TEST_F (PadMapActionsTest, ScaleButtonNamesTheScaleAndTurnsWhiteOnlyForChromatic
 
     for (int scale = 0; scale < 8; ++scale)
     {
-        processor.setScaleIndex (scale);
+        processor.getPatchModel().setScaleIndex (scale);
         actions->updateScaleLabel();
 
         EXPECT_EQ (scaleButton.getTooltip(), juce::String ("Scale: ") + names[scale] + ".");
@@ -418,7 +423,7 @@ TEST_F (PadMapActionsTest, ScaleButtonNamesTheScaleAndTurnsWhiteOnlyForChromatic
 //==============================================================================
 TEST_F (PadMapActionsTest, ScaleDialogPageOffersOnlyCancelAndAPickerOfTheScaleAtOpening)
 {
-    processor.setScaleIndex (5);
+    processor.getPatchModel().setScaleIndex (5);
     const auto page = actions->createScalePickerPage();
 
     EXPECT_EQ (page.title, "Mivo Scale");
@@ -433,7 +438,7 @@ TEST_F (PadMapActionsTest, ScaleDialogPageOffersOnlyCancelAndAPickerOfTheScaleAt
     EXPECT_TRUE (page.escapeCancels && page.returnAccepts);
     EXPECT_TRUE (page.fields.isEmpty() && page.tabs.isEmpty());
 
-    processor.setScaleIndex (1);
+    processor.getPatchModel().setScaleIndex (1);
     ASSERT_TRUE (page.contentFactory);
     auto content = page.contentFactory();
     auto* picker = dynamic_cast<MivoScalePickerPanel*> (content.get());
@@ -467,7 +472,7 @@ TEST_F (PadMapActionsTest, ChoosingAScaleNotesTheEditRefreshesTheEditorAndCloses
 
     clickCell (*shownPicker(), 3);
 
-    EXPECT_EQ (processor.getScaleIndex(), 3);
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 3);
     EXPECT_EQ (log, juce::StringArray ("edit " + state(), "refresh, toggle " + getButtonStyle (aboveBelowToggle).icon,
                                        "label, current pad -1"));
     EXPECT_EQ (scaleButton.getTooltip(), "Scale: Dorian.");
@@ -476,7 +481,7 @@ TEST_F (PadMapActionsTest, ChoosingAScaleNotesTheEditRefreshesTheEditorAndCloses
     log.clear();
     actions->showScalePicker();
     modal.cancel();
-    EXPECT_EQ (processor.getScaleIndex(), 3);
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 3);
     EXPECT_TRUE (log.isEmpty());
 }
 
@@ -490,6 +495,6 @@ TEST_F (PadMapActionsTest, APickerOutlivingItsEditorCallsNothing)
     actions.reset();
     clickCell (*picker, 4);
 
-    EXPECT_EQ (processor.getScaleIndex(), 4) << "the picker itself still stores the scale";
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 4) << "the picker itself still stores the scale";
     EXPECT_TRUE (log.isEmpty());
 }

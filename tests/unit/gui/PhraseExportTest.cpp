@@ -83,7 +83,7 @@ TEST_F (PhraseExportTest, WritesTheProcessorsPhraseForTheHeldKeyIntoAFreshFile)
 
     ASSERT_EQ (exported, folder.getChildFile ("Mivo1-phrase.mid"));
     const juce::TemporaryFile reference (".mid");
-    ASSERT_TRUE (processor.exportPhraseMidi (reference.getFile()));
+    ASSERT_TRUE (processor.getPhraseExport().writeTo (reference.getFile()));
     EXPECT_GT (contentOf (exported).getSize(), 22u);
     EXPECT_EQ (contentOf (exported), contentOf (reference.getFile()));
 }

@@ -62,7 +62,7 @@ struct PresetFilesTest : PresetFlowsTest
     juce::String processorIdentity() const
     {
         juce::String id, name;
-        processor->getUserPresetIdentity (id, name);
+        processor->getPatchModel().getUserPresetIdentity (id, name);
         return id + "|" + name;
     }
 
@@ -87,7 +87,7 @@ struct PresetFilesTest : PresetFlowsTest
         Mivo1AudioProcessor fresh;
 
         if (preset)
-            fresh.applyPatch (*preset);
+            fresh.getPatchControl().applyPatch (*preset);
 
         return realValue (fresh, ParameterIds::density);
     }
@@ -103,7 +103,7 @@ struct PresetFilesTest : PresetFlowsTest
 //==============================================================================
 TEST_F (PresetFilesTest, SaveAsTrimsTheNameAndMakesTheNewPresetCurrentAndUnedited)
 {
-    processor->forceLoadFactoryPreset (3);
+    processor->getPatchControl().forceLoadFactoryPreset (3);
     preset->setBaselineFromFactoryPreset();
     history->forgetAll();
     editDensity (0.9f);
@@ -515,7 +515,7 @@ TEST_F (PresetFilesTest, DeleteAsksFirstAndOnlyTheDeleteButtonDeletes)
 TEST_F (PresetFilesTest, DeletingTheCurrentPresetRemovesOnlyItsFileLoadsDefaultAndUndoBringsItBack)
 {
     setRealValue (*processor, ParameterIds::density, 0.77f);
-    processor->setScaleIndex (3);
+    processor->getPatchModel().setScaleIndex (3);
     const auto file = saveUserPreset ("user.a", "Pads");
     const auto kept = saveUserPreset ("user.b", "Keys");
     const auto keptText = kept.loadFileAsString();
@@ -538,7 +538,7 @@ TEST_F (PresetFilesTest, DeletingTheCurrentPresetRemovesOnlyItsFileLoadsDefaultA
     EXPECT_EQ (processorIdentity(), "user.a|Pads");
     EXPECT_EQ (label.getText(), "Pads");
     EXPECT_NEAR (realValue (*processor, ParameterIds::density), 0.77f, 1e-6);
-    EXPECT_EQ (processor->getScaleIndex(), 3);
+    EXPECT_EQ (processor->getPatchModel().getScaleIndex(), 3);
 
     // Its file is gone; saving over writes it anew.
     files->saveOverCurrentPreset();

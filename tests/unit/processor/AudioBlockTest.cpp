@@ -59,16 +59,18 @@ TEST (AudioBlock, PublishesTheTempoAndTimeSignatureWithTheirFallbacks)
         playHead.info.setPpqPosition (0.0);
         renderBlock (processor, buffer, midi);
 
-        EXPECT_DOUBLE_EQ (processor.getBpm(), c.bpm) << c.tempo;
-        EXPECT_EQ (processor.getTimeSigNumerator(), c.expectedNumerator) << c.numerator << "/" << c.denominator;
-        EXPECT_EQ (processor.getTimeSigDenominator(), c.expectedDenominator) << c.numerator << "/" << c.denominator;
+        EXPECT_DOUBLE_EQ (ProcessorTestAccess::audioBlock (processor).getBpm(), c.bpm) << c.tempo;
+        EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getTimeSigNumerator(), c.expectedNumerator)
+            << c.numerator << "/" << c.denominator;
+        EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getTimeSigDenominator(), c.expectedDenominator)
+            << c.numerator << "/" << c.denominator;
     }
 
     processor.setPlayHead (nullptr);
     renderBlock (processor, buffer, midi);
-    EXPECT_DOUBLE_EQ (processor.getBpm(), 120.0);
-    EXPECT_EQ (processor.getTimeSigNumerator(), 4);
-    EXPECT_EQ (processor.getTimeSigDenominator(), 4);
+    EXPECT_DOUBLE_EQ (ProcessorTestAccess::audioBlock (processor).getBpm(), 120.0);
+    EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getTimeSigNumerator(), 4);
+    EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getTimeSigDenominator(), 4);
 }
 
 TEST (AudioBlock, PadNotesFoldIntoTheMidiRangeKeepingTheirPitchClass)
@@ -119,7 +121,7 @@ TEST (AudioBlock, GateRootsAndFirstRootFollowTheBlocksMidi)
     ASSERT_EQ (processor.getActiveRoots (roots), 2);
     EXPECT_EQ (roots[0], 60);
     EXPECT_EQ (roots[1], 67);
-    EXPECT_EQ (processor.getFirstRootPacked(), (100 << 8) | 61);
+    EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getActiveRoots().getFirstRootPacked(), (100 << 8) | 61);
     EXPECT_GT (processor.getOutputPeakLevel(), 0.0f);
     EXPECT_LE (processor.getOutputPeakLevel(), 1.0f);
 
@@ -127,7 +129,7 @@ TEST (AudioBlock, GateRootsAndFirstRootFollowTheBlocksMidi)
     processor.reset();
     renderBlock (processor, buffer, midi);
     EXPECT_EQ (processor.getActiveRoots (roots), 0);
-    EXPECT_EQ (processor.getFirstRootPacked(), 0);
+    EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getActiveRoots().getFirstRootPacked(), 0);
     EXPECT_FALSE (processor.isAnyNoteHeld());
 }
 
@@ -140,7 +142,7 @@ TEST (AudioBlock, AllocatesNothingWithEightKeysAndChangingSettings)
     playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature{ 7, 8 });
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (48000.0, 512);
-    processor.setAboveGridMask (PadMasks::allPads);
+    processor.getPatchModel().setAboveGridMask (PadMasks::allPads);
     setRealValue (processor, ParameterIds::division, 3.0f);
     setRealValue (processor, ParameterIds::density, 1.0f);
     ProcessorTestAccess::runDeferredWork (processor);
@@ -175,7 +177,7 @@ TEST (AudioBlock, AllocatesNothingWithEightKeysAndChangingSettings)
         {
             setRealValue (processor, ParameterIds::oscillator, (float) (block / 25 % 4));
             setRealValue (processor, ParameterIds::rhythm, (float) (block % 3) / 2.0f);
-            processor.setScaleIndex (block / 25 % 8);
+            processor.getPatchModel().setScaleIndex (block / 25 % 8);
             ProcessorTestAccess::runDeferredWork (processor);
         }
     }
@@ -231,7 +233,7 @@ TEST (AudioBlock, IsSilentWhileAStateIsRestoredAndStartsCleanAfterIt)
 
     EXPECT_EQ (listener.blocks, 1);
     EXPECT_EQ (listener.peak, 0.0f);
-    EXPECT_EQ (processor.getStateRestoreCount(), 1);
+    EXPECT_EQ (processor.getPatchControl().getStateRestoreCount(), 1);
 
     int roots[maxActiveRoots];
     renderBlock (processor, buffer, midi);
@@ -248,7 +250,7 @@ TEST (AudioBlock, BlocksRightAfterARestorePlayWhatTheSavedProcessorPlays)
     const auto settledOn = [&] (Mivo1AudioProcessor& processor, int preset)
     {
         processor.prepareToPlay (48000.0, 512);
-        processor.forceLoadFactoryPreset (preset);
+        processor.getPatchControl().forceLoadFactoryPreset (preset);
         setRealValue (processor, ParameterIds::density, 1.0f);
         processor.processBlock (silent, none);
         ProcessorTestAccess::runDeferredWork (processor);
@@ -317,8 +319,8 @@ struct CaptureFixture
                std::pair{ ParameterIds::rhythm, 0.0f } })
             setRealValue (processor, id, value);
 
-        processor.setAboveGridMask (allowed);
-        processor.setSeed (seedWithDifferentPadsAtTicks0And8());
+        processor.getPatchModel().setAboveGridMask (allowed);
+        processor.getPatchModel().setSeed (seedWithDifferentPadsAtTicks0And8());
 
         juce::AudioBuffer<float> silent (2, 512);
         juce::MidiBuffer none;
@@ -404,6 +406,6 @@ TEST (ActiveRootSet, ProcessorWithoutKeysHasNoRoots)
 
     const ScopedAllocationCounter allocations;
     EXPECT_EQ (processor.getActiveRoots (notes), 0);
-    EXPECT_EQ (processor.getFirstRootPacked(), 0);
+    EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getActiveRoots().getFirstRootPacked(), 0);
     EXPECT_EQ (allocations.getCount(), 0u);
 }

@@ -134,8 +134,8 @@ TEST_F (FavouritesFile, ProcessorReadsTheFileWhenConstructedAndWritesThroughItsM
     writeFavouritesFile (R"({"version": 1, "ids": ["factory.vault"]})");
 
     Mivo1AudioProcessor processor;
-    EXPECT_EQ (processor.getFavouriteIds(), (juce::StringArray{ "factory.vault" }));
+    EXPECT_EQ (processor.getFavourites().getIds(), (juce::StringArray{ "factory.vault" }));
 
-    EXPECT_TRUE (processor.setPresetFavourite ("factory.drift", true));
+    EXPECT_TRUE (processor.getFavourites().setFavourite ("factory.drift", true));
     EXPECT_EQ (loaded(), (juce::StringArray{ "factory.vault", "factory.drift" }));
 }

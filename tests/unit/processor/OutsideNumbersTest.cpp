@@ -153,7 +153,7 @@ TEST (NumberText, StateParameterValueFallsBackToTheDefault)
     {
         Mivo1AudioProcessor processor;
         restoreWithParameterValue (processor, ParameterIds::cutoff, c.text);
-        ASSERT_EQ (processor.getStateRestoreCount(), 1) << c.label;
+        ASSERT_EQ (processor.getPatchControl().getStateRestoreCount(), 1) << c.label;
 
         const auto number = asFloat (c.decimal);
         const auto expected = number ? juce::jlimit (0.0f, 1.0f, *number) : 0.5f;
@@ -175,7 +175,7 @@ TEST (NumberText, StateParameterValueNamedTwiceCountsOnlyTheFirst)
 
     Mivo1AudioProcessor processor;
     processor.setStateInformation (blob.getData(), (int) blob.getDataSize());
-    ASSERT_EQ (processor.getStateRestoreCount(), 1);
+    ASSERT_EQ (processor.getPatchControl().getStateRestoreCount(), 1);
     EXPECT_FLOAT_EQ (ParameterValues::realValue (processor, ParameterIds::cutoff), 0.5f);
     EXPECT_FLOAT_EQ (ParameterValues::realValue (processor, ParameterIds::density), 0.25f);
 }

@@ -149,24 +149,24 @@ TEST (ProcessorFrame, BusLayoutsMonoAndStereoOnly)
 TEST (SeedParameter, FollowsTheParameterWithinItsPrecision)
 {
     Mivo1AudioProcessor processor;
-    processor.setSeed (0);
-    EXPECT_EQ (processor.getSeed(), 1);
-    processor.setSeed (1000000000);
-    EXPECT_EQ (processor.getSeed(), 999999999);
+    processor.getPatchModel().setSeed (0);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 1);
+    processor.getPatchModel().setSeed (1000000000);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 999999999);
 
-    processor.setSeed (5000);
+    processor.getPatchModel().setSeed (5000);
     EXPECT_EQ (realValue (processor, "seed"), 5000.0f);
     setRealValue (processor, "seed", 777.0f);
-    EXPECT_EQ (processor.getSeed(), 777);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 777);
 
     // Above 2^24 the parameter cannot hold every seed; a change within its precision keeps the exact seed.
-    processor.setSeed (20000000);
+    processor.getPatchModel().setSeed (20000000);
     ProcessorTestAccess::parameterChanged (processor, "seed", 20000002.0f);
-    EXPECT_EQ (processor.getSeed(), 20000000);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 20000000);
     ProcessorTestAccess::parameterChanged (processor, "seed", 20000006.0f);
-    EXPECT_EQ (processor.getSeed(), 20000006);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 20000006);
     ProcessorTestAccess::parameterChanged (processor, "seed", 5.0e9f);
-    EXPECT_EQ (processor.getSeed(), 999999999);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 999999999);
 }
 
 TEST (SeedParameter, SeedTextAndStateKeepToTheSeedsRangeAtEveryNormalisedValue)
@@ -189,7 +189,7 @@ TEST (SeedParameter, SeedTextAndStateKeepToTheSeedsRangeAtEveryNormalisedValue)
         auto& parameter = parameterOf (processor, "seed");
         parameter.setValueNotifyingHost (c.normalised);
 
-        EXPECT_EQ (processor.getSeed(), c.seed) << c.normalised;
+        EXPECT_EQ (processor.getPatchModel().getSeed(), c.seed) << c.normalised;
         EXPECT_EQ (parameter.getCurrentValueAsText(), juce::String (c.seed)) << c.normalised;
 
         juce::MemoryBlock state;
@@ -213,12 +213,12 @@ TEST (HostPrograms, EveryPresetLoadOnTheMessageThreadTellsTheHostItsProgram)
     Mivo1AudioProcessor processor;
     HostNotifications notifications (processor);
 
-    processor.forceLoadFactoryPreset (4);
+    processor.getPatchControl().forceLoadFactoryPreset (4);
     EXPECT_EQ (notifications.programChanges, 1);
 
     PatchState preset;
     preset.presetIndex = 9;
-    processor.applyPatch (preset);
+    processor.getPatchControl().applyPatch (preset);
     EXPECT_EQ (notifications.programChanges, 2);
     EXPECT_EQ (processor.getCurrentProgram(), 9);
 }
@@ -228,52 +228,52 @@ TEST (PadMapSetters, StoreClampAndNotifyOnlyRealChanges)
     Mivo1AudioProcessor processor;
     HostNotifications notifications (processor);
 
-    processor.setAboveGridMask (0);
-    EXPECT_EQ (processor.getAboveGridMask(), PadMask (1));
-    processor.setAboveGridMask (~PadMask (0));
-    EXPECT_EQ (processor.getAboveGridMask(), PadMask (0x1FFFFFFFFFFFF));
+    processor.getPatchModel().setAboveGridMask (0);
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMask (1));
+    processor.getPatchModel().setAboveGridMask (~PadMask (0));
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMask (0x1FFFFFFFFFFFF));
     EXPECT_EQ (notifications.count, 1); // preset 0 already had the root-only map
-    processor.setAboveGridMask (~PadMask (0));
+    processor.getPatchModel().setAboveGridMask (~PadMask (0));
     EXPECT_EQ (notifications.count, 1);
 
-    processor.setGridDirection (5);
-    EXPECT_EQ (processor.getGridDirection(), 1);
-    processor.setPadEnabled (1, 2, true);
-    EXPECT_TRUE (processor.isPadEnabled (1, 2));
-    EXPECT_EQ (processor.getBelowGridMask(), PadMask (1) | (PadMask (1) << 9));
+    processor.getPatchModel().setGridDirection (5);
+    EXPECT_EQ (processor.getPatchModel().getGridDirection(), 1);
+    processor.getPatchModel().setPadEnabled (1, 2, true);
+    EXPECT_TRUE (processor.getPatchModel().isPadEnabled (1, 2));
+    EXPECT_EQ (processor.getPatchModel().getBelowGridMask(), PadMask (1) | (PadMask (1) << 9));
     EXPECT_EQ (notifications.count, 3);
 
-    processor.setPadEnabled (0, 0, false);
-    processor.setPadEnabled (7, 0, true);
-    processor.setPadEnabled (1, 2, true);
+    processor.getPatchModel().setPadEnabled (0, 0, false);
+    processor.getPatchModel().setPadEnabled (7, 0, true);
+    processor.getPatchModel().setPadEnabled (1, 2, true);
     EXPECT_EQ (notifications.count, 3);
-    EXPECT_FALSE (processor.isPadEnabled (7, 0));
-    EXPECT_TRUE (processor.isPadEnabled (0, 0));
+    EXPECT_FALSE (processor.getPatchModel().isPadEnabled (7, 0));
+    EXPECT_TRUE (processor.getPatchModel().isPadEnabled (0, 0));
 
-    processor.setScaleIndex (12);
-    EXPECT_EQ (processor.getScaleIndex(), 7);
-    processor.setScaleIndex (7);
+    processor.getPatchModel().setScaleIndex (12);
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 7);
+    processor.getPatchModel().setScaleIndex (7);
     EXPECT_EQ (notifications.count, 4);
 
-    processor.setUserPresetIdentity ("id-1", "Night");
-    processor.setUserPresetIdentity ("id-1", "Night");
+    processor.getPatchModel().setUserPresetIdentity ("id-1", "Night");
+    processor.getPatchModel().setUserPresetIdentity ("id-1", "Night");
     EXPECT_EQ (notifications.count, 5);
     juce::String id, name;
-    EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
+    EXPECT_TRUE (processor.getPatchModel().getUserPresetIdentity (id, name));
     EXPECT_EQ (id + name, "id-1Night");
-    processor.setUserPresetIdentity ("id-1", "night");
+    processor.getPatchModel().setUserPresetIdentity ("id-1", "night");
     EXPECT_EQ (notifications.count, 6);
 
     // Off the message thread the state still changes, but the host is not told.
     std::thread (
         [&]
         {
-            processor.setScaleIndex (2);
-            processor.setAboveGridMask (3);
+            processor.getPatchModel().setScaleIndex (2);
+            processor.getPatchModel().setAboveGridMask (3);
         })
         .join();
-    EXPECT_EQ (processor.getScaleIndex(), 2);
-    EXPECT_EQ (processor.getAboveGridMask(), PadMask (3));
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 2);
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMask (3));
     EXPECT_EQ (notifications.count, 6);
 }
 
@@ -290,12 +290,12 @@ TEST (PresetParameter, AMoveIsInPlaceWhenTheCallReturnsOnAnyThread)
             decaySeen = realValue (processor, "decay");
         })
         .join();
-    EXPECT_EQ (processor.getCurrentPresetIndex(), 5);
+    EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 5);
     EXPECT_FLOAT_EQ (decaySeen, 0.9f);
 
     setRealValue (processor, "preset", 9.0f);
-    EXPECT_EQ (processor.getCurrentPresetIndex(), 9);
-    EXPECT_EQ (processor.getSeed(), getFactoryPreset (9).seed);
+    EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 9);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (9).seed);
 }
 
 TEST (HostPrograms, CallsFromAnyThread)
@@ -306,10 +306,10 @@ TEST (HostPrograms, CallsFromAnyThread)
 
     processor.setCurrentProgram (26);
     EXPECT_EQ (processor.getCurrentProgram(), 24);
-    processor.setUserPresetIdentity ("u", "User");
+    processor.getPatchModel().setUserPresetIdentity ("u", "User");
     processor.setCurrentProgram (24); // the same program: nothing happens
     juce::String id, name;
-    EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
+    EXPECT_TRUE (processor.getPatchModel().getUserPresetIdentity (id, name));
 
     // The message thread is blocked in the join; the program is in place when the host's call returns.
     int programSeen = -1;
@@ -321,8 +321,8 @@ TEST (HostPrograms, CallsFromAnyThread)
         })
         .join();
     EXPECT_EQ (programSeen, 3);
-    EXPECT_EQ (processor.getCurrentPresetIndex(), 3);
-    EXPECT_FALSE (processor.getUserPresetIdentity (id, name));
+    EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 3);
+    EXPECT_FALSE (processor.getPatchModel().getUserPresetIdentity (id, name));
 }
 
 // A host thread chooses programs and sets a parameter right after each, while the message thread runs its loop.
@@ -355,7 +355,8 @@ TEST (HostPrograms, AProgramFromAHostThreadIsInPlaceWhenTheCallReturns)
             for (const auto& c : cases)
             {
                 processor.setCurrentProgram (c.program);
-                Seen s{ processor.getCurrentProgram(), processor.getCurrentPresetIndex(), processor.getSeed(), 0.0f };
+                Seen s{ processor.getCurrentProgram(), processor.getPatchModel().getCurrentPresetIndex(),
+                        processor.getPatchModel().getSeed(), 0.0f };
                 setRealValue (processor, c.id, c.value);
                 // Timer ticks and asynchronous updates pass on the message thread.
                 std::this_thread::sleep_for (std::chrono::milliseconds (100));
@@ -390,7 +391,7 @@ TEST (HostPrograms, ProgramsAndRestoresThatFollowLaterKeepTheOrderAskedFor)
     juce::MemoryBlock stateOf9;
     {
         Mivo1AudioProcessor source;
-        source.forceLoadFactoryPreset (9);
+        source.getPatchControl().forceLoadFactoryPreset (9);
         source.getStateInformation (stateOf9);
     }
 
@@ -440,8 +441,8 @@ TEST (HostPrograms, ProgramsAndRestoresThatFollowLaterKeepTheOrderAskedFor)
     for (size_t i = 0; i < processors.size(); ++i)
     {
         EXPECT_EQ (processors[i]->getCurrentProgram(), cases[i].program) << cases[i].label;
-        EXPECT_EQ (processors[i]->getCurrentPresetIndex(), cases[i].program) << cases[i].label;
-        EXPECT_EQ (processors[i]->getStateRestoreCount(), cases[i].restores) << cases[i].label;
+        EXPECT_EQ (processors[i]->getPatchModel().getCurrentPresetIndex(), cases[i].program) << cases[i].label;
+        EXPECT_EQ (processors[i]->getPatchControl().getStateRestoreCount(), cases[i].restores) << cases[i].label;
     }
 }
 
@@ -452,19 +453,19 @@ TEST (FactoryPresetLoading, EveryRowSetsItsMapsDirectionAndValues)
     for (int index = 0; index < numFactoryPresets; ++index)
     {
         SCOPED_TRACE (index);
-        processor.forceLoadFactoryPreset (index);
+        processor.getPatchControl().forceLoadFactoryPreset (index);
         const auto& row = getFactoryPreset (index);
 
-        EXPECT_EQ (processor.getCurrentPresetIndex(), index);
+        EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), index);
         EXPECT_EQ (processor.getCurrentProgram(), index);
-        EXPECT_EQ (processor.getGridDirection(), row.below);
-        EXPECT_EQ (processor.getScaleIndex(), row.scale);
-        EXPECT_EQ (processor.getSeed(), row.seed);
+        EXPECT_EQ (processor.getPatchModel().getGridDirection(), row.below);
+        EXPECT_EQ (processor.getPatchModel().getScaleIndex(), row.scale);
+        EXPECT_EQ (processor.getPatchModel().getSeed(), row.seed);
 
         const auto stored = row.mask | 1;
         const auto mirrored = mirrorGridMask (row.mask) | 1;
-        EXPECT_EQ (processor.getAboveGridMask(), row.below ? mirrored : stored);
-        EXPECT_EQ (processor.getBelowGridMask(), row.below ? stored : mirrored);
+        EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), row.below ? mirrored : stored);
+        EXPECT_EQ (processor.getPatchModel().getBelowGridMask(), row.below ? stored : mirrored);
 
         const auto values = getFactoryPatch (index).values;
         for (int i = 0; i < ParameterIds::numPresetParameters; ++i)
@@ -476,28 +477,28 @@ TEST (FactoryPresetLoading, EveryRowSetsItsMapsDirectionAndValues)
         }
     }
 
-    processor.forceLoadFactoryPreset (13);
-    EXPECT_EQ (processor.getBelowGridMask(), PadMask (0x15AD));
-    EXPECT_EQ (processor.getAboveGridMask(), mirrorGridMask (0x15AD) | 1);
+    processor.getPatchControl().forceLoadFactoryPreset (13);
+    EXPECT_EQ (processor.getPatchModel().getBelowGridMask(), PadMask (0x15AD));
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), mirrorGridMask (0x15AD) | 1);
 }
 
 TEST (FactoryPresetLoading, CurrentPresetIsNotReloadedUnlessForced)
 {
     Mivo1AudioProcessor processor;
-    processor.forceLoadFactoryPreset (4);
-    processor.setUserPresetIdentity ("u", "User");
-    processor.setScaleIndex (0);
+    processor.getPatchControl().forceLoadFactoryPreset (4);
+    processor.getPatchModel().setUserPresetIdentity ("u", "User");
+    processor.getPatchModel().setScaleIndex (0);
 
     // The host choosing the loaded program again, or moving "preset" to it, changes nothing.
     processor.setCurrentProgram (4);
     setRealValue (processor, "preset", 4.0f);
     juce::String id, name;
-    EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
-    EXPECT_EQ (processor.getScaleIndex(), 0);
+    EXPECT_TRUE (processor.getPatchModel().getUserPresetIdentity (id, name));
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 0);
 
-    processor.forceLoadFactoryPreset (4);
-    EXPECT_FALSE (processor.getUserPresetIdentity (id, name));
-    EXPECT_EQ (processor.getScaleIndex(), 6);
+    processor.getPatchControl().forceLoadFactoryPreset (4);
+    EXPECT_FALSE (processor.getPatchModel().getUserPresetIdentity (id, name));
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 6);
 }
 
 TEST (FactoryPresetLoading, FollowsAHostThatMovesThePresetDuringTheLoad)
@@ -527,12 +528,12 @@ TEST (FactoryPresetLoading, FollowsAHostThatMovesThePresetDuringTheLoad)
 
     MovingHost host{ &parameterOf (processor, "preset"), 7, 1 };
     processor.getParameterTree().addParameterListener ("density", &host);
-    processor.forceLoadFactoryPreset (2);
+    processor.getPatchControl().forceLoadFactoryPreset (2);
     processor.getParameterTree().removeParameterListener ("density", &host);
 
-    EXPECT_EQ (processor.getCurrentPresetIndex(), 7);
+    EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 7);
     EXPECT_EQ (processor.getCurrentProgram(), 7);
-    EXPECT_EQ (processor.getSeed(), getFactoryPreset (7).seed);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (7).seed);
     EXPECT_EQ (realValue (processor, "divisionModifier"), 2.0f);
 }
 
@@ -560,8 +561,8 @@ TEST (FactoryPresetLoading, AHostThatKeepsMovingIsFollowedForFourPassesThenByThe
 
     RestlessHost host{ &parameterOf (processor, "preset"), 10 };
     processor.getParameterTree().addParameterListener ("seed", &host);
-    processor.forceLoadFactoryPreset (1);
-    const auto afterLoad = processor.getCurrentPresetIndex();
+    processor.getPatchControl().forceLoadFactoryPreset (1);
+    const auto afterLoad = processor.getPatchModel().getCurrentPresetIndex();
     host.target = 100;
     processor.getParameterTree().removeParameterListener ("seed", &host);
 
@@ -570,7 +571,7 @@ TEST (FactoryPresetLoading, AHostThatKeepsMovingIsFollowedForFourPassesThenByThe
     EXPECT_EQ (processor.getCurrentProgram(), 14);
 
     runMessageLoop (150);
-    EXPECT_EQ (processor.getCurrentPresetIndex(), 14);
+    EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 14);
 }
 
 TEST (UserPresets, ApplyingOneSetsEverythingAndItsIdentity)
@@ -586,30 +587,30 @@ TEST (UserPresets, ApplyingOneSetsEverythingAndItsIdentity)
     preset.direction = 1;
     preset.userPresetId = "u-1";
     preset.userPresetName = "Mine";
-    processor.applyPatch (preset);
+    processor.getPatchControl().applyPatch (preset);
 
-    EXPECT_EQ (processor.getCurrentPresetIndex(), 17);
+    EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 17);
     EXPECT_EQ (processor.getCurrentProgram(), 17);
-    EXPECT_EQ (processor.getAboveGridMask(), PadMask (0x7));
-    EXPECT_EQ (processor.getBelowGridMask(), PadMask (0x9));
-    EXPECT_EQ (processor.getGridDirection(), 1);
-    EXPECT_EQ (processor.getScaleIndex(), 4);
-    EXPECT_EQ (processor.getSeed(), 4242);
+    EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMask (0x7));
+    EXPECT_EQ (processor.getPatchModel().getBelowGridMask(), PadMask (0x9));
+    EXPECT_EQ (processor.getPatchModel().getGridDirection(), 1);
+    EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 4);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 4242);
     EXPECT_FLOAT_EQ (realValue (processor, "decay"), 1.5f);
     EXPECT_FLOAT_EQ (realValue (processor, "division"), 3.0f);
 
     juce::String id, name;
-    EXPECT_TRUE (processor.getUserPresetIdentity (id, name));
+    EXPECT_TRUE (processor.getPatchModel().getUserPresetIdentity (id, name));
     EXPECT_EQ (id, "u-1");
 
     runMessageLoop (60);
-    EXPECT_EQ (processor.getCurrentPresetIndex(), 17);
+    EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 17);
 }
 
 TEST (PhraseExport, NoKeyHeldWritesNothing)
 {
     Mivo1AudioProcessor processor;
     const auto file = juce::File::createTempFile (".mid");
-    EXPECT_FALSE (processor.exportPhraseMidi (file));
+    EXPECT_FALSE (processor.getPhraseExport().writeTo (file));
     EXPECT_FALSE (file.exists());
 }

@@ -50,10 +50,10 @@ void restore (Mivo1AudioProcessor& processor, const juce::MemoryBlock& blob)
 std::unique_ptr<juce::XmlElement> editedState()
 {
     Mivo1AudioProcessor source;
-    source.forceLoadFactoryPreset (7);
-    source.setParameterValue (ParameterIds::density, 0.37f);
-    source.setAboveGridMask (0x1234567);
-    source.setScaleIndex (3);
+    source.getPatchControl().forceLoadFactoryPreset (7);
+    source.getPatchControl().setParameterValue (ParameterIds::density, 0.37f);
+    source.getPatchModel().setAboveGridMask (0x1234567);
+    source.getPatchModel().setScaleIndex (3);
     return savedXml (source);
 }
 
@@ -95,37 +95,37 @@ juce::StringArray allParameterIdsExcept (const char* missing)
 TEST (StateRoundTrip, FreshProcessorGetsEverythingBack)
 {
     Mivo1AudioProcessor source;
-    source.forceLoadFactoryPreset (7);
-    source.setParameterValue (ParameterIds::density, 0.37f);
-    source.setParameterValue (ParameterIds::decay, 1.2f);
-    source.setParameterValue (ParameterIds::oscillator, 2.0f);
-    source.setAboveGridMask (0x1234567);
-    source.setBelowGridMask (0xabcdef1);
-    source.setGridDirection (1);
-    source.setScaleIndex (5);
-    source.setSeed (123456789);
-    source.setUserPresetIdentity ("3f2a", "Night Walk");
+    source.getPatchControl().forceLoadFactoryPreset (7);
+    source.getPatchControl().setParameterValue (ParameterIds::density, 0.37f);
+    source.getPatchControl().setParameterValue (ParameterIds::decay, 1.2f);
+    source.getPatchControl().setParameterValue (ParameterIds::oscillator, 2.0f);
+    source.getPatchModel().setAboveGridMask (0x1234567);
+    source.getPatchModel().setBelowGridMask (0xabcdef1);
+    source.getPatchModel().setGridDirection (1);
+    source.getPatchModel().setScaleIndex (5);
+    source.getPatchModel().setSeed (123456789);
+    source.getPatchModel().setUserPresetIdentity ("3f2a", "Night Walk");
     const auto blob = saveState (source);
 
     Mivo1AudioProcessor target;
     restore (target, blob);
 
-    EXPECT_EQ (target.getStateRestoreCount(), 1);
+    EXPECT_EQ (target.getPatchControl().getStateRestoreCount(), 1);
 
     for (auto* id : ParameterIds::all)
         EXPECT_EQ (realValue (target, id), realValue (source, id)) << id;
 
-    EXPECT_EQ (target.getAboveGridMask(), 0x1234567u);
-    EXPECT_EQ (target.getBelowGridMask(), 0xabcdef1u);
-    EXPECT_EQ (target.getGridDirection(), 1);
-    EXPECT_EQ (target.getScaleIndex(), 5);
-    EXPECT_EQ (target.getCurrentPresetIndex(), 7);
+    EXPECT_EQ (target.getPatchModel().getAboveGridMask(), 0x1234567u);
+    EXPECT_EQ (target.getPatchModel().getBelowGridMask(), 0xabcdef1u);
+    EXPECT_EQ (target.getPatchModel().getGridDirection(), 1);
+    EXPECT_EQ (target.getPatchModel().getScaleIndex(), 5);
+    EXPECT_EQ (target.getPatchModel().getCurrentPresetIndex(), 7);
     EXPECT_EQ (target.getCurrentProgram(), 7);
     // Above 2^24 the parameter's float cannot hold the seed; the state's own attribute keeps it exact.
-    EXPECT_EQ (target.getSeed(), 123456789);
+    EXPECT_EQ (target.getPatchModel().getSeed(), 123456789);
 
     juce::String id, name;
-    EXPECT_TRUE (target.getUserPresetIdentity (id, name));
+    EXPECT_TRUE (target.getPatchModel().getUserPresetIdentity (id, name));
     EXPECT_EQ (id, "3f2a");
     EXPECT_EQ (name, "Night Walk");
 
@@ -135,11 +135,11 @@ TEST (StateRoundTrip, FreshProcessorGetsEverythingBack)
 TEST (StateRoundTrip, SavingAfterARestoreWritesOnlyTheCurrentIdentity)
 {
     Mivo1AudioProcessor source;
-    source.setUserPresetIdentity ("3f2a", "Night Walk");
+    source.getPatchModel().setUserPresetIdentity ("3f2a", "Night Walk");
 
     Mivo1AudioProcessor target;
     restore (target, saveState (source));
-    target.clearUserPresetIdentity();
+    target.getPatchModel().clearUserPresetIdentity();
 
     const auto xml = savedXml (target);
     EXPECT_FALSE (xml->hasAttribute ("userPresetId"));
@@ -150,7 +150,7 @@ TEST (StateRoundTrip, SavingAfterARestoreWritesOnlyTheCurrentIdentity)
 TEST (StateBlob, LayoutIsMagicLengthSingleLineXmlAndTrailingZero)
 {
     Mivo1AudioProcessor processor;
-    processor.setUserPresetIdentity ("id-1", "Name");
+    processor.getPatchModel().setUserPresetIdentity ("id-1", "Name");
     const auto blob = saveState (processor);
     const auto* bytes = static_cast<const char*> (blob.getData());
 
@@ -208,8 +208,8 @@ TEST (StateBlob, GridBitsAreLowerCaseHexWithoutLeadingZeros)
 
     for (const auto& c : cases)
     {
-        processor.setAboveGridMask (c.mask);
-        processor.setBelowGridMask (c.mask);
+        processor.getPatchModel().setAboveGridMask (c.mask);
+        processor.getPatchModel().setBelowGridMask (c.mask);
         const auto xml = savedXml (processor);
         EXPECT_EQ (xml->getStringAttribute ("gridBits"), c.text);
         EXPECT_EQ (xml->getStringAttribute ("gridBitsBelow"), c.text);
@@ -254,7 +254,7 @@ TEST (StateFormat, UntrustedXmlIsReadOnlyWhenItsMarkupIsPlainAndShallow)
     { return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth); };
 
     Mivo1AudioProcessor processor;
-    processor.setUserPresetIdentity ("id\"<&>'", "Name </a> &amp; <!-- -->");
+    processor.getPatchModel().setUserPresetIdentity ("id\"<&>'", "Name </a> &amp; <!-- -->");
 
     const struct
     {
@@ -333,7 +333,7 @@ TEST (StateRestore, PresetIdWinsOverPresetIndex)
 
         Mivo1AudioProcessor target;
         restore (target, toBlob (*xml));
-        EXPECT_EQ (target.getCurrentPresetIndex(), c.expected) << c.presetIndex;
+        EXPECT_EQ (target.getPatchModel().getCurrentPresetIndex(), c.expected) << c.presetIndex;
         EXPECT_EQ (target.getCurrentProgram(), c.expected) << c.presetIndex;
     }
 }
@@ -372,9 +372,9 @@ TEST (StateRestore, MalformedGridBitsFallBackToThePresetsMaps)
 
         Mivo1AudioProcessor target;
         restore (target, toBlob (*xml));
-        ASSERT_EQ (target.getStateRestoreCount(), 1);
-        EXPECT_EQ (target.getAboveGridMask(), c.above) << (c.text != nullptr ? c.text : "missing");
-        EXPECT_EQ (target.getBelowGridMask(), c.below) << (c.text != nullptr ? c.text : "missing");
+        ASSERT_EQ (target.getPatchControl().getStateRestoreCount(), 1);
+        EXPECT_EQ (target.getPatchModel().getAboveGridMask(), c.above) << (c.text != nullptr ? c.text : "missing");
+        EXPECT_EQ (target.getPatchModel().getBelowGridMask(), c.below) << (c.text != nullptr ? c.text : "missing");
     }
 }
 
@@ -402,13 +402,13 @@ TEST (StateRestore, ScaleAndDirectionAttributes)
             xml->setAttribute (c.attribute, c.text);
 
         Mivo1AudioProcessor target;
-        target.setScaleIndex (c.currentScale);
+        target.getPatchModel().setScaleIndex (c.currentScale);
         restore (target, toBlob (*xml));
 
         const auto label = juce::String (c.attribute) + "=" + (c.text != nullptr ? c.text : "missing");
-        ASSERT_EQ (target.getStateRestoreCount(), 1) << label;
-        EXPECT_EQ (target.getScaleIndex(), c.expectedScale) << label;
-        EXPECT_EQ (target.getGridDirection(), c.expectedDirection) << label;
+        ASSERT_EQ (target.getPatchControl().getStateRestoreCount(), 1) << label;
+        EXPECT_EQ (target.getPatchModel().getScaleIndex(), c.expectedScale) << label;
+        EXPECT_EQ (target.getPatchModel().getGridDirection(), c.expectedDirection) << label;
     }
 }
 
@@ -423,9 +423,9 @@ TEST (StateRestore, SeedAttributeOutsideTheRangeKeepsTheSeedOfTheRestoredParamet
             xml->setAttribute ("seed", text);
 
         Mivo1AudioProcessor target;
-        target.setSeed (777);
+        target.getPatchModel().setSeed (777);
         restore (target, toBlob (*xml));
-        return target.getSeed();
+        return target.getPatchModel().getSeed();
     };
 
     // Above 2^24 the parameter's float rounds the seed of row 7 (104395301); the attribute keeps it exact.
@@ -450,7 +450,7 @@ TEST (StateRestore, NonFiniteParameterValueFallsBackToTheDefault)
 
     Mivo1AudioProcessor target;
     restore (target, toBlob (*xml));
-    ASSERT_EQ (target.getStateRestoreCount(), 1);
+    ASSERT_EQ (target.getPatchControl().getStateRestoreCount(), 1);
     EXPECT_FLOAT_EQ (realValue (target, ParameterIds::cutoff), 0.5f);
     EXPECT_FLOAT_EQ (realValue (target, ParameterIds::density), 0.37f);
 }
@@ -569,12 +569,12 @@ TEST (StateRestore, AcceptsOrIgnoresWholeStatesByIdentityAndSchema)
         const auto densityBefore = realValue (target, ParameterIds::density);
         restore (target, toBlob (*c.make()));
 
-        EXPECT_EQ (target.getStateRestoreCount(), c.accepted ? 1 : 0) << c.label;
+        EXPECT_EQ (target.getPatchControl().getStateRestoreCount(), c.accepted ? 1 : 0) << c.label;
 
         if (! c.accepted)
         {
             EXPECT_EQ (realValue (target, ParameterIds::density), densityBefore) << c.label;
-            EXPECT_EQ (target.getCurrentPresetIndex(), 0) << c.label;
+            EXPECT_EQ (target.getPatchModel().getCurrentPresetIndex(), 0) << c.label;
         }
     }
 }
@@ -584,21 +584,21 @@ TEST (StateRestore, OlderStateTakesPresetMapsAndScaleFromItsPresetParameter)
     Mivo1AudioProcessor target;
     restore (target, toBlob (*legacyState (allParameterIds())));
 
-    ASSERT_EQ (target.getStateRestoreCount(), 1);
-    EXPECT_EQ (target.getCurrentPresetIndex(), 13);
+    ASSERT_EQ (target.getPatchControl().getStateRestoreCount(), 1);
+    EXPECT_EQ (target.getPatchModel().getCurrentPresetIndex(), 13);
     EXPECT_EQ (target.getCurrentProgram(), 13);
-    EXPECT_EQ (target.getAboveGridMask(), PadMasks::toStoredForm (getFactoryPresetAboveMask (13)));
-    EXPECT_EQ (target.getBelowGridMask(), PadMasks::toStoredForm (getFactoryPresetBelowMask (13)));
-    EXPECT_EQ (target.getScaleIndex(), getFactoryPreset (13).scale);
-    EXPECT_EQ (target.getGridDirection(), 0);
-    EXPECT_EQ (target.getSeed(), 4242);
+    EXPECT_EQ (target.getPatchModel().getAboveGridMask(), PadMasks::toStoredForm (getFactoryPresetAboveMask (13)));
+    EXPECT_EQ (target.getPatchModel().getBelowGridMask(), PadMasks::toStoredForm (getFactoryPresetBelowMask (13)));
+    EXPECT_EQ (target.getPatchModel().getScaleIndex(), getFactoryPreset (13).scale);
+    EXPECT_EQ (target.getPatchModel().getGridDirection(), 0);
+    EXPECT_EQ (target.getPatchModel().getSeed(), 4242);
     EXPECT_FLOAT_EQ (realValue (target, ParameterIds::rhythm), 0.75f);
     EXPECT_FLOAT_EQ (realValue (target, ParameterIds::oscillator), 3.0f);
 
     Mivo1AudioProcessor withScale;
-    withScale.setScaleIndex (2);
+    withScale.getPatchModel().setScaleIndex (2);
     restore (withScale, toBlob (*legacyState (allParameterIds())));
-    EXPECT_EQ (withScale.getScaleIndex(), 2);
+    EXPECT_EQ (withScale.getPatchModel().getScaleIndex(), 2);
 }
 
 TEST (StateRestore, IgnoresDamagedBlobs)
@@ -665,7 +665,7 @@ TEST (StateRestore, IgnoresDamagedBlobs)
     {
         Mivo1AudioProcessor target;
         restore (target, c.blob);
-        EXPECT_EQ (target.getStateRestoreCount(), c.accepted ? 1 : 0) << c.label;
+        EXPECT_EQ (target.getPatchControl().getStateRestoreCount(), c.accepted ? 1 : 0) << c.label;
     }
 }
 
@@ -689,22 +689,22 @@ TEST (StateRestore, BlobsOverOneMebibyteAreIgnored)
 
     Mivo1AudioProcessor target;
     restore (target, overLimit);
-    EXPECT_EQ (target.getStateRestoreCount(), 0);
+    EXPECT_EQ (target.getPatchControl().getStateRestoreCount(), 0);
     restore (target, atLimit);
-    EXPECT_EQ (target.getStateRestoreCount(), 1);
+    EXPECT_EQ (target.getPatchControl().getStateRestoreCount(), 1);
 }
 
 //==============================================================================
 TEST (StateRestore, HostThreadRestoresAreInPlaceWhenTheCallReturns)
 {
     Mivo1AudioProcessor source;
-    source.forceLoadFactoryPreset (5);
-    source.setParameterValue (ParameterIds::density, 0.37f);
-    source.setAboveGridMask (0x1234567);
-    source.setUserPresetIdentity ("3f2a", "Night Walk");
+    source.getPatchControl().forceLoadFactoryPreset (5);
+    source.getPatchControl().setParameterValue (ParameterIds::density, 0.37f);
+    source.getPatchModel().setAboveGridMask (0x1234567);
+    source.getPatchModel().setUserPresetIdentity ("3f2a", "Night Walk");
     const auto first = saveState (source);
-    source.forceLoadFactoryPreset (9);
-    source.setSeed (777);
+    source.getPatchControl().forceLoadFactoryPreset (9);
+    source.getPatchModel().setSeed (777);
     const auto second = saveState (source);
 
     // What the host thread reads as soon as each call returns, while the message thread goes on with its loop.
@@ -718,7 +718,7 @@ TEST (StateRestore, HostThreadRestoresAreInPlaceWhenTheCallReturns)
             for (const auto* blob : { &first, &second })
             {
                 restore (target, *blob);
-                restores.push_back (target.getStateRestoreCount());
+                restores.push_back (target.getPatchControl().getStateRestoreCount());
                 seen.push_back (saveState (target));
             }
 
@@ -741,9 +741,9 @@ TEST (StateRestore, HostThreadRestoresAreInPlaceWhenTheCallReturns)
 TEST (StateRestore, HostThreadRestoresOnABlockedMessageThreadAreInPlaceWhenTheCallReturns)
 {
     Mivo1AudioProcessor source;
-    source.forceLoadFactoryPreset (5);
+    source.getPatchControl().forceLoadFactoryPreset (5);
     const auto first = saveState (source);
-    source.forceLoadFactoryPreset (9);
+    source.getPatchControl().forceLoadFactoryPreset (9);
     const auto second = saveState (source);
 
     Mivo1AudioProcessor target;
@@ -754,12 +754,12 @@ TEST (StateRestore, HostThreadRestoresOnABlockedMessageThreadAreInPlaceWhenTheCa
             for (const auto* blob : { &first, &second })
             {
                 restore (target, *blob);
-                presetsSeen.push_back (target.getCurrentPresetIndex());
+                presetsSeen.push_back (target.getPatchModel().getCurrentPresetIndex());
             }
         });
     host.join();
 
     EXPECT_EQ (presetsSeen, (std::vector<int>{ 5, 9 }));
-    EXPECT_EQ (target.getStateRestoreCount(), 2);
+    EXPECT_EQ (target.getPatchControl().getStateRestoreCount(), 2);
     EXPECT_EQ (saveState (target), second);
 }

@@ -111,17 +111,17 @@ TEST (UserPresetFileNames, KeepLettersDigitsBlanksDashesAndUnderscoresButNoDevic
 TEST_F (UserPresetFiles, WriteScanAndLoadIntoAFreshProcessor)
 {
     Mivo1AudioProcessor source;
-    source.forceLoadFactoryPreset (13);
-    source.setParameterValue (ParameterIds::density, 0.37f);
-    source.setParameterValue (ParameterIds::decay, 1.2f);
-    source.setAboveGridMask (0x1234567);
-    source.setBelowGridMask (0xabcdef1);
-    source.setGridDirection (1);
-    source.setScaleIndex (5);
-    source.setSeed (4711);
+    source.getPatchControl().forceLoadFactoryPreset (13);
+    source.getPatchControl().setParameterValue (ParameterIds::density, 0.37f);
+    source.getPatchControl().setParameterValue (ParameterIds::decay, 1.2f);
+    source.getPatchModel().setAboveGridMask (0x1234567);
+    source.getPatchModel().setBelowGridMask (0xabcdef1);
+    source.getPatchModel().setGridDirection (1);
+    source.getPatchModel().setScaleIndex (5);
+    source.getPatchModel().setSeed (4711);
 
     juce::File written;
-    ASSERT_TRUE (writeUserPresetFile (source.capturePatch(), "3f2a", "  My/Preset?  ", written));
+    ASSERT_TRUE (writeUserPresetFile (source.getPatchControl().capturePatch(), "3f2a", "  My/Preset?  ", written));
     EXPECT_EQ (written, presetFolder().getChildFile ("My_Preset_.mivopreset"));
     EXPECT_EQ (presetFileNames(), (juce::StringArray{ "My_Preset_.mivopreset" })) << "no temporary file is left";
 
@@ -138,25 +138,25 @@ TEST_F (UserPresetFiles, WriteScanAndLoadIntoAFreshProcessor)
     EXPECT_EQ (preset->userPresetId, "3f2a");
 
     Mivo1AudioProcessor target;
-    target.applyPatch (*preset);
+    target.getPatchControl().applyPatch (*preset);
 
     for (auto* parameterId : ParameterIds::all)
         EXPECT_FLOAT_EQ (realValue (target, parameterId), realValue (source, parameterId)) << parameterId;
 
-    EXPECT_EQ (target.getCurrentPresetIndex(), 13);
-    EXPECT_EQ (target.getAboveGridMask(), 0x1234567u);
-    EXPECT_EQ (target.getBelowGridMask(), 0xabcdef1u);
-    EXPECT_EQ (target.getGridDirection(), 1);
-    EXPECT_EQ (target.getScaleIndex(), 5);
-    EXPECT_EQ (target.getSeed(), 4711);
+    EXPECT_EQ (target.getPatchModel().getCurrentPresetIndex(), 13);
+    EXPECT_EQ (target.getPatchModel().getAboveGridMask(), 0x1234567u);
+    EXPECT_EQ (target.getPatchModel().getBelowGridMask(), 0xabcdef1u);
+    EXPECT_EQ (target.getPatchModel().getGridDirection(), 1);
+    EXPECT_EQ (target.getPatchModel().getScaleIndex(), 5);
+    EXPECT_EQ (target.getPatchModel().getSeed(), 4711);
 }
 
 TEST_F (UserPresetFiles, FileFormat)
 {
     Mivo1AudioProcessor processor;
-    processor.forceLoadFactoryPreset (5);
+    processor.getPatchControl().forceLoadFactoryPreset (5);
     juce::File written;
-    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-5", "Drifter", written));
+    ASSERT_TRUE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-5", "Drifter", written));
 
     const auto text = written.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Mivo1Preset"));
@@ -198,16 +198,16 @@ TEST_F (UserPresetFiles, NeverOverwritesAnotherPresetsFile)
     juce::File first, second, again;
 
     // Two names that map to one file name.
-    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-1", "A/B", first));
-    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-2", "A?B", second));
+    ASSERT_TRUE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-1", "A/B", first));
+    ASSERT_TRUE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-2", "A?B", second));
     EXPECT_EQ (first.getFileName(), "A_B.mivopreset");
     EXPECT_EQ (second.getFileName(), "A_B 2.mivopreset");
     EXPECT_EQ (fileId (first), "id-1");
     EXPECT_EQ (fileId (second), "id-2");
 
     // Saving over a preset replaces its own file.
-    processor.setScaleIndex (6);
-    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-2", "A?B", again));
+    processor.getPatchModel().setScaleIndex (6);
+    ASSERT_TRUE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-2", "A?B", again));
     EXPECT_EQ (again, second);
     EXPECT_EQ (presetFileNames(), (juce::StringArray{ "A_B 2.mivopreset", "A_B.mivopreset" }));
     EXPECT_EQ (scanUserPresets().size(), 2u);
@@ -218,7 +218,7 @@ TEST_F (UserPresetFiles, RenamedPresetKeepsItsFileAndItsFileIsNotTakenByAnother)
     Mivo1AudioProcessor processor;
     juce::File original, renamed, newcomer, savedAgain;
 
-    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-1", "Old", original));
+    ASSERT_TRUE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-1", "Old", original));
     ASSERT_TRUE (renameUserPresetFile ("id-1", "New", renamed));
     EXPECT_EQ (renamed, original);
 
@@ -227,10 +227,10 @@ TEST_F (UserPresetFiles, RenamedPresetKeepsItsFileAndItsFileIsNotTakenByAnother)
     EXPECT_EQ (list[0].name, "New");
     EXPECT_EQ (juce::parseXML (original)->getAttributeName (1), "name") << "the name keeps its place";
 
-    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-2", "Old", newcomer));
+    ASSERT_TRUE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-2", "Old", newcomer));
     EXPECT_EQ (newcomer.getFileName(), "Old 2.mivopreset");
 
-    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-1", "New", savedAgain));
+    ASSERT_TRUE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-1", "New", savedAgain));
     EXPECT_EQ (savedAgain, original) << "saving the renamed preset goes to its own file";
     EXPECT_EQ (presetFileNames(), (juce::StringArray{ "Old 2.mivopreset", "Old.mivopreset" }));
 }
@@ -241,7 +241,7 @@ TEST_F (UserPresetFiles, FileThatIsNoPresetIsNotOverwritten)
 
     Mivo1AudioProcessor processor;
     juce::File written;
-    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-1", "Night", written));
+    ASSERT_TRUE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-1", "Night", written));
     EXPECT_EQ (written.getFileName(), "Night 2.mivopreset");
     EXPECT_EQ (presetFolder().getChildFile ("Night.mivopreset").loadFileAsString(), "not a preset");
 }
@@ -250,16 +250,16 @@ TEST_F (UserPresetFiles, FailedWriteLeavesTheOldFileIntact)
 {
     Mivo1AudioProcessor processor;
     juce::File written;
-    ASSERT_TRUE (writeUserPresetFile (processor.capturePatch(), "id-1", "Night", written));
+    ASSERT_TRUE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-1", "Night", written));
     const auto before = written.loadFileAsString();
 
     // A folder with content where the temporary file goes: it can be neither written nor removed.
     const auto blocker = written.getSiblingFile ("Night.mivopreset.tmp");
     ASSERT_TRUE (blocker.getChildFile ("inside").create().wasOk());
 
-    processor.setScaleIndex (6);
+    processor.getPatchModel().setScaleIndex (6);
     juce::File untouched ("/nowhere");
-    EXPECT_FALSE (writeUserPresetFile (processor.capturePatch(), "id-1", "Night", untouched));
+    EXPECT_FALSE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-1", "Night", untouched));
     EXPECT_EQ (untouched, juce::File ("/nowhere"));
     EXPECT_EQ (written.loadFileAsString(), before);
 
@@ -283,10 +283,10 @@ TEST_F (UserPresetFiles, WriteFailsForAnEmptyNameOrAnUncreatableFolder)
 {
     Mivo1AudioProcessor processor;
     juce::File written;
-    EXPECT_FALSE (writeUserPresetFile (processor.capturePatch(), "id-1", "", written));
+    EXPECT_FALSE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-1", "", written));
 
     blockVendorFolder();
-    EXPECT_FALSE (writeUserPresetFile (processor.capturePatch(), "id-1", "Night", written));
+    EXPECT_FALSE (writeUserPresetFile (processor.getPatchControl().capturePatch(), "id-1", "Night", written));
 }
 
 //==============================================================================

@@ -49,7 +49,7 @@ struct PresetFlowsTest : AppDataTest
     juce::File saveUserPreset (const juce::String& id, const juce::String& name)
     {
         juce::File written;
-        EXPECT_TRUE (writeUserPresetFile (processor->capturePatch(), id, name, written));
+        EXPECT_TRUE (writeUserPresetFile (processor->getPatchControl().capturePatch(), id, name, written));
         return written;
     }
 

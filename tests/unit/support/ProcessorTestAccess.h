@@ -16,7 +16,10 @@ struct ProcessorTestAccess
 
     static PlayedPadRing& playedPads (Mivo1AudioProcessor& processor) { return processor.engine.getPlayedPads(); }
     static PlayedPadReader& playedPadReader (Mivo1AudioProcessor& processor) { return processor.playedPadReader; }
-    static const SynthVoiceBank& voices (const Mivo1AudioProcessor& processor) { return processor.voices; }
-    static double preparedSampleRate (const Mivo1AudioProcessor& processor) { return processor.sampleRate; }
-    static int preparedBlockSize (const Mivo1AudioProcessor& processor) { return processor.maxBlockSize; }
+    static const SynthVoiceBank& voices (const Mivo1AudioProcessor& processor) { return processor.audioBlock.voices; }
+    static double preparedSampleRate (const Mivo1AudioProcessor& processor) { return processor.audioBlock.sampleRate; }
+    static int preparedBlockSize (const Mivo1AudioProcessor& processor) { return processor.audioBlock.maxBlockSize; }
+
+    // What the blocks publish that only the phrase export reads: the first root, the tempo, the time signature.
+    static const AudioBlockRunner& audioBlock (const Mivo1AudioProcessor& processor) { return processor.audioBlock; }
 };

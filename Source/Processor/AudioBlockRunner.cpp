@@ -1,7 +1,7 @@
-#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/AudioBlockRunner.h"
 
 // The transport of one block, as the host reports it and as the block then uses it.
-struct Mivo1AudioProcessor::BlockTransport
+struct AudioBlockRunner::BlockTransport
 {
     bool playing = false;
     bool hasPosition = false;
@@ -13,7 +13,7 @@ struct Mivo1AudioProcessor::BlockTransport
 
 // The keys of one block, found on a copy of the held notes before the real tracker sees the MIDI: whether a key
 // is down at any moment (the gate) and the first eight notes that start sounding, with their offsets.
-struct Mivo1AudioProcessor::BlockKeys
+struct AudioBlockRunner::BlockKeys
 {
     bool gate = false;
     int notes[maxActiveRoots]{};
@@ -64,23 +64,52 @@ bool isValidSignaturePart (int value) noexcept
 }
 }
 
-void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+AudioBlockRunner::AudioBlockRunner (juce::AudioProcessorValueTreeState& parameters, PhraseEngine& engineToRun,
+                                    const PatchModel& patchModelToPlay)
+    : engine (engineToRun)
+    , patchModel (patchModelToPlay)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    const auto numSamples = buffer.getNumSamples();
+    for (int i = 0; i < numRawParameters; ++i)
+        rawParameterValues[(size_t) i] = parameters.getRawParameterValue (rawParameterIds[i]);
+}
 
+void AudioBlockRunner::prepare (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 44100.0;
+    maxBlockSize = juce::jlimit (1, 4096, maximumExpectedSamplesPerBlock);
+    voices.prepare (sampleRate);
+    engine.prepare (sampleRate);
+    limiter.prepare (sampleRate);
+    dcBlocker.prepare (sampleRate);
+    outputPeakLevel = 0.0f;
+}
+
+bool AudioBlockRunner::startBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
     buffer.clear();
     outputPeakLevel = 0.0f;
+    return ! restoringState.load();
+}
 
-    if (restoringState.load())
-        return;
+void AudioBlockRunner::beginRestore() noexcept
+{
+    restoringState = true;
+    stateChanged = true;
+}
 
-    // What the host asked for inside this block, and what it has yet to hear of changes made outside it.
-    patchChanges.applyOnAudioThread();
-    hostSync->announceOnAudioThread();
+void AudioBlockRunner::endRestore() noexcept
+{
+    stateChanged = true;
+    restoringState = false;
+}
+
+void AudioBlockRunner::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                               juce::AudioPlayHead* playHead)
+{
+    const auto numSamples = buffer.getNumSamples();
 
     resetHeldNotesWhenAsked();
-    const auto transport = readTransport();
+    const auto transport = readTransport (playHead);
     watchForStuckNotes (transport, midi, numSamples);
     const auto keys = scanBlockKeys (midi, numSamples);
     followTransport (transport, keys);
@@ -98,26 +127,24 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     renderVoices (buffer, midi, keys, events, numEvents);
     runOutputStage (buffer);
 
-    publishActiveRoots();
+    activeRoots.publish (heldNotes);
     wasPlaying = transport.playing;
 }
 
-void Mivo1AudioProcessor::resetHeldNotesWhenAsked()
+void AudioBlockRunner::resetHeldNotesWhenAsked()
 {
     if (! heldNoteResetRequested.exchange (false))
         return;
 
     heldNotes.reset();
-    std::fill (std::begin (activeRoots), std::end (activeRoots), 0);
-    activeRootCount = 0;
-    publishActiveRoots();
+    activeRoots.clear (heldNotes);
 }
 
-Mivo1AudioProcessor::BlockTransport Mivo1AudioProcessor::readTransport()
+AudioBlockRunner::BlockTransport AudioBlockRunner::readTransport (juce::AudioPlayHead* playHead)
 {
     BlockTransport transport;
-    auto* host = getPlayHead();
-    const auto position = host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    const auto position =
+        playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
 
     if (! position.hasValue())
         return transport;
@@ -146,8 +173,8 @@ Mivo1AudioProcessor::BlockTransport Mivo1AudioProcessor::readTransport()
 }
 
 // Keys held while the transport is stopped are dropped after five seconds without a new note-on.
-void Mivo1AudioProcessor::watchForStuckNotes (const BlockTransport& transport, const juce::MidiBuffer& midi,
-                                              int numSamples)
+void AudioBlockRunner::watchForStuckNotes (const BlockTransport& transport, const juce::MidiBuffer& midi,
+                                           int numSamples)
 {
     if (transport.playing)
     {
@@ -175,14 +202,13 @@ void Mivo1AudioProcessor::watchForStuckNotes (const BlockTransport& transport, c
     else if ((idleSamples += numSamples) > 5.0 * sampleRate)
     {
         heldNotes.reset();
-        activeRootCount = 0;
         voices.reset();
-        publishActiveRoots();
+        activeRoots.clear (heldNotes);
         idleSamples = 0.0;
     }
 }
 
-Mivo1AudioProcessor::BlockKeys Mivo1AudioProcessor::scanBlockKeys (const juce::MidiBuffer& midi, int numSamples) const
+AudioBlockRunner::BlockKeys AudioBlockRunner::scanBlockKeys (const juce::MidiBuffer& midi, int numSamples) const
 {
     BlockKeys keys;
     auto scan = heldNotes;
@@ -210,7 +236,7 @@ Mivo1AudioProcessor::BlockKeys Mivo1AudioProcessor::scanBlockKeys (const juce::M
 
 // Runs free without a song position, or while keys are held on a stopped transport; publishes what the editor
 // shows of the transport.
-void Mivo1AudioProcessor::followTransport (const BlockTransport& transport, const BlockKeys& keys)
+void AudioBlockRunner::followTransport (const BlockTransport& transport, const BlockKeys& keys)
 {
     const auto freeRun = ! transport.hasPosition || (keys.gate && ! transport.playing);
 
@@ -226,7 +252,7 @@ void Mivo1AudioProcessor::followTransport (const BlockTransport& transport, cons
     timeSigDenominator = transport.denominator;
 }
 
-void Mivo1AudioProcessor::resetPlaybackWhenAsked()
+void AudioBlockRunner::resetPlaybackWhenAsked()
 {
     // The sound starts clean: what the voices and the output stage kept of the sound before is gone.
     if (stateChanged.exchange (false))
@@ -244,7 +270,7 @@ void Mivo1AudioProcessor::resetPlaybackWhenAsked()
 }
 
 // A new key, or a transport starting with keys held, sounds the phrase's next note at once.
-void Mivo1AudioProcessor::requestRetrigger (const BlockTransport& transport, const BlockKeys& keys)
+void AudioBlockRunner::requestRetrigger (const BlockTransport& transport, const BlockKeys& keys)
 {
     if (keys.count > 0)
         engine.requestRetrigger (keys.offsets[0]);
@@ -252,7 +278,7 @@ void Mivo1AudioProcessor::requestRetrigger (const BlockTransport& transport, con
         engine.requestRetrigger (0);
 }
 
-void Mivo1AudioProcessor::applyVoiceSettings()
+void AudioBlockRunner::applyVoiceSettings()
 {
     const auto& raw = rawParameterValues;
     voices.setParameters (choiceOr (raw[rawOscillator], ParameterFallbacks::oscillator, 3),
@@ -261,43 +287,41 @@ void Mivo1AudioProcessor::applyVoiceSettings()
                           juce::jlimit (0.0f, 1.0f, rawOr (raw[rawVolume], ParameterFallbacks::volume)));
 }
 
-void Mivo1AudioProcessor::configureEngine()
+void AudioBlockRunner::configureEngine()
 {
     engine.configure (getPhraseSettings());
 }
 
-PhraseConfig Mivo1AudioProcessor::getPhraseSettings() const noexcept
+PhraseConfig AudioBlockRunner::getPhraseSettings() const noexcept
 {
     const auto& raw = rawParameterValues;
-    const auto below = gridDirection.load() != 0;
+    const auto below = patchModel.getGridDirection() != 0;
 
     PhraseConfig settings;
     settings.division = choiceOr (raw[rawDivision], ParameterFallbacks::division, 3);
     settings.density = rawOr (raw[rawDensity], ParameterFallbacks::density);
     settings.leap = rawOr (raw[rawLeap], ParameterFallbacks::leap);
     settings.rhythm = rawOr (raw[rawRhythm], ParameterFallbacks::rhythm);
-    settings.seed = seed.load();
-    settings.allowed = (below ? belowMask.load() : aboveMask.load()) & scaleIntervalMask (scaleIndex.load(), below);
+    settings.seed = patchModel.getSeed();
+    settings.allowed = (below ? patchModel.getBelowGridMask() : patchModel.getAboveGridMask()) &
+                       scaleIntervalMask (patchModel.getScaleIndex(), below);
     settings.feel = choiceOr (raw[rawDivisionModifier], ParameterFallbacks::divisionModifier, 2);
     return settings;
 }
 
 // Renders the voices in segments, so every MIDI event and note start lands on its own sample. A new key of the
 // block that is not the first catches up with the note the first one retriggered.
-void Mivo1AudioProcessor::renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
-                                        const BlockKeys& keys, const EngineEvent* events, int numEvents)
+void AudioBlockRunner::renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                                     const BlockKeys& keys, const EngineEvent* events, int numEvents)
 {
     const auto numSamples = buffer.getNumSamples();
-    const auto below = gridDirection.load() != 0;
+    const auto below = patchModel.getGridDirection() != 0;
 
     const auto playOnRoot = [&] (int root, int pad, float velocity)
     {
         const auto rootVelocity = root > 127 ? 0.0f : heldNotes.getNoteVelocity (root);
         voices.noteOn (root, padNoteForRoot (root, pad, below), juce::jlimit (0.0f, 1.0f, velocity * rootVelocity));
     };
-
-    const auto isActiveRoot = [this] (int note)
-    { return std::find (activeRoots, activeRoots + activeRootCount, note) != activeRoots + activeRootCount; };
 
     const auto clampPosition = [numSamples] (int position) { return juce::jlimit (0, numSamples, position); };
     auto nextMidi = midi.begin();
@@ -324,7 +348,7 @@ void Mivo1AudioProcessor::renderVoices (juce::AudioBuffer<float>& buffer, const 
 
         for (; nextMidi != midi.end() && clampPosition ((*nextMidi).samplePosition) <= position; ++nextMidi)
             if (heldNotes.processMessage ((*nextMidi).getMessage()))
-                updateActiveRoots();
+                activeRoots.follow (heldNotes, voices);
 
         auto eventHere = false;
 
@@ -341,17 +365,17 @@ void Mivo1AudioProcessor::renderVoices (juce::AudioBuffer<float>& buffer, const 
                 capturedVelocity = event.velocity;
             }
 
-            for (int r = 0; r < activeRootCount; ++r)
+            for (int r = 0; r < activeRoots.size(); ++r)
                 playOnRoot (activeRoots[r], event.pad, event.velocity);
         }
 
         for (; nextNewNote < keys.count && keys.offsets[nextNewNote] <= position; ++nextNewNote)
-            if (! eventHere && captured && isActiveRoot (keys.notes[nextNewNote]))
+            if (! eventHere && captured && activeRoots.contains (keys.notes[nextNewNote]))
                 playOnRoot (keys.notes[nextNewNote], capturedPad, capturedVelocity);
     }
 }
 
-void Mivo1AudioProcessor::runOutputStage (juce::AudioBuffer<float>& buffer)
+void AudioBlockRunner::runOutputStage (juce::AudioBuffer<float>& buffer)
 {
     dcBlocker.process (buffer, juce::jmin (buffer.getNumChannels(), 2));
     limiter.process (buffer);

@@ -1,5 +1,7 @@
-#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/PatchControl.h"
 
+#include "Platform/Platform.h"
+#include "Processor/FactoryPresets.h"
 #include "Processor/StateFormat.h"
 
 #include <cmath>
@@ -22,8 +24,33 @@ constexpr auto presetParameterPlaces = []
 }();
 }
 
+PatchControl::PatchControl (juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManagerToUse,
+                            PhraseEngine& engineToUse, PatchModel& patchModelToUse, AudioBlockRunner& audioBlockToUse,
+                            HostNotifier& hostNotifierToUse, juce::AsyncUpdater& deferredWorkToUse)
+    : undoManager (undoManagerToUse)
+    , engine (engineToUse)
+    , patchModel (patchModelToUse)
+    , audioBlock (audioBlockToUse)
+    , hostNotifier (hostNotifierToUse)
+    , deferredWork (deferredWorkToUse)
+    , parameterList (listParameters (parameters))
+{
+    patchChanges.apply = [this] (const PatchChanges::Change& change) { applyChange (change); };
+    patchChanges.applyPresetOnAudioThread = [this] (int index) { applyPresetOnAudioThread (index); };
+}
+
+HostParameterSync::Parameters PatchControl::listParameters (juce::AudioProcessorValueTreeState& parameters)
+{
+    HostParameterSync::Parameters list{};
+
+    for (int i = 0; i < ParameterIds::numParameters; ++i)
+        list[(size_t) i] = parameters.getParameter (ParameterIds::all[i]);
+
+    return list;
+}
+
 //==============================================================================
-PatchState Mivo1AudioProcessor::capturePatch() const
+PatchState PatchControl::capturePatch() const
 {
     PatchState patch;
 
@@ -31,17 +58,17 @@ PatchState Mivo1AudioProcessor::capturePatch() const
         if (auto* parameter = parameterAt (presetParameterPlaces[k]))
             patch.values[k] = parameter->convertFrom0to1 (parameter->getValue());
 
-    patch.aboveMask = aboveMask.load();
-    patch.belowMask = belowMask.load();
-    patch.direction = gridDirection.load();
-    patch.scale = scaleIndex.load();
-    patch.presetIndex = getPresetParameterIndex();
-    patch.seed = seed.load();
-    getUserPresetIdentity (patch.userPresetId, patch.userPresetName);
+    patch.aboveMask = patchModel.getAboveGridMask();
+    patch.belowMask = patchModel.getBelowGridMask();
+    patch.direction = patchModel.getGridDirection();
+    patch.scale = patchModel.getScaleIndex();
+    patch.presetIndex = getCurrentProgram();
+    patch.seed = patchModel.getSeed();
+    patchModel.getUserPresetIdentity (patch.userPresetId, patch.userPresetName);
     return patch;
 }
 
-PatchState Mivo1AudioProcessor::asApplied (PatchState patch) const
+PatchState PatchControl::asApplied (PatchState patch) const
 {
     for (size_t k = 0; k < patch.values.size(); ++k)
     {
@@ -61,18 +88,18 @@ PatchState Mivo1AudioProcessor::asApplied (PatchState patch) const
     return patch;
 }
 
-void Mivo1AudioProcessor::applyPatch (const PatchState& patch)
+void PatchControl::applyPatch (const PatchState& patch)
 {
     patchChanges.submit ({ Kind::patch, 0, {}, patch });
 }
 
-void Mivo1AudioProcessor::forceLoadFactoryPreset (int index)
+void PatchControl::forceLoadFactoryPreset (int index)
 {
     applyPatch (getFactoryPatch (clampPresetIndex (index)));
 }
 
 //==============================================================================
-int Mivo1AudioProcessor::getPresetParameterIndex() const
+int PatchControl::getCurrentProgram() const
 {
     if (auto* parameter = parameterAt (ParameterIds::presetIndex))
         return (int) std::nearbyint ((double) parameter->getValue() * (numFactoryPresets - 1));
@@ -80,33 +107,23 @@ int Mivo1AudioProcessor::getPresetParameterIndex() const
     return 0;
 }
 
-int Mivo1AudioProcessor::getCurrentProgram()
+void PatchControl::setCurrentProgram (int index)
 {
-    return getPresetParameterIndex();
-}
-
-const juce::String Mivo1AudioProcessor::getProgramName (int index)
-{
-    return getFactoryPresetName (clampPresetIndex (index));
-}
-
-void Mivo1AudioProcessor::setCurrentProgram (int index)
-{
-    hostSync->noteHostCall();
+    hostSync.noteHostCall();
     patchChanges.submit ({ Kind::program, clampPresetIndex (index), {}, {} });
 }
 
-void Mivo1AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void PatchControl::getState (juce::MemoryBlock& destData)
 {
-    hostSync->noteHostCall();
+    hostSync.noteHostCall();
     PatchState patch;
     patchChanges.readWhole ([&] { patch = capturePatch(); });
     destData = writeStateBlob (patch);
 }
 
-void Mivo1AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+void PatchControl::setState (const void* data, int sizeInBytes)
 {
-    hostSync->noteHostCall();
+    hostSync.noteHostCall();
 
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateSize)
         return;
@@ -114,19 +131,19 @@ void Mivo1AudioProcessor::setStateInformation (const void* data, int sizeInBytes
     patchChanges.submit ({ Kind::restore, 0, juce::MemoryBlock (data, (size_t) sizeInBytes), {} });
 }
 
-void Mivo1AudioProcessor::setParameterValue (const juce::String& parameterId, float value)
+void PatchControl::setParameterValue (const juce::String& parameterId, float value)
 {
     if (auto* parameter = parameterAt (parameterIndexOf (parameterId)))
         setNormalisedValue (*parameter, toNormalised (*parameter, value));
 }
 
-float Mivo1AudioProcessor::toNormalised (const juce::RangedAudioParameter& parameter, float value) noexcept
+float PatchControl::toNormalised (const juce::RangedAudioParameter& parameter, float value) noexcept
 {
     const auto& range = parameter.getNormalisableRange();
     return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value)));
 }
 
-void Mivo1AudioProcessor::setNormalisedValue (juce::RangedAudioParameter& parameter, float normalised)
+void PatchControl::setNormalisedValue (juce::RangedAudioParameter& parameter, float normalised)
 {
     if (std::abs (parameter.getValue() - normalised) <= 1.0e-7f)
         return;
@@ -143,7 +160,7 @@ void Mivo1AudioProcessor::setNormalisedValue (juce::RangedAudioParameter& parame
     }
 }
 
-int Mivo1AudioProcessor::parameterIndexOf (juce::StringRef parameterId) noexcept
+int PatchControl::parameterIndexOf (juce::StringRef parameterId) noexcept
 {
     for (int i = 0; i < ParameterIds::numParameters; ++i)
         if (parameterId == juce::StringRef (ParameterIds::all[i]))
@@ -153,8 +170,78 @@ int Mivo1AudioProcessor::parameterIndexOf (juce::StringRef parameterId) noexcept
 }
 
 //==============================================================================
+void PatchControl::runDeferredWork()
+{
+    // The phrase is generated while no change applies: a change publishes a phrase of its own.
+    patchChanges.applyWaiting (
+        [this]
+        {
+            if (engine.getPendingRegenerations() != 0)
+                engine.applyPendingRegeneration();
+        });
+
+    // A host told that the program changed reads every value back from JUCE's edit controller, which has them only
+    // once they were announced.
+    if (hostSync.announceOnMessageThread())
+        hostNotifier.tellWhatWaits();
+}
+
+void PatchControl::applyOnAudioThread() noexcept
+{
+    // What the host asked for inside this block, and what it has yet to hear of changes made outside it.
+    patchChanges.applyOnAudioThread();
+    hostSync.announceOnAudioThread();
+}
+
+void PatchControl::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    const auto index = parameterIndexOf (parameterID);
+
+    if (index < 0 || isBeingSetHere (index) || ! hostSync.isNewChange (index, parameterAt (index)->getValue()))
+        return;
+
+    if (! Platform::isRealtimeThread())
+        hostSync.noteHostCall();
+
+    if (parameterID == ParameterIds::preset)
+        followPresetParameter (newValue);
+    else if (parameterID == ParameterIds::seed)
+        patchModel.followSeedParameter (newValue);
+
+    // Blocks that follow at once, as in an offline render, play the phrase of the new value; the audio thread only
+    // asks the message thread for it.
+    if (shapesThePhrase (index) && ! Platform::isRealtimeThread())
+        patchChanges.submit ({ Kind::phrase, 0, {}, {} });
+}
+
+void PatchControl::followPresetParameter (float newValue)
+{
+    // The host handing back the preset that is loaded changes nothing.
+    const auto presetIndex = clampPresetIndex ((int) std::nearbyint ((double) newValue));
+
+    if (presetIndex == patchModel.getCurrentPresetIndex())
+        return;
+
+    // A host's audio thread, inside a block, neither waits nor allocates: the block applies the move.
+    if (Platform::isRealtimeThread())
+        patchChanges.submitPresetFromAudioThread (presetIndex);
+    else
+        patchChanges.submit ({ Kind::presetParameter, presetIndex, {}, {} });
+}
+
+bool PatchControl::shapesThePhrase (int index) noexcept
+{
+    for (auto* id : { ParameterIds::division, ParameterIds::divisionModifier, ParameterIds::density, ParameterIds::leap,
+                      ParameterIds::rhythm, ParameterIds::seed })
+        if (index == ParameterIds::indexOf (id))
+            return true;
+
+    return false;
+}
+
+//==============================================================================
 // On the thread that applies (PatchChanges): changes follow one another in the order they were asked for.
-void Mivo1AudioProcessor::applyChange (const PatchChanges::Change& change)
+void PatchControl::applyChange (const PatchChanges::Change& change)
 {
     switch (change.kind)
     {
@@ -169,7 +256,7 @@ void Mivo1AudioProcessor::applyChange (const PatchChanges::Change& change)
             break;
 
         case Kind::presetParameter:
-            if (change.presetIndex != currentPresetIndex.load())
+            if (change.presetIndex != patchModel.getCurrentPresetIndex())
                 applyPatchState (getFactoryPatch (change.presetIndex), originHere (true));
             break;
 
@@ -178,17 +265,17 @@ void Mivo1AudioProcessor::applyChange (const PatchChanges::Change& change)
             break;
 
         case Kind::phrase:
-            engine.publishPhraseFor (getPhraseSettings());
+            engine.publishPhraseFor (audioBlock.getPhraseSettings());
             break;
     }
 }
 
-HostParameterSync::Origin Mivo1AudioProcessor::originHere (bool insideHostCall) const noexcept
+HostParameterSync::Origin PatchControl::originHere (bool insideHostCall) const noexcept
 {
     return { false, juce::MessageManager::existsAndIsCurrentThread(), insideHostCall };
 }
 
-void Mivo1AudioProcessor::restoreState (const juce::MemoryBlock& state)
+void PatchControl::restoreState (const juce::MemoryBlock& state)
 {
     const auto restored =
         readStateBlob (state.getData(), (int) state.getSize(), capturePatch(), getParameterDefaults());
@@ -196,51 +283,44 @@ void Mivo1AudioProcessor::restoreState (const juce::MemoryBlock& state)
     if (! restored)
         return;
 
-    restoringState = true;
-    stateChanged = true;
+    audioBlock.beginRestore();
     applyPatchState (*restored, originHere (true));
     undoManager.clearUndoHistory();
 
     ++stateRestoreCount;
-    stateChanged = true;
-    restoringState = false;
-    notifyHostStateChanged();
+    audioBlock.endRestore();
+    hostNotifier.stateChanged();
 }
 
-void Mivo1AudioProcessor::applyPatchState (const PatchState& patch, HostParameterSync::Origin origin)
+void PatchControl::applyPatchState (const PatchState& patch, HostParameterSync::Origin origin)
 {
     const auto applied = asApplied (patch);
     applyPatchParameters (applied, origin);
 
-    scaleIndex = applied.scale;
-    aboveMask = applied.aboveMask;
-    belowMask = applied.belowMask;
-    gridDirection = applied.direction;
-    currentPresetIndex = applied.presetIndex;
-    setUserPresetIdentityQuietly (applied.userPresetId, applied.userPresetName);
+    patchModel.store (applied);
 
     // Blocks that follow at once, as in an offline render, play the new phrase.
-    engine.publishPhraseFor (getPhraseSettings());
-    notifyHostStateChanged();
+    engine.publishPhraseFor (audioBlock.getPhraseSettings());
+    hostNotifier.stateChanged();
 
     // Only the wrapper's own announcements on the message thread put the new values in its edit controller.
     if (origin.onMessageThread && ! origin.insideHostCall)
-        notifyHostProgramChanged();
+        hostNotifier.programChanged();
     else
-        hostProgramChangeWaits = true;
+        hostNotifier.leaveProgramChangeWaiting();
 
     // What the message thread still has to tell the host, it tells as soon as it can.
     if (! juce::MessageManager::existsAndIsCurrentThread())
-        triggerAsyncUpdate();
+        deferredWork.triggerAsyncUpdate();
 }
 
 // "preset" first: a host that answers it by moving "preset" again is followed after this change.
-void Mivo1AudioProcessor::applyPatchParameters (const PatchState& patch, HostParameterSync::Origin origin) noexcept
+void PatchControl::applyPatchParameters (const PatchState& patch, HostParameterSync::Origin origin) noexcept
 {
     const auto noteReplaced = [&] (int index, float before)
     {
         if (const auto after = parameterAt (index)->getValue(); after != before)
-            hostSync->noteReplaced (index, after, origin);
+            hostSync.noteReplaced (index, after, origin);
     };
 
     const auto set = [&] (int index, float value)
@@ -265,39 +345,26 @@ void Mivo1AudioProcessor::applyPatchParameters (const PatchState& patch, HostPar
     {
         const auto before = seedAsSet->getValue();
         parameterBeingSet = ParameterIds::seedIndex;
-        setSeed (patch.seed);
+        patchModel.setSeed (patch.seed);
         parameterBeingSet = -1;
         noteReplaced (ParameterIds::seedIndex, before);
     }
 }
 
-void Mivo1AudioProcessor::applyPresetOnAudioThread (int presetIndex) noexcept
+void PatchControl::applyPresetOnAudioThread (int presetIndex) noexcept
 {
-    if (presetIndex == currentPresetIndex.load())
+    if (presetIndex == patchModel.getCurrentPresetIndex())
         return;
 
     const auto patch = getFactoryPatch (presetIndex);
     applyPatchParameters (patch, { true, false, false });
 
-    scaleIndex = patch.scale;
-    aboveMask = patch.aboveMask;
-    belowMask = patch.belowMask;
-    gridDirection = patch.direction;
-    currentPresetIndex = patch.presetIndex;
-    userPresetClearedOnAudioThread = true;
-    hostStateChangeWaits = true;
-    hostProgramChangeWaits = true;
+    patchModel.storeOnAudioThread (patch);
+    hostNotifier.leaveStateChangeWaiting();
+    hostNotifier.leaveProgramChangeWaiting();
 }
 
-void Mivo1AudioProcessor::setUserPresetIdentityQuietly (const juce::String& id, const juce::String& name)
-{
-    const SpinLock::ScopedLock lock (userPresetLock);
-    userPresetId = id;
-    userPresetName = name;
-    userPresetClearedOnAudioThread = false;
-}
-
-PatchState Mivo1AudioProcessor::getParameterDefaults() const
+PatchState PatchControl::getParameterDefaults() const
 {
     PatchState defaults;
 

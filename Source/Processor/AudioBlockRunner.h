@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Processor/ActiveRoots.h"
+#include "Processor/Engine/HeldNoteTracker.h"
+#include "Processor/Engine/OutputStage.h"
+#include "Processor/Engine/PhraseEngine.h"
+#include "Processor/Engine/SynthVoiceBank.h"
+#include "Processor/ParameterLayout.h"
+#include "Processor/PatchModel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+/** The audio block, step by step: the transport, the keys, stuck notes, the phrase, the voices and the output stage,
+    and what it publishes for the other threads. processBlock's part: allocates nothing, takes no lock, never
+    waits. */
+class AudioBlockRunner
+{
+public:
+    AudioBlockRunner (juce::AudioProcessorValueTreeState& parameters, PhraseEngine& engine,
+                      const PatchModel& patchModel);
+
+    void prepare (double sampleRate, int maximumExpectedSamplesPerBlock);
+
+    /** Clears the block; false while a state is being restored, when the block stays silent. */
+    bool startBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    /** Plays the block over the cleared buffer. */
+    void render (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+
+    /** Any thread: the next block starts clean (the voices, the output stage and the playback reset). */
+    void markStateChanged() noexcept { stateChanged = true; }
+    /** Any thread: the next block forgets every held key. */
+    void requestHeldNoteReset() noexcept { heldNoteResetRequested = true; }
+    /** A restore keeps the blocks silent from begin to end, and the block after it starts clean. */
+    void beginRestore() noexcept;
+    void endRestore() noexcept;
+
+    /** The phrase settings of the parameters, pad maps, direction and scale, with fallbacks for broken values. */
+    PhraseConfig getPhraseSettings() const noexcept;
+
+    // What the blocks publish for other threads.
+    const ActiveRoots& getActiveRoots() const noexcept { return activeRoots; }
+    bool isAnyNoteHeld() const noexcept { return anyNoteHeld.load(); }
+    float getOutputPeakLevel() const noexcept { return outputPeakLevel.load(); }
+    double getBpm() const noexcept { return bpm.load(); }
+    int getTimeSigNumerator() const noexcept { return timeSigNumerator.load(); }
+    int getTimeSigDenominator() const noexcept { return timeSigDenominator.load(); }
+
+private:
+    // Tests read the voices and the prepared sizes (tests/unit/support/ProcessorTestAccess.h).
+    friend struct ProcessorTestAccess;
+
+    struct BlockTransport;
+    struct BlockKeys;
+    void resetHeldNotesWhenAsked();
+    BlockTransport readTransport (juce::AudioPlayHead* playHead);
+    void watchForStuckNotes (const BlockTransport& transport, const juce::MidiBuffer& midi, int numSamples);
+    BlockKeys scanBlockKeys (const juce::MidiBuffer& midi, int numSamples) const;
+    void followTransport (const BlockTransport& transport, const BlockKeys& keys);
+    void applyVoiceSettings();
+    void resetPlaybackWhenAsked();
+    void requestRetrigger (const BlockTransport& transport, const BlockKeys& keys);
+    void configureEngine();
+    void renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const BlockKeys& keys,
+                       const EngineEvent* events, int numEvents);
+    void runOutputStage (juce::AudioBuffer<float>& buffer);
+
+    PhraseEngine& engine;
+    const PatchModel& patchModel;
+    SynthVoiceBank voices;
+
+    // The parameters the audio block reads every block, by their raw values.
+    enum RawParameter
+    {
+        rawDivision,
+        rawDivisionModifier,
+        rawDensity,
+        rawLeap,
+        rawRhythm,
+        rawOscillator,
+        rawCutoff,
+        rawDecay,
+        rawVolume,
+        numRawParameters
+    };
+    static constexpr const char* rawParameterIds[] = { ParameterIds::division, ParameterIds::divisionModifier,
+                                                       ParameterIds::density,  ParameterIds::leap,
+                                                       ParameterIds::rhythm,   ParameterIds::oscillator,
+                                                       ParameterIds::cutoff,   ParameterIds::decay,
+                                                       ParameterIds::volume };
+    static_assert (std::size (rawParameterIds) == numRawParameters, "one id for every raw parameter");
+    std::array<std::atomic<float>*, numRawParameters> rawParameterValues{};
+
+    std::atomic<bool> stateChanged{ false };
+    std::atomic<bool> restoringState{ false };
+    std::atomic<bool> resyncRequested{ false };
+    std::atomic<bool> anyNoteHeld{ false };
+    std::atomic<float> outputPeakLevel{ 0.0f };
+    std::atomic<bool> heldNoteResetRequested{ false };
+    HeldNoteTracker heldNotes;
+    ActiveRoots activeRoots;
+    bool wasPlaying = false;
+    double idleSamples = 0.0;
+    bool freeRunning = false;
+    OutputLimiter limiter;
+    DcBlocker dcBlocker;
+    double sampleRate = 44100.0;
+    int maxBlockSize = 0;
+    std::atomic<double> bpm{ 120.0 };
+    std::atomic<int> timeSigNumerator{ 4 };
+    std::atomic<int> timeSigDenominator{ 4 };
+
+    JUCE_DECLARE_NON_COPYABLE (AudioBlockRunner)
+};

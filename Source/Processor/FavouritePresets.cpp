@@ -1,0 +1,18 @@
+#include "Processor/FavouritePresets.h"
+
+#include "Processor/Favourites.h"
+
+FavouritePresets::FavouritePresets()
+{
+    reload();
+}
+
+bool FavouritePresets::setFavourite (const juce::String& id, bool favourite)
+{
+    return setPresetFavourite (ids, id, favourite);
+}
+
+void FavouritePresets::reload()
+{
+    loadFavourites (ids);
+}

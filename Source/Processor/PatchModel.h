@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Processor/Engine/PadMask.h"
+#include "Processor/HostNotifier.h"
+#include "Processor/PatchState.h"
+#include "Processor/SpinLock.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+/** The part of the patch that lives outside the parameters: pad maps, direction, scale, seed, the factory preset
+    the patch is based on and the identity of the user preset it came from. Any thread reads it; the audio thread
+    only ever stores a factory preset's shape, without touching the identity's strings. */
+class PatchModel
+{
+public:
+    PatchModel (juce::AudioProcessorValueTreeState& parameters, HostNotifier& hostNotifier);
+
+    void setAboveGridMask (PadMask mask);
+    void setBelowGridMask (PadMask mask);
+    /** The mask of the current direction. */
+    void setActiveGridMask (PadMask mask);
+    PadMask getAboveGridMask() const noexcept { return aboveMask.load(); }
+    PadMask getBelowGridMask() const noexcept { return belowMask.load(); }
+    PadMask getActiveGridMask() const noexcept;
+    void setGridDirection (int direction);
+    int getGridDirection() const noexcept { return gridDirection.load(); }
+    void setScaleIndex (int index);
+    int getScaleIndex() const noexcept { return scaleIndex.load(); }
+    void setPadEnabled (int row, int column, bool on);
+    bool isPadEnabled (int row, int column) const noexcept;
+    /** Sets the seed and moves the seed parameter along with it. */
+    void setSeed (int value);
+    int getSeed() const noexcept { return seed.load(); }
+    /** The factory preset the patch was last applied from; -1 before the first. */
+    int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
+
+    void setUserPresetIdentity (const juce::String& id, const juce::String& name);
+    /** False when the patch did not come from a user preset. */
+    bool getUserPresetIdentity (juce::String& id, juce::String& name) const;
+    void clearUserPresetIdentity();
+
+    /** The seed parameter moved: follows it unless the change is setSeed's own, or within the float's precision. */
+    void followSeedParameter (float newValue);
+
+    /** Stores an applied patch: its shape and its identity, without telling the host. */
+    void store (const PatchState& applied);
+    /** Audio thread: stores a factory preset's shape; the identity counts as empty from then on. */
+    void storeOnAudioThread (const PatchState& factoryPatch) noexcept;
+
+private:
+    void storeShape (const PatchState& patch) noexcept;
+    void setUserPresetIdentityQuietly (const juce::String& id, const juce::String& name);
+    // Stores a value by exchange and tells the host when it changed.
+    template <typename Value>
+    void exchangeAndNotify (std::atomic<Value>& target, Value value);
+
+    HostNotifier& hostNotifier;
+    juce::AudioParameterInt* seedParameter = nullptr;
+
+    std::atomic<PadMask> aboveMask{ PadMasks::rootPad };
+    std::atomic<PadMask> belowMask{ PadMasks::rootPad };
+    std::atomic<int> gridDirection{ 0 };
+    std::atomic<int> scaleIndex{ 0 };
+    mutable SpinLock userPresetLock;
+    juce::String userPresetId, userPresetName;
+    // A factory preset the audio thread loaded, which must not free the strings: they count as empty.
+    std::atomic<bool> userPresetClearedOnAudioThread{ false };
+    std::atomic<int> seed{ 104729 };
+    std::atomic<bool> seedSetInternally{ false };
+    std::atomic<int> currentPresetIndex{ -1 };
+
+    JUCE_DECLARE_NON_COPYABLE (PatchModel)
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Processor/AudioBlockRunner.h"
+#include "Processor/Engine/PhraseEngine.h"
+#include "Processor/PatchModel.h"
+
+#include <juce_core/juce_core.h>
+
+/** The current phrase over the first active root, with the tempo and time signature the blocks last saw, as a
+    Standard MIDI File. */
+class PhraseMidiExport
+{
+public:
+    PhraseMidiExport (const PhraseEngine& engineToRead, const AudioBlockRunner& audioBlockToRead,
+                      const PatchModel& patchModelToRead)
+        : engine (engineToRead)
+        , audioBlock (audioBlockToRead)
+        , patchModel (patchModelToRead)
+    {
+    }
+
+    /** Whether a key is held, so there is a root to write the phrase over. */
+    bool hasRoot() const noexcept;
+    /** False when no key is held or the file cannot be written. */
+    bool writeTo (const juce::File& file) const;
+
+private:
+    const PhraseEngine& engine;
+    const AudioBlockRunner& audioBlock;
+    const PatchModel& patchModel;
+};
