@@ -83,7 +83,7 @@ void setPointingHand (juce::Component& component)
 EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress,
                                   RequestTimeLimits requestLimits)
     : juce::AudioProcessorEditor (processorToUse)
-    , processor (processorToUse)
+    , mivoProcessor (processorToUse)
     , divisionStrip (processorToUse.getParameterTree(), ParameterIds::division, OptionStripKind::division, "Division",
                      false)
     , feelStrip (processorToUse.getParameterTree(), ParameterIds::divisionModifier, OptionStripKind::feel, "Feel", true)
@@ -134,9 +134,9 @@ void EditorComponent::startFollowingProcessor()
     infoDialogs.loadSettings();
 
     for (const auto* id : watchedParameters)
-        processor.getParameterTree().addParameterListener (id, this);
+        mivoProcessor.getParameterTree().addParameterListener (id, this);
 
-    lastStateRestoreCount = processor.getPatchControl().getStateRestoreCount();
+    lastStateRestoreCount = mivoProcessor.getPatchControl().getStateRestoreCount();
     currentPreset.refreshSavedBaseline();
     history.forgetAll();
     currentPreset.updatePresetLabel();
@@ -166,7 +166,7 @@ EditorComponent::~EditorComponent()
     modal.dismiss();
 
     for (const auto* id : watchedParameters)
-        processor.getParameterTree().removeParameterListener (id, this);
+        mivoProcessor.getParameterTree().removeParameterListener (id, this);
 
     for (auto* strip : { &divisionStrip, &feelStrip, &oscillatorStrip })
         strip->removeKeyListener (this);

@@ -84,7 +84,8 @@ private:
     void hideHoverHelp();
     bool isParameterStrip (const juce::Component* component) const noexcept;
 
-    Mivo1AudioProcessor& processor;
+    // Not "processor": JUCE's editor has a member of that name, of the base type.
+    Mivo1AudioProcessor& mivoProcessor;
 
     // The children, in the order they are built.
     CustomLookAndFeel lookAndFeel;

@@ -19,10 +19,10 @@ void setCursorByEnablement (juce::Component& component)
 
 void EditorComponent::refreshFromProcessor()
 {
-    gridPanel.setPlaying (processor.isAnyNoteHeld() || processor.getOutputPeakLevel() > 0.0001f);
+    gridPanel.setPlaying (mivoProcessor.isAnyNoteHeld() || mivoProcessor.getOutputPeakLevel() > 0.0001f);
 
-    const auto scale = processor.getPatchModel().getScaleIndex();
-    const auto direction = processor.getPatchModel().getGridDirection();
+    const auto scale = mivoProcessor.getPatchModel().getScaleIndex();
+    const auto direction = mivoProcessor.getPatchModel().getGridDirection();
 
     if (scale != cachedScale || direction != cachedDirection)
     {
@@ -48,8 +48,8 @@ void EditorComponent::refreshFromProcessor()
 void EditorComponent::updateMidiDragButton()
 {
     int roots[maxActiveRoots]{};
-    const auto rootCount = processor.getActiveRoots (roots);
-    const auto hasNotes = processor.getPlaybackView().isPhraseNonEmpty();
+    const auto rootCount = mivoProcessor.getActiveRoots (roots);
+    const auto hasNotes = mivoProcessor.getPlaybackView().isPhraseNonEmpty();
 
     midiDragButton.setEnabled (rootCount > 0 && hasNotes);
     midiDragButton.setTooltip (rootCount <= 0 ? "Hold a note to drag MIDI."
@@ -89,7 +89,7 @@ void EditorComponent::updateUndoRedoButtons()
 
 bool EditorComponent::startOverIfStateRestored()
 {
-    const auto count = processor.getPatchControl().getStateRestoreCount();
+    const auto count = mivoProcessor.getPatchControl().getStateRestoreCount();
 
     if (count == lastStateRestoreCount)
         return false;

@@ -100,9 +100,10 @@ bool Mivo1AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 }
 
 //==============================================================================
+// The deferred work runs as soon as it is asked for, and from the timer for what waits on the host going quiet.
 void Mivo1AudioProcessor::timerCallback()
 {
-    handleAsyncUpdate();
+    patchControl.runDeferredWork();
 }
 
 void Mivo1AudioProcessor::handleAsyncUpdate()

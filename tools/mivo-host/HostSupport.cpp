@@ -50,26 +50,40 @@ void waitUntilPluginIsQuiet (juce::AudioPluginInstance& plugin)
 {
     struct Watcher : juce::AudioProcessorParameter::Listener
     {
-        void parameterValueChanged (int, float) override { lastChangeMs = juce::Time::getMillisecondCounter(); }
+        void parameterValueChanged (int, float) override { ++changes; }
         void parameterGestureChanged (int, bool) override {}
 
-        std::atomic<juce::uint32> lastChangeMs{ juce::Time::getMillisecondCounter() };
+        std::atomic<int> changes{ 0 };
     };
 
-    // Longer than the plug-in waits for a quiet host before it tells one, with room for a busy machine.
-    constexpr juce::uint32 quietMs = 250, longestMs = 10000;
+    // Longer than the plug-in waits for a quiet host before it tells one, with room for a busy machine. Quiet counts
+    // in turns of the message loop as well as in time: a host thread that was not scheduled for a while has not yet
+    // let the plug-in's own timers run.
+    constexpr juce::uint32 quietMs = 250, longestMs = 10000, turnMs = 5;
+    constexpr int quietTurns = (int) (quietMs / turnMs);
     const auto start = juce::Time::getMillisecondCounter();
     Watcher watcher;
 
     for (auto* parameter : plugin.getParameters())
         parameter->addListener (&watcher);
 
-    while (juce::Time::getMillisecondCounter() - watcher.lastChangeMs.load() < quietMs)
+    auto lastChangeMs = start;
+    int turnsSinceChange = 0, changesSeen = 0;
+
+    while (turnsSinceChange < quietTurns || juce::Time::getMillisecondCounter() - lastChangeMs < quietMs)
     {
         if (juce::Time::getMillisecondCounter() - start > longestMs)
             throw HostError ("the plug-in kept changing its parameters for 10 s");
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) turnMs);
+        ++turnsSinceChange;
+
+        if (const auto changes = watcher.changes.load(); changes != changesSeen)
+        {
+            changesSeen = changes;
+            lastChangeMs = juce::Time::getMillisecondCounter();
+            turnsSinceChange = 0;
+        }
     }
 
     for (auto* parameter : plugin.getParameters())

@@ -584,8 +584,9 @@ TEST_F (EditorTest, TheAboveBelowToggleShowsEveryChangeOfDirectionAtOnce)
     {
         const auto before = shown();
         c.make();
-        runMessageLoop (50);
-        ASSERT_EQ (processor.getPatchModel().getGridDirection(), c.direction) << c.change;
+        ASSERT_TRUE (RequestTestSupport::pumpMessagesUntil (
+            [&] { return processor.getPatchModel().getGridDirection() == c.direction; }, 5000))
+            << c.change;
 
         const auto after = shown();
         toggle.repaint();
@@ -601,7 +602,8 @@ TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)
     auto& history = parts.history;
 
     setRealValue (processor, ParameterIds::density, 0.8f);
-    runMessageLoop (50);
+    ASSERT_TRUE (RequestTestSupport::pumpMessagesUntil (
+        [&] { return std::abs (history.getLastSnapshot().values[2] - 0.8f) < 1e-6f; }, 5000));
     EXPECT_FALSE (history.canUndo());
     EXPECT_NEAR (history.getLastSnapshot().values[2], 0.8f, 1e-6);
     EXPECT_EQ (parts.presetLabel.getText(), "Default (edited)");
@@ -625,7 +627,8 @@ TEST_F (EditorTest, AHostProgramChangeMakesThatFactoryPresetCurrentWithoutAStep)
     processor.getPatchModel().setUserPresetIdentity ("user.x", "Mine");
 
     processor.setCurrentProgram (6);
-    runMessageLoop (50);
+    ASSERT_TRUE (RequestTestSupport::pumpMessagesUntil (
+        [&] { return parts.presetLabel.getText() == getFactoryPresetName (6); }, 5000));
 
     juce::String id, name;
     EXPECT_FALSE (processor.getPatchModel().getUserPresetIdentity (id, name))

@@ -1,6 +1,7 @@
 #include "Controls/MidiDragButton.h"
 #include "Controls/ButtonStyle.h"
 
+#include "RequestTestSupport.h"
 #include "SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,5 @@ TEST_F (MidiDragButtonTest, DelayedDeletionRemovesTheFileAndIgnoresOneAlreadyGon
     MidiDragButton::deleteFileAfterDelay (path, 10);
     MidiDragButton::deleteFileAfterDelay (path, 20);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
-    EXPECT_FALSE (juce::File (path).exists());
+    EXPECT_TRUE (RequestTestSupport::pumpMessagesUntil ([&] { return ! juce::File (path).exists(); }, 5000));
 }
