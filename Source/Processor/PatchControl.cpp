@@ -208,25 +208,27 @@ void PatchControl::parameterChanged (const juce::String& parameterID, float newV
     else if (parameterID == ParameterIds::seed)
         patchModel.followSeedParameter (newValue);
 
+    // A change of the whole patch asked for before this one, and not yet applied, would undo it.
+    if (parameterID != ParameterIds::preset && ! Platform::isRealtimeThread())
+        patchChanges.submitInTurn ({ Kind::parameter, 0, {}, {}, index, parameterAt (index)->getValue() });
+
     // Blocks that follow at once, as in an offline render, play the phrase of the new value; the audio thread only
     // asks the message thread for it.
     if (shapesThePhrase (index) && ! Platform::isRealtimeThread())
-        patchChanges.submit ({ Kind::phrase, 0, {}, {} });
+        patchChanges.submit ({ Kind::phrase, 0, {}, {} }, PatchChanges::AskedFrom::otherParameterCall);
 }
 
 void PatchControl::followPresetParameter (float newValue)
 {
-    // The host handing back the preset that is loaded changes nothing.
+    // Whether it is the preset loaded is known only when the move applies: a change asked for before it, or an
+    // earlier move in the same block, may load another one meanwhile.
     const auto presetIndex = clampPresetIndex ((int) std::nearbyint ((double) newValue));
-
-    if (presetIndex == patchModel.getCurrentPresetIndex())
-        return;
 
     // A host's audio thread, inside a block, neither waits nor allocates: the block applies the move.
     if (Platform::isRealtimeThread())
         patchChanges.submitPresetFromAudioThread (presetIndex);
     else
-        patchChanges.submit ({ Kind::presetParameter, presetIndex, {}, {} });
+        patchChanges.submit ({ Kind::presetParameter, presetIndex, {}, {} }, PatchChanges::AskedFrom::presetCall);
 }
 
 bool PatchControl::shapesThePhrase (int index) noexcept
@@ -266,6 +268,10 @@ void PatchControl::applyChange (const PatchChanges::Change& change)
 
         case Kind::phrase:
             engine.publishPhraseFor (audioBlock.getPhraseSettings());
+            break;
+
+        case Kind::parameter:
+            applyHostValue (change.parameterIndex, change.value);
             break;
     }
 }
@@ -315,6 +321,24 @@ void PatchControl::applyPatchState (const PatchState& patch, HostParameterSync::
 }
 
 // "preset" first: a host that answers it by moving "preset" again is followed after this change.
+// A host's value, set again over a change of the whole patch that was asked for before it; a phrase change that
+// follows makes the phrase.
+void PatchControl::applyHostValue (int index, float normalised)
+{
+    auto* parameter = parameterAt (index);
+
+    if (parameter == nullptr || parameter->getValue() == normalised)
+        return;
+
+    parameterBeingSet = index;
+    setNormalisedValue (*parameter, normalised);
+    parameterBeingSet = -1;
+    hostSync.noteReplaced (index, parameter->getValue(), originHere (true));
+
+    if (index == ParameterIds::seedIndex)
+        patchModel.followSeedParameter (parameter->convertFrom0to1 (parameter->getValue()));
+}
+
 void PatchControl::applyPatchParameters (const PatchState& patch, HostParameterSync::Origin origin) noexcept
 {
     const auto noteReplaced = [&] (int index, float before)

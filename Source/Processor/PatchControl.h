@@ -55,6 +55,7 @@ private:
     void restoreState (const juce::MemoryBlock& state);
     void applyPatchState (const PatchState& patch, HostParameterSync::Origin origin);
     void applyPatchParameters (const PatchState& patch, HostParameterSync::Origin origin) noexcept;
+    void applyHostValue (int index, float normalised);
     void applyPresetOnAudioThread (int presetIndex) noexcept;
     HostParameterSync::Origin originHere (bool insideHostCall) const noexcept;
     PatchState getParameterDefaults() const;

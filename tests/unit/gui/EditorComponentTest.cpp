@@ -584,9 +584,8 @@ TEST_F (EditorTest, TheAboveBelowToggleShowsEveryChangeOfDirectionAtOnce)
     {
         const auto before = shown();
         c.make();
-        ASSERT_TRUE (RequestTestSupport::pumpMessagesUntil (
-            [&] { return processor.getPatchModel().getGridDirection() == c.direction; }, 5000))
-            << c.change;
+        runMessageLoop (50);
+        ASSERT_EQ (processor.getPatchModel().getGridDirection(), c.direction) << c.change;
 
         const auto after = shown();
         toggle.repaint();
@@ -602,8 +601,7 @@ TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)
     auto& history = parts.history;
 
     setRealValue (processor, ParameterIds::density, 0.8f);
-    ASSERT_TRUE (RequestTestSupport::pumpMessagesUntil (
-        [&] { return std::abs (history.getLastSnapshot().values[2] - 0.8f) < 1e-6f; }, 5000));
+    runMessageLoop (50);
     EXPECT_FALSE (history.canUndo());
     EXPECT_NEAR (history.getLastSnapshot().values[2], 0.8f, 1e-6);
     EXPECT_EQ (parts.presetLabel.getText(), "Default (edited)");
