@@ -145,10 +145,16 @@ void Mivo1AudioProcessor::parameterChanged (const juce::String& parameterID, flo
     else if (parameterID == ParameterIds::seed)
         followSeedParameter (newValue);
 
+    // A change of the whole patch asked for before this one, and not yet applied, would undo it.
+    if (parameterID != ParameterIds::preset && ! Platform::isRealtimeThread())
+        patchChanges.submitInTurn (
+            { PatchChanges::Change::Kind::parameter, 0, {}, {}, index, parameterAt (index)->getValue() });
+
     // Blocks that follow at once, as in an offline render, play the phrase of the new value; the audio thread only
     // asks the message thread for it.
     if (shapesThePhrase (index) && ! Platform::isRealtimeThread())
-        patchChanges.submit ({ PatchChanges::Change::Kind::phrase, 0, {}, {} });
+        patchChanges.submit ({ PatchChanges::Change::Kind::phrase, 0, {}, {} },
+                             PatchChanges::AskedFrom::otherParameterCall);
 }
 
 void Mivo1AudioProcessor::followSeedParameter (float newValue)
@@ -167,17 +173,16 @@ void Mivo1AudioProcessor::followSeedParameter (float newValue)
 
 void Mivo1AudioProcessor::followPresetParameter (float newValue)
 {
-    // The host handing back the preset that is loaded changes nothing.
+    // Whether it is the preset loaded is known only when the move applies: a change asked for before it, or an
+    // earlier move in the same block, may load another one meanwhile.
     const auto presetIndex = clampPresetIndex ((int) std::nearbyint ((double) newValue));
-
-    if (presetIndex == currentPresetIndex.load())
-        return;
 
     // A host's audio thread, inside a block, neither waits nor allocates: the block applies the move.
     if (Platform::isRealtimeThread())
         patchChanges.submitPresetFromAudioThread (presetIndex);
     else
-        patchChanges.submit ({ PatchChanges::Change::Kind::presetParameter, presetIndex, {}, {} });
+        patchChanges.submit ({ PatchChanges::Change::Kind::presetParameter, presetIndex, {}, {} },
+                             PatchChanges::AskedFrom::presetCall);
 }
 
 bool Mivo1AudioProcessor::shapesThePhrase (int index) noexcept

@@ -139,6 +139,7 @@ private:
     void restoreState (const juce::MemoryBlock& state);
     void applyPatchState (const PatchState& patch, HostParameterSync::Origin origin);
     void applyPatchParameters (const PatchState& patch, HostParameterSync::Origin origin) noexcept;
+    void applyHostValue (int index, float normalised);
     void applyPresetOnAudioThread (int presetIndex) noexcept;
     void applyFactoryPatchOnAudioThread (const PatchState& patch) noexcept;
     HostParameterSync::Origin originHere (bool insideHostCall) const noexcept;

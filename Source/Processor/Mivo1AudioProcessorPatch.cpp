@@ -180,6 +180,10 @@ void Mivo1AudioProcessor::applyChange (const PatchChanges::Change& change)
         case Kind::phrase:
             engine.publishPhraseFor (getPhraseSettings());
             break;
+
+        case Kind::parameter:
+            applyHostValue (change.parameterIndex, change.value);
+            break;
     }
 }
 
@@ -269,6 +273,24 @@ void Mivo1AudioProcessor::applyPatchParameters (const PatchState& patch, HostPar
         parameterBeingSet = -1;
         noteReplaced (ParameterIds::seedIndex, before);
     }
+}
+
+// A host's value, set again over a change of the whole patch that was asked for before it; a phrase change that
+// follows makes the phrase.
+void Mivo1AudioProcessor::applyHostValue (int index, float normalised)
+{
+    auto* parameter = parameterAt (index);
+
+    if (parameter == nullptr || parameter->getValue() == normalised)
+        return;
+
+    parameterBeingSet = index;
+    setNormalisedValue (*parameter, normalised);
+    parameterBeingSet = -1;
+    hostSync->noteReplaced (index, parameter->getValue(), originHere (true));
+
+    if (index == ParameterIds::seedIndex)
+        followSeedParameter (parameter->convertFrom0to1 (parameter->getValue()));
 }
 
 void Mivo1AudioProcessor::applyPresetOnAudioThread (int presetIndex) noexcept

@@ -16,7 +16,7 @@ bool isMessageThreadOrNone()
 }
 }
 
-void PatchChanges::submit (Change change)
+void PatchChanges::submit (Change change, AskedFrom from)
 {
     {
         const SpinLock::ScopedLock lock (queueLock);
@@ -32,17 +32,31 @@ void PatchChanges::submit (Change change)
     // A host's thread may have queued a change while this one applied; it relies on this loop to take it.
     for (int budget = maxChangesInOneGo; budget > 0 && ! isQueueEmpty();)
     {
-        if (! acquire (self))
+        if (! acquire (self, from == AskedFrom::outsideParameterCalls))
             return;
 
-        budget -= applyInOrder (budget);
+        const auto applied = applyInOrder (budget, from == AskedFrom::otherParameterCall);
         release();
+
+        // What waits first is not this caller's to apply.
+        if (applied == 0)
+            return;
+
+        budget -= applied;
     }
+}
+
+void PatchChanges::submitInTurn (Change change)
+{
+    if (! mayBeSettingParameters (owner.load()) && ! hasWaiting())
+        return;
+
+    submit (std::move (change), AskedFrom::otherParameterCall);
 }
 
 void PatchChanges::readWhole (const std::function<void()>& read)
 {
-    const auto self = ownerOfThisThread() == messageThread ? messageThreadWorking : otherThread;
+    const auto self = ownerOfThisThread() == messageThread ? messageThreadWorking : otherThreadReading;
 
     if (isApplyingHere() || ! acquire (self))
     {
@@ -60,7 +74,7 @@ void PatchChanges::applyWaiting (const std::function<void()>& work)
     // so a host's thread may wait for that.
     if (hasWaiting() && acquire (messageThread))
     {
-        applyInOrder (maxChangesInOneGo);
+        applyInOrder (maxChangesInOneGo, false);
         release();
     }
 
@@ -99,7 +113,7 @@ PatchChanges::Owner PatchChanges::ownerOfThisThread()
     return isMessageThreadOrNone() ? messageThread : otherThread;
 }
 
-bool PatchChanges::acquire (Owner self) noexcept
+bool PatchChanges::acquire (Owner self, bool mayWait) noexcept
 {
     for (int attempt = 0;; ++attempt)
     {
@@ -112,13 +126,23 @@ bool PatchChanges::acquire (Owner self) noexcept
         }
 
         // The audio thread never waits. Nor does a host's thread wait for the message thread, which may be
-        // calling into that host right now; the message thread applies what waits before it lets go.
-        if (self == audioThread || (self == otherThread && expected == messageThread))
+        // calling into that host right now; the message thread applies what waits before it lets go. Inside a
+        // parameter's listener call, a thread that sets parameters may be waiting for the lock held there.
+        const auto hostThread = self == otherThread || self == otherThreadReading;
+
+        if (self == audioThread || (hostThread && expected == messageThread) ||
+            (! mayWait && mayBeSettingParameters (expected)))
             return false;
 
         if (attempt > 20)
             Platform::yieldThread();
     }
+}
+
+bool PatchChanges::mayBeSettingParameters (int ownerNow) noexcept
+{
+    // The message thread's other work and a reading of the whole patch set none.
+    return ownerNow == messageThread || ownerNow == otherThread || ownerNow == audioThread;
 }
 
 void PatchChanges::release() noexcept
@@ -127,12 +151,12 @@ void PatchChanges::release() noexcept
     owner = nobody;
 }
 
-int PatchChanges::applyInOrder (int budget)
+int PatchChanges::applyInOrder (int budget, bool onlyWhatSetsNoParameter)
 {
     Change change;
     int applied = 0;
 
-    for (; applied < budget && takeNext (change); ++applied)
+    for (; applied < budget && takeNext (change, onlyWhatSetsNoParameter); ++applied)
         apply (change);
 
     return applied;
@@ -140,7 +164,7 @@ int PatchChanges::applyInOrder (int budget)
 
 // The oldest change that waits, of the queue and the audio thread's move; a move older than a change already
 // applied is dropped, since that change came after it.
-bool PatchChanges::takeNext (Change& change)
+bool PatchChanges::takeNext (Change& change, bool onlyWhatSetsNoParameter)
 {
     const SpinLock::ScopedLock lock (queueLock);
 
@@ -152,6 +176,9 @@ bool PatchChanges::takeNext (Change& change)
 
         if (moveFirst)
         {
+            if (onlyWhatSetsNoParameter)
+                return false;
+
             if (! audioPresetMove.compare_exchange_strong (move, 0))
                 continue;
 
@@ -163,7 +190,7 @@ bool PatchChanges::takeNext (Change& change)
             return true;
         }
 
-        if (queue.empty())
+        if (queue.empty() || (onlyWhatSetsNoParameter && queue.front().change.kind != Change::Kind::phrase))
             return false;
 
         change = std::move (queue.front().change);
