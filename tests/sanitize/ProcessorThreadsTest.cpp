@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -25,6 +30,50 @@ public:
     }
 
     juce::int64 samples = 0;
+};
+
+// Runs `body` with a real-time priority where the system allows it, as hosts run their audio threads: a move of
+// "Preset" inside a block then takes the audio thread's own path.
+class AudioThread
+{
+public:
+    explicit AudioThread (std::function<void()> bodyToRun)
+        : body (std::move (bodyToRun))
+    {
+        pthread_attr_t attributes;
+        pthread_attr_init (&attributes);
+        pthread_attr_setinheritsched (&attributes, PTHREAD_EXPLICIT_SCHED);
+        pthread_attr_setschedpolicy (&attributes, SCHED_FIFO);
+        sched_param priority{};
+        priority.sched_priority = sched_get_priority_min (SCHED_FIFO);
+        pthread_attr_setschedparam (&attributes, &priority);
+        realtime = pthread_create (&thread, &attributes, run, this) == 0;
+        pthread_attr_destroy (&attributes);
+        started = realtime || pthread_create (&thread, nullptr, run, this) == 0;
+    }
+
+    ~AudioThread() { join(); }
+
+    void join()
+    {
+        if (started)
+            pthread_join (thread, nullptr);
+
+        started = false;
+    }
+
+    bool realtime = false;
+
+private:
+    static void* run (void* self)
+    {
+        static_cast<AudioThread*> (self)->body();
+        return nullptr;
+    }
+
+    std::function<void()> body;
+    pthread_t thread{};
+    bool started = false;
 };
 }
 
@@ -182,4 +231,136 @@ TEST (ProcessorThreads, HostThreadRestoresAndChangesProgramsWhileTheMessageThrea
     ProcessorTestAccess::runDeferredWork (processor);
     EXPECT_GT (processor.getPatchControl().getStateRestoreCount(), 0);
     EXPECT_GT (blocks.load(), 0);
+}
+
+// Two host threads restore states, choose programs and move "Preset", reading the state back after each call; the
+// audio thread renders and moves "Preset" inside its blocks; the message thread edits parameters and pad maps,
+// loads presets and runs its ticks. Once all have stopped and what waited has been applied, the parameters are
+// what the saved state holds.
+TEST (ProcessorThreads, TwoHostThreadsAndTheAudioThreadChangeThePatchWhileTheMessageThreadEdits)
+{
+    std::vector<juce::MemoryBlock> states;
+    {
+        Mivo1AudioProcessor source;
+
+        for (auto preset : { 4, 13, 22 })
+        {
+            source.getPatchControl().forceLoadFactoryPreset (preset);
+            source.getPatchControl().setParameterValue (ParameterIds::cutoff, 0.1f * (float) (preset % 7));
+            source.setSeed (1000 + preset);
+            source.getPatchModel().setUserPresetIdentity ("id-" + juce::String (preset),
+                                                          "Preset " + juce::String (preset));
+            states.emplace_back();
+            source.getStateInformation (states.back());
+        }
+    }
+
+    Mivo1AudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    auto& tree = processor.getParameterTree();
+    auto* preset = tree.getParameter (ParameterIds::preset);
+    const auto moveTo = [preset] (int index) { preset->setValueNotifyingHost (preset->convertTo0to1 ((float) index)); };
+
+    constexpr int callsPerHost = 300;
+    std::atomic<int> hostsRunning{ 2 };
+    std::atomic<int> blocks{ 0 };
+
+    AudioThread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+
+            for (int block = 0; hostsRunning.load() > 0 && block < 50000; ++block)
+            {
+                midi.clear();
+
+                if (block % 40 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block % 24, (juce::uint8) 100), 0);
+
+                if (block % 16 == 5)
+                    moveTo (block / 16 % numFactoryPresets);
+
+                processor.processBlock (buffer, midi);
+                blocks = block + 1;
+            }
+        });
+
+    const auto host = [&] (int offset)
+    {
+        return std::thread (
+            [&, offset]
+            {
+                juce::MemoryBlock readBack;
+                auto* leap = tree.getParameter (ParameterIds::leap);
+
+                for (int i = 0; i < callsPerHost; ++i)
+                {
+                    const auto step = i + offset;
+
+                    if (step % 3 == 0)
+                    {
+                        const auto& state = states[(size_t) step % states.size()];
+                        processor.setStateInformation (state.getData(), (int) state.getSize());
+                    }
+                    else if (step % 3 == 1)
+                    {
+                        processor.setCurrentProgram ((step * 7) % numFactoryPresets);
+                        leap->setValueNotifyingHost ((float) (step % 10) / 10.0f);
+                    }
+                    else
+                    {
+                        moveTo ((step * 11) % numFactoryPresets);
+                    }
+
+                    processor.getStateInformation (readBack);
+                    (void) processor.getCurrentProgram();
+                }
+
+                --hostsRunning;
+            });
+    };
+
+    std::thread first = host (0), second = host (1);
+    juce::Random random (23);
+
+    for (int round = 0; hostsRunning.load() > 0; ++round)
+    {
+        for (const auto* id : { ParameterIds::density, ParameterIds::cutoff, ParameterIds::decay })
+            tree.getParameter (id)->setValueNotifyingHost (random.nextFloat());
+
+        processor.getPatchModel().setActiveGridMask ((PadMask) random.nextInt64());
+        processor.getPatchModel().setScaleIndex (round % 8);
+
+        if (round % 10 == 0)
+            processor.getPatchControl().forceLoadFactoryPreset (round % numFactoryPresets);
+
+        ProcessorTestAccess::runDeferredWork (processor);
+        std::this_thread::yield();
+    }
+
+    first.join();
+    second.join();
+    audio.join();
+
+    // What still waits (no more than a few changes from each thread) the message thread's next ticks apply.
+    for (int tick = 0; tick < 8; ++tick)
+        ProcessorTestAccess::runDeferredWork (processor);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    Mivo1AudioProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    ASSERT_EQ (restored.getPatchControl().getStateRestoreCount(), 1);
+
+    for (auto* id : ParameterIds::all)
+        EXPECT_EQ (tree.getParameter (id)->getValue(), restored.getParameterTree().getParameter (id)->getValue()) << id;
+
+    juce::MemoryBlock savedAgain;
+    restored.getStateInformation (savedAgain);
+    EXPECT_EQ (savedAgain, saved);
+    EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), processor.getCurrentProgram());
+    EXPECT_GT (processor.getPatchControl().getStateRestoreCount(), 0);
+    EXPECT_GT (blocks.load(), 0);
+    RecordProperty ("audioThreadRealtime", audio.realtime ? "yes" : "no");
 }
