@@ -247,7 +247,7 @@ TEST (ProcessorThreads, TwoHostThreadsAndTheAudioThreadChangeThePatchWhileTheMes
         {
             source.getPatchControl().forceLoadFactoryPreset (preset);
             source.getPatchControl().setParameterValue (ParameterIds::cutoff, 0.1f * (float) (preset % 7));
-            source.setSeed (1000 + preset);
+            source.getPatchModel().setSeed (1000 + preset);
             source.getPatchModel().setUserPresetIdentity ("id-" + juce::String (preset),
                                                           "Preset " + juce::String (preset));
             states.emplace_back();
