@@ -9,7 +9,7 @@ MidiDragButton::MidiDragButton (float iconSize)
     setButtonText ({});
     setSize (20, 20);
     setColour (juce::TextButton::buttonColourId, ControlColours::transparent);
-    setColour (juce::TextButton::textColourOffId, ThemeColours::text.withAlpha (static_cast<juce::uint8> (217)));
+    setColour (juce::TextButton::textColourOffId, ControlColours::iconButtonText);
     setColour (juce::TextButton::textColourOnId, ThemeColours::accent);
     setTitle ("Export MIDI");
 

@@ -78,6 +78,9 @@ inline const juce::Colour scrollBarTrack{ 0x8c0b0b0b };
 inline const juce::Colour chipFill{ 0xff0f0f0f };
 // The look and feel: combo box text, and the resting text of labelled chromeless buttons.
 inline const juce::Colour brightText = ThemeColours::text.withAlpha ((juce::uint8) 0xe6);
+// The editor's icon buttons at rest (pad tools, history, the MIDI export) and the preset name.
+inline const juce::Colour iconButtonText = ThemeColours::text.withAlpha ((juce::uint8) 0xd9);
+inline const juce::Colour presetNameText = ThemeColours::accent.withAlpha ((juce::uint8) 0xd9);
 // Chromeless buttons: text while pressed, hovered (labelled and not) and resting (unlabelled).
 inline const juce::Colour chromelessPressedText = ThemeColours::accent.withAlpha ((juce::uint8) 0xf2);
 inline const juce::Colour labelledChromelessHotText = ThemeColours::accent.withAlpha ((juce::uint8) 0xe0);

@@ -2,15 +2,11 @@
 
 #include "Controls/ButtonStyle.h"
 #include "Controls/MonoFont.h"
+#include "Controls/ThemePalette.h"
 #include "Processor/ParameterLayout.h"
 
 namespace
 {
-const juce::Colour transparent{ 0x00000000 };
-const juce::Colour white90{ 0xe6ffffff };
-const juce::Colour white85{ 0xd9ffffff };
-const juce::Colour accent{ 0xff5cdcff };
-
 // The parameters the editor follows, for its label, refresh and history.
 constexpr const char* watchedParameters[] = { ParameterIds::division, ParameterIds::divisionModifier,
                                               ParameterIds::density,  ParameterIds::leap,
@@ -56,20 +52,21 @@ ButtonLook withIconFollowingTextColour (ButtonLook look)
     return look;
 }
 
-const ButtonLook presetStepLook{ iconOnlyStyle (7.0f, false), white90, white90 };
-const ButtonLook padToolLook{ iconOnlyStyle (9.0f, true), white85, accent };
-const ButtonLook historyLook{ iconOnlyStyle (9.0f, false), white85, accent };
-const ButtonLook textLook{ {}, white90, accent };
-const ButtonLook browserTitleLook{ browserTitleStyle(), white90, white90 };
-const ButtonLook browserRowLook{ iconOnlyStyle (9.0f, true), white90, accent };
-const ButtonLook browserDeleteLook{ iconOnlyStyle (9.0f, true, ButtonRole::destructive), white90, accent };
+const ButtonLook presetStepLook{ iconOnlyStyle (7.0f, false), ControlColours::brightText, ControlColours::brightText };
+const ButtonLook padToolLook{ iconOnlyStyle (9.0f, true), ControlColours::iconButtonText, ThemeColours::accent };
+const ButtonLook historyLook{ iconOnlyStyle (9.0f, false), ControlColours::iconButtonText, ThemeColours::accent };
+const ButtonLook textLook{ {}, ControlColours::brightText, ThemeColours::accent };
+const ButtonLook browserTitleLook{ browserTitleStyle(), ControlColours::brightText, ControlColours::brightText };
+const ButtonLook browserRowLook{ iconOnlyStyle (9.0f, true), ControlColours::brightText, ThemeColours::accent };
+const ButtonLook browserDeleteLook{ iconOnlyStyle (9.0f, true, ButtonRole::destructive), ControlColours::brightText,
+                                    ThemeColours::accent };
 
 void setLook (juce::TextButton& button, const ButtonLook& look, const char* icon)
 {
     auto style = look.style;
     style.icon = icon;
     setButtonStyle (button, style);
-    button.setColour (juce::TextButton::buttonColourId, transparent);
+    button.setColour (juce::TextButton::buttonColourId, ControlColours::transparent);
     button.setColour (juce::TextButton::textColourOffId, look.textOff);
     button.setColour (juce::TextButton::textColourOnId, look.textOn);
 }
@@ -177,7 +174,7 @@ EditorComponent::~EditorComponent()
 void EditorComponent::configurePresetLabel()
 {
     presetLabel.setFont (getMonoFont (10.0f, false));
-    presetLabel.setColour (juce::Label::textColourId, juce::Colour (0xd95cdcff));
+    presetLabel.setColour (juce::Label::textColourId, ControlColours::presetNameText);
     presetLabel.setJustificationType (juce::Justification::centred);
     presetLabel.setMinimumHorizontalScale (0.75f);
     presetLabel.setInterceptsMouseClicks (true, false);
