@@ -82,6 +82,12 @@ private:
     void updateMidiDragButton();
     void noteUserEdit() { history.noteUserEdit(); }
     void hideHoverHelp();
+    // The steps of resized(), one area of the editor each.
+    void layoutPresetRow (juce::Rectangle<int> area);
+    void layoutPadActions (juce::Rectangle<int> column);
+    void layoutRightPanel (juce::Rectangle<int> panel);
+    void layoutPanelHeaderButtons (juce::Rectangle<int> inner, int headerH, bool browserShown);
+    void layoutParameterColumns (juce::Rectangle<int> body, int top);
     bool isParameterStrip (const juce::Component* component) const noexcept;
 
     // Not "processor": JUCE's editor has a member of that name, of the base type.

@@ -48,8 +48,18 @@ void EditorComponent::resized()
 
     const auto layout = computeEditorLayout (getLocalBounds());
     header.setBounds (layout.headerArea);
+    layoutPresetRow (layout.presetRowArea);
+    gridPanel.setBounds (layout.gridArea);
+    layoutPadActions (layout.padActionColumn);
+    layoutRightPanel (layout.rightPanel);
 
-    RowCutter row{ reducedNotBelowZero (layout.presetRowArea, 8) };
+    currentPreset.updatePresetRowButtons();
+    modal.setBounds (0, 0, getWidth(), getHeight());
+}
+
+void EditorComponent::layoutPresetRow (juce::Rectangle<int> area)
+{
+    RowCutter row{ reducedNotBelowZero (area, 8) };
     prevPresetButton.setBounds (row.fromLeft (20));
     row.fromLeft (4);
     nextPresetButton.setBounds (row.fromLeft (20));
@@ -61,10 +71,10 @@ void EditorComponent::resized()
     initButton.setBounds (row.fromRight (42));
     row.fromRight (8);
     presetLabel.setBounds (row.row);
+}
 
-    gridPanel.setBounds (layout.gridArea);
-
-    const auto& column = layout.padActionColumn;
+void EditorComponent::layoutPadActions (juce::Rectangle<int> column)
+{
     const auto colH = juce::jmin (152, column.getHeight());
     const auto colW = juce::jmin (20, column.getWidth());
     juce::Rectangle<int> buttons (column.getX() + (column.getWidth() - colW) / 2,
@@ -77,7 +87,11 @@ void EditorComponent::resized()
         button->setBounds (buttons.removeFromTop (juce::jmin (20, buttons.getHeight())));
         buttons.removeFromTop (juce::jmin (2, buttons.getHeight()));
     }
+}
 
+// The panel on the right shows the parameters or, while it is open, the preset browser, under a header of its own.
+void EditorComponent::layoutRightPanel (juce::Rectangle<int> panel)
+{
     const auto browserShown = currentPreset.isBrowserOpen();
     const auto paramsShown = ! browserShown;
     presetBrowser.setVisible (browserShown);
@@ -91,10 +105,19 @@ void EditorComponent::resized()
     for (auto* control : parameterControls)
         control->setVisible (paramsShown);
 
-    const auto inner = reducedNotBelowZero (layout.rightPanel, 1);
+    const auto inner = reducedNotBelowZero (panel, 1);
     const auto headerH = juce::jmin (28, inner.getHeight());
     panelHeader.setBounds (inner.getX(), inner.getY(), inner.getWidth(), headerH);
+    layoutPanelHeaderButtons (inner, headerH, browserShown);
 
+    if (browserShown)
+        presetBrowser.setBounds (inner.getX(), inner.getY() + headerH, inner.getWidth(), inner.getHeight() - headerH);
+    else
+        layoutParameterColumns (reducedNotBelowZero (panel, 8), panelHeader.getBottom() + 8);
+}
+
+void EditorComponent::layoutPanelHeaderButtons (juce::Rectangle<int> inner, int headerH, bool browserShown)
+{
     const auto buttonY = inner.getY() + (headerH - 20) / 2;
     const auto right = inner.getRight() - 8;
 
@@ -111,42 +134,36 @@ void EditorComponent::resized()
         placeOnPanelHeader (renamePresetButton, right - 68, 20);
         placeOnPanelHeader (savePresetAsButton, right - 92, 20);
         placeOnPanelHeader (savePresetButton, right - 116, 20);
-        presetBrowser.setBounds (inner.getX(), inner.getY() + headerH, inner.getWidth(), inner.getHeight() - headerH);
     }
     else
     {
         const auto width = DualColumnPanelHeader::getBrowserTitleWidth();
         placeOnPanelHeader (browserButton, right - width, width);
     }
+}
 
-    if (paramsShown)
-    {
-        const auto top = panelHeader.getBottom() + 8;
-        const auto body = reducedNotBelowZero (layout.rightPanel, 8);
-        const auto columnH = juce::jmax (0, body.getBottom() - top);
-        const auto columnW = juce::jmax (0, (body.getWidth() - 8) / 2);
+void EditorComponent::layoutParameterColumns (juce::Rectangle<int> body, int top)
+{
+    const auto columnH = juce::jmax (0, body.getBottom() - top);
+    const auto columnW = juce::jmax (0, (body.getWidth() - 8) / 2);
 
-        RowCutter columns{ { body.getX(), top, body.getWidth(), columnH } };
-        const auto left = columns.fromLeft (columnW);
-        columns.fromLeft (8);
-        const auto rightColumn = columns.fromLeft (columnW);
+    RowCutter columns{ { body.getX(), top, body.getWidth(), columnH } };
+    const auto left = columns.fromLeft (columnW);
+    columns.fromLeft (8);
+    const auto rightColumn = columns.fromLeft (columnW);
 
-        auto rowH = juce::jmax (1, (left.getWidth() - 6) / 4) + 12;
+    auto rowH = juce::jmax (1, (left.getWidth() - 6) / 4) + 12;
 
-        if (columnH < 4 * rowH + 12)
-            rowH = juce::jmax (1, (columnH - 12) / 4);
+    if (columnH < 4 * rowH + 12)
+        rowH = juce::jmax (1, (columnH - 12) / 4);
 
-        stackColumn (left, rowH, { &oscillatorStrip, &cutoffSlider, &decaySlider, &volumeSlider });
-        stackColumn (rightColumn, rowH, { &divisionStrip, &densitySlider, &leapSlider, &rhythmSlider });
+    stackColumn (left, rowH, { &oscillatorStrip, &cutoffSlider, &decaySlider, &volumeSlider });
+    stackColumn (rightColumn, rowH, { &divisionStrip, &densitySlider, &leapSlider, &rhythmSlider });
 
-        const auto division = divisionStrip.getBounds();
-        const auto feelWidth = juce::jmin (40, division.getWidth());
-        feelStrip.setBounds (division.getRight() - feelWidth, division.getY(), feelWidth,
-                             juce::jmin (11, division.getHeight()));
-    }
-
-    currentPreset.updatePresetRowButtons();
-    modal.setBounds (0, 0, getWidth(), getHeight());
+    const auto division = divisionStrip.getBounds();
+    const auto feelWidth = juce::jmin (40, division.getWidth());
+    feelStrip.setBounds (division.getRight() - feelWidth, division.getY(), feelWidth,
+                         juce::jmin (11, division.getHeight()));
 }
 
 void EditorComponent::paint (juce::Graphics& g)
