@@ -17,9 +17,10 @@ side_jobs=$((jobs / 2 + 1))
 current=""
 background=()
 
+# Each phase's line starts with the time since the run began, so that the log shows what each phase took.
 phase() {
     current="$*"
-    echo "test: $current"
+    printf 'test: [%02d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$current"
 }
 
 finish() {

@@ -601,7 +601,14 @@ TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)
     auto& history = parts.history;
 
     setRealValue (processor, ParameterIds::density, 0.8f);
-    runMessageLoop (50);
+    // The reference and the label follow from the editor's own updates.
+    ASSERT_TRUE (RequestTestSupport::pumpMessagesUntil (
+        [&]
+        {
+            return std::abs (history.getLastSnapshot().values[2] - 0.8f) < 1e-6f &&
+                   parts.presetLabel.getText() == "Default (edited)";
+        },
+        5000));
     EXPECT_FALSE (history.canUndo());
     EXPECT_NEAR (history.getLastSnapshot().values[2], 0.8f, 1e-6);
     EXPECT_EQ (parts.presetLabel.getText(), "Default (edited)");
