@@ -281,7 +281,8 @@ void ActionRunner::awaitParameter (const EditorAction& action)
         [&]
         {
             return action.text + " was still " + juce::String (parameter->getValue()) + ", not " +
-                   juce::String::charToString (action.comparison) + juce::String (action.value);
+                   juce::String::charToString ((juce::juce_wchar) (unsigned char) action.comparison) +
+                   juce::String (action.value);
         });
 }
 
