@@ -238,3 +238,14 @@ void printJson (const juce::var& value)
 {
     std::cout << juce::JSON::toString (value).toStdString() << std::endl;
 }
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float largest = 0.0f;
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = juce::jmax (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+
+    return largest;
+}

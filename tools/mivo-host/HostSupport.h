@@ -53,3 +53,6 @@ juce::MemoryBlock readFile (const juce::String& path);
 void writeFile (const juce::String& path, const juce::MemoryBlock& data);
 
 void printJson (const juce::var& value);
+
+// The largest difference of two stereo renders of the same length, sample for sample.
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);

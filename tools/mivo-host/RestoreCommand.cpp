@@ -123,17 +123,6 @@ juce::AudioBuffer<float> renderKey (juce::AudioPluginInstance& plugin, int total
     return output;
 }
 
-float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float largest = 0.0f;
-
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            largest = juce::jmax (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
-
-    return largest;
-}
-
 int runRestore (const Arguments& args)
 {
     const auto bundle = args.positional (0);
