@@ -1,11 +1,9 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 #include "ProcessorTestAccess.h"
+#include "RealtimeThread.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
-#include <sched.h>
 
 #include <atomic>
 #include <functional>
@@ -32,49 +30,6 @@ public:
     juce::int64 samples = 0;
 };
 
-// Runs `body` with a real-time priority where the system allows it, as hosts run their audio threads: a move of
-// "Preset" inside a block then takes the audio thread's own path.
-class AudioThread
-{
-public:
-    explicit AudioThread (std::function<void()> bodyToRun)
-        : body (std::move (bodyToRun))
-    {
-        pthread_attr_t attributes;
-        pthread_attr_init (&attributes);
-        pthread_attr_setinheritsched (&attributes, PTHREAD_EXPLICIT_SCHED);
-        pthread_attr_setschedpolicy (&attributes, SCHED_FIFO);
-        sched_param priority{};
-        priority.sched_priority = sched_get_priority_min (SCHED_FIFO);
-        pthread_attr_setschedparam (&attributes, &priority);
-        realtime = pthread_create (&thread, &attributes, run, this) == 0;
-        pthread_attr_destroy (&attributes);
-        started = realtime || pthread_create (&thread, nullptr, run, this) == 0;
-    }
-
-    ~AudioThread() { join(); }
-
-    void join()
-    {
-        if (started)
-            pthread_join (thread, nullptr);
-
-        started = false;
-    }
-
-    bool realtime = false;
-
-private:
-    static void* run (void* self)
-    {
-        static_cast<AudioThread*> (self)->body();
-        return nullptr;
-    }
-
-    std::function<void()> body;
-    pthread_t thread{};
-    bool started = false;
-};
 }
 
 // The audio thread renders while the message thread changes everything a user or host can change.
@@ -265,7 +220,7 @@ TEST (ProcessorThreads, TwoHostThreadsAndTheAudioThreadChangeThePatchWhileTheMes
     std::atomic<int> hostsRunning{ 2 };
     std::atomic<int> blocks{ 0 };
 
-    AudioThread audio (
+    RealtimeThread audio (
         [&]
         {
             juce::AudioBuffer<float> buffer (2, 256);
@@ -284,7 +239,8 @@ TEST (ProcessorThreads, TwoHostThreadsAndTheAudioThreadChangeThePatchWhileTheMes
                 processor.processBlock (buffer, midi);
                 blocks = block + 1;
             }
-        });
+        },
+        RealtimeThread::WhenRefused::runAtNormalPriority);
 
     const auto host = [&] (int offset)
     {
@@ -362,5 +318,5 @@ TEST (ProcessorThreads, TwoHostThreadsAndTheAudioThreadChangeThePatchWhileTheMes
     EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), processor.getCurrentProgram());
     EXPECT_GT (processor.getPatchControl().getStateRestoreCount(), 0);
     EXPECT_GT (blocks.load(), 0);
-    RecordProperty ("audioThreadRealtime", audio.realtime ? "yes" : "no");
+    RecordProperty ("audioThreadRealtime", audio.isRealtime() ? "yes" : "no");
 }

@@ -4,13 +4,11 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 #include "ProcessorTestAccess.h"
+#include "RealtimeThread.h"
 
 #include "ParameterValues.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -43,52 +41,6 @@ bool waitUntil (
 
     return true;
 }
-
-// A thread of real-time priority, as hosts give their audio threads.
-class RealtimeThread
-{
-public:
-    explicit RealtimeThread (std::function<void()> bodyToRun)
-        : body (std::move (bodyToRun))
-    {
-        pthread_attr_t attributes;
-        pthread_attr_init (&attributes);
-        pthread_attr_setinheritsched (&attributes, PTHREAD_EXPLICIT_SCHED);
-        pthread_attr_setschedpolicy (&attributes, SCHED_FIFO);
-        sched_param priority{};
-        priority.sched_priority = sched_get_priority_min (SCHED_FIFO);
-        pthread_attr_setschedparam (&attributes, &priority);
-        running = pthread_create (&thread, &attributes, run, this) == 0;
-        pthread_attr_destroy (&attributes);
-    }
-
-    ~RealtimeThread() { join(); }
-
-    void join()
-    {
-        if (running)
-            pthread_join (thread, nullptr);
-
-        running = false;
-    }
-
-    static bool isAllowed()
-    {
-        RealtimeThread probe ([] {});
-        return probe.running;
-    }
-
-private:
-    static void* run (void* self)
-    {
-        static_cast<RealtimeThread*> (self)->body();
-        return nullptr;
-    }
-
-    std::function<void()> body;
-    pthread_t thread{};
-    bool running = false;
-};
 
 constexpr const char* noRealtimeThreads = "the system refuses threads of SCHED_FIFO priority here (no CAP_SYS_NICE "
                                           "and no rtprio limit), so no thread counts as an audio thread";
