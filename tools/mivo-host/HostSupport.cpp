@@ -249,3 +249,30 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
 
     return largest;
 }
+
+juce::AudioBuffer<float> renderHeldKey (juce::AudioPluginInstance& plugin, int key, int totalSamples, int blockSize,
+                                        bool releaseAtEnd)
+{
+    juce::AudioBuffer<float> output (2, totalSamples), block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int position = 0; position < totalSamples; position += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, totalSamples - position);
+        midi.clear();
+
+        if (position == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+        if (releaseAtEnd && position + length == totalSamples)
+            midi.addEvent (juce::MidiMessage::noteOff (1, key), length - 1);
+
+        block.setSize (2, length, false, false, true);
+        block.clear();
+        plugin.processBlock (block, midi);
+
+        for (int c = 0; c < 2; ++c)
+            output.copyFrom (c, position, block, c, 0, length);
+    }
+
+    return output;
+}

@@ -56,3 +56,8 @@ void printJson (const juce::var& value);
 
 // The largest difference of two stereo renders of the same length, sample for sample.
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
+// Stereo output of blocks of the given size, the key held from the first sample (and let go in the last block when
+// asked), with no transport and as fast as the blocks can be processed.
+juce::AudioBuffer<float> renderHeldKey (juce::AudioPluginInstance& plugin, int key, int totalSamples, int blockSize,
+                                        bool releaseAtEnd);

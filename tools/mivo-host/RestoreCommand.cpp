@@ -96,33 +96,6 @@ juce::var readBack (juce::AudioPluginInstance& plugin)
     return juce::var (result.get());
 }
 
-// Holds the key from the first sample, with no transport, as fast as the blocks can be processed.
-juce::AudioBuffer<float> renderKey (juce::AudioPluginInstance& plugin, int totalSamples)
-{
-    juce::AudioBuffer<float> output (2, totalSamples), block (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int position = 0; position < totalSamples; position += blockSize)
-    {
-        const auto length = juce::jmin (blockSize, totalSamples - position);
-        midi.clear();
-
-        if (position == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
-        if (position + length == totalSamples)
-            midi.addEvent (juce::MidiMessage::noteOff (1, key), length - 1);
-
-        block.setSize (2, length, false, false, true);
-        block.clear();
-        plugin.processBlock (block, midi);
-
-        for (int c = 0; c < 2; ++c)
-            output.copyFrom (c, position, block, c, 0, length);
-    }
-
-    return output;
-}
-
 int runRestore (const Arguments& args)
 {
     const auto bundle = args.positional (0);
@@ -144,7 +117,7 @@ int runRestore (const Arguments& args)
     if (renderSamples > 0)
     {
         source->reset();
-        reference = renderKey (*source, renderSamples);
+        reference = renderHeldKey (*source, key, renderSamples, blockSize, true);
         // The key's tail dies away before the instance is moved on.
         processSilence (*source, (int) (3.0 * sampleRate) / blockSize);
         settle (*source);
@@ -165,7 +138,7 @@ int runRestore (const Arguments& args)
 
     if (renderSamples > 0)
     {
-        const auto restored = renderKey (target, renderSamples);
+        const auto restored = renderHeldKey (target, key, renderSamples, blockSize, true);
         result->setProperty ("referencePeak", reference.getMagnitude (0, renderSamples));
         result->setProperty ("restoredPeak", restored.getMagnitude (0, renderSamples));
         result->setProperty ("largestDifference", largestDifference (reference, restored));

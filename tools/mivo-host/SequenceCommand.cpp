@@ -146,31 +146,6 @@ juce::var readBack (juce::AudioPluginInstance& plugin)
     return juce::var (result);
 }
 
-// A key held from the first sample on a stopped transport.
-juce::AudioBuffer<float> renderKey (juce::AudioPluginInstance& plugin, int totalSamples)
-{
-    juce::AudioBuffer<float> output (2, totalSamples), block (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int position = 0; position < totalSamples; position += blockSize)
-    {
-        const auto length = juce::jmin (blockSize, totalSamples - position);
-        midi.clear();
-
-        if (position == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
-
-        block.setSize (2, length, false, false, true);
-        block.clear();
-        plugin.processBlock (block, midi);
-
-        for (int c = 0; c < 2; ++c)
-            output.copyFrom (c, position, block, c, 0, length);
-    }
-
-    return output;
-}
-
 std::unique_ptr<juce::AudioPluginInstance> loadPrepared (const juce::String& bundle)
 {
     auto plugin = loadPlugin (bundle, sampleRate, blockSize);
@@ -210,8 +185,8 @@ int runSequence (const Arguments& args)
     auto reference = loadPrepared (bundle);
     setComponentState (*reference, state);
     const auto renderSamples = (int) sampleRate;
-    const auto heard = renderKey (*plugin, renderSamples);
-    const auto expected = renderKey (*reference, renderSamples);
+    const auto heard = renderHeldKey (*plugin, key, renderSamples, blockSize, false);
+    const auto expected = renderHeldKey (*reference, key, renderSamples, blockSize, false);
     result->setProperty ("peak", heard.getMagnitude (0, renderSamples));
     result->setProperty ("largestDifference", largestDifference (heard, expected));
 
