@@ -16,6 +16,7 @@ HELD = ["--note", "48:100:0:3600s", "--note", "55:100:0:3600s"]
 PREVIOUS_PRESET = "234,34"
 NEXT_PRESET = "258,34"
 UNDO = "422,34"
+UNDO_AREA = (412, 24, 20, 20)
 DENSITY_FROM, DENSITY_TO = "370,163", "450,163"
 DECAY = "300,199"
 GRID = (16, 68, 184, 186)
@@ -71,8 +72,12 @@ class EditorControls(WindowTestCase):
         dragged = self.value(self.editor(*drag), "Density")
         self.assertGreater(dragged, before + 0.2)
 
-        undone = self.value(self.editor(*drag, "--action", f"click {UNDO}", "--action",
-                                        f"await-param Density={before} 5"), "Density")
+        # The edit reaches the history a moment after the release; undo is clickable from then on.
+        undo_area = ",".join(map(str, UNDO_AREA))
+        undone = self.value(self.editor("--shots", self.path("shots"), "--action", f"move {AWAY}", "--action",
+                                        "shot before", *drag, "--action", f"move {AWAY}", "--action",
+                                        f"await before undoable {undo_area} 5", "--action", f"click {UNDO}",
+                                        "--action", f"await-param Density={before} 5"), "Density")
         self.assertAlmostEqual(undone, before, places=4)
 
     def test_a_click_on_a_compact_slider_gives_the_arrow_keys_to_it(self):
