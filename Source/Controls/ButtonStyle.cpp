@@ -84,42 +84,29 @@ bool ButtonStyle::operator== (const ButtonStyle& other) const noexcept
 ButtonColours getButtonColours (ButtonRole role, bool enabled, bool highlighted, bool pressed, bool toggled)
 {
     const auto& palette = getThemePalette();
-    const auto alpha = [] (juce::Colour colour, int byte)
-    { return colour.withAlpha (static_cast<juce::uint8> (byte)); };
 
     if (! enabled)
-        return { alpha (palette.border, 0x8c), alpha (palette.dialogCard, 0x0f), palette.textDisabled };
+        return palette.disabledButton;
 
     if (role == ButtonRole::destructive)
     {
-        const auto& red = ControlColours::destructive;
-        const auto text = toggled ? alpha (red, 0xf2) : alpha (palette.textPrimary, 0xeb);
+        auto colours = pressed       ? palette.destructiveButtonPressed
+                       : highlighted ? palette.destructiveButtonHot
+                       : toggled     ? palette.destructiveButtonToggled
+                                     : palette.destructiveButton;
+        if (toggled)
+            colours.text = palette.destructiveToggledText;
 
-        if (pressed)
-            return { alpha (red, 0xe6), alpha (red, 0x2e), text };
-
-        if (highlighted)
-            return { alpha (red, 0xbf), alpha (red, 0x1f), text };
-
-        return { alpha (red, 0x8c), alpha (red, toggled ? 0x33 : 0x0d), text };
+        return colours;
     }
 
     if (role == ButtonRole::primary || toggled)
-    {
-        if (pressed)
-            return { palette.accentPrimary, alpha (palette.accentPrimary, 0x47), alpha (palette.accentText, 0xfa) };
-
-        return { alpha (palette.accentPrimary, 0xf2), alpha (palette.accentPrimary, 0x33),
-                 alpha (palette.accentText, 0xfa) };
-    }
+        return pressed ? palette.primaryButtonPressed : palette.primaryButton;
 
     if (pressed)
-        return { palette.borderHot, palette.fillHot, alpha (palette.textPrimary, 0xfa) };
+        return palette.standardButtonPressed;
 
-    if (highlighted)
-        return { palette.borderHot, alpha (palette.fillHot, 0xa6), alpha (palette.textPrimary, 0xf2) };
-
-    return { palette.border, ControlColours::transparent, alpha (palette.textPrimary, 0xe6) };
+    return highlighted ? palette.standardButtonHot : palette.standardButton;
 }
 
 void setButtonStyle (juce::Button& button, ButtonStyle style)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Controls/ThemePalette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 enum class ButtonRole
@@ -30,13 +32,6 @@ struct ButtonStyle
     bool operator!= (const ButtonStyle& other) const noexcept { return ! operator== (other); }
 };
 
-struct ButtonColours
-{
-    juce::Colour border;
-    juce::Colour fill;
-    juce::Colour text;
-};
-
 /** Gives the button its style and repaints it when that changed. The icon name is trimmed; a size below its
     lowest (icon 2, spacing 0, font 6) is raised to it and a non-finite one takes the default. An icon-only
     button without an accessibility title gets a title derived from the icon. */
@@ -45,4 +40,5 @@ void setButtonStyle (juce::Button& button, ButtonStyle style);
 /** The style the button was last given, or the defaults. */
 ButtonStyle getButtonStyle (const juce::Button& button);
 
+/** The palette's colours for a button of this role in this state. */
 ButtonColours getButtonColours (ButtonRole role, bool enabled, bool highlighted, bool pressed, bool toggled);

@@ -2,6 +2,35 @@
 
 namespace
 {
+juce::Colour withAlphaByte (juce::Colour colour, int byte)
+{
+    return colour.withAlpha (static_cast<juce::uint8> (byte));
+}
+
+void addButtonColours (ThemePalette& palette)
+{
+    const auto& red = ControlColours::destructive;
+    const auto text = withAlphaByte (palette.textPrimary, 0xe6);
+    const auto hotText = withAlphaByte (palette.textPrimary, 0xf2);
+    const auto pressedText = withAlphaByte (palette.textPrimary, 0xfa);
+    const auto destructiveText = withAlphaByte (palette.textPrimary, 0xeb);
+    const auto accentText = withAlphaByte (palette.accentText, 0xfa);
+
+    palette.standardButton = { palette.border, ControlColours::transparent, text };
+    palette.standardButtonHot = { palette.borderHot, withAlphaByte (palette.fillHot, 0xa6), hotText };
+    palette.standardButtonPressed = { palette.borderHot, palette.fillHot, pressedText };
+    palette.primaryButton = { withAlphaByte (palette.accentPrimary, 0xf2), withAlphaByte (palette.accentPrimary, 0x33),
+                              accentText };
+    palette.primaryButtonPressed = { palette.accentPrimary, withAlphaByte (palette.accentPrimary, 0x47), accentText };
+    palette.destructiveButton = { withAlphaByte (red, 0x8c), withAlphaByte (red, 0x0d), destructiveText };
+    palette.destructiveButtonToggled = { withAlphaByte (red, 0x8c), withAlphaByte (red, 0x33), destructiveText };
+    palette.destructiveButtonHot = { withAlphaByte (red, 0xbf), withAlphaByte (red, 0x1f), destructiveText };
+    palette.destructiveButtonPressed = { withAlphaByte (red, 0xe6), withAlphaByte (red, 0x2e), destructiveText };
+    palette.destructiveToggledText = withAlphaByte (red, 0xf2);
+    palette.disabledButton = { withAlphaByte (palette.border, 0x8c), withAlphaByte (palette.dialogCard, 0x0f),
+                               palette.textDisabled };
+}
+
 ThemePalette makePalette()
 {
     const auto& white = ThemeColours::text;
@@ -42,6 +71,7 @@ ThemePalette makePalette()
     palette.rowFocusOutline = palette.accentText.withAlpha ((juce::uint8) 204);
     palette.rowBadgeText = palette.textPrimary.withAlpha ((juce::uint8) 153);
     palette.rowBadgeTextLit = palette.textPrimary.withAlpha ((juce::uint8) 209);
+    addButtonColours (palette);
     return palette;
 }
 }

@@ -6,6 +6,14 @@
 // A colour drawn at a fixed strength is named with that strength; strengths that change while a control is drawn
 // (fades, trails) are applied where it is drawn.
 
+/** A button's outline, fill and text in one state. */
+struct ButtonColours
+{
+    juce::Colour border;
+    juce::Colour fill;
+    juce::Colour text;
+};
+
 /** The process-wide colour table of the editor's panels, dialogs and text, read by name through getThemePalette(). */
 struct ThemePalette
 {
@@ -49,6 +57,21 @@ struct ThemePalette
     juce::Colour rowFocusOutline;
     juce::Colour rowBadgeText;
     juce::Colour rowBadgeTextLit;
+
+    // Text buttons by state. Standard: at rest, hovered, held. Primary (and a toggled standard one): at rest or
+    // hovered, and held. Destructive: at rest, toggled, hovered, held, each with its text when not toggled; a
+    // toggled destructive button's text is destructiveToggledText. Any role while disabled.
+    ButtonColours standardButton;
+    ButtonColours standardButtonHot;
+    ButtonColours standardButtonPressed;
+    ButtonColours primaryButton;
+    ButtonColours primaryButtonPressed;
+    ButtonColours destructiveButton;
+    ButtonColours destructiveButtonToggled;
+    ButtonColours destructiveButtonHot;
+    ButtonColours destructiveButtonPressed;
+    juce::Colour destructiveToggledText;
+    ButtonColours disabledButton;
 };
 
 /** Fixed colours beside the palette, read directly by the look and feel and several controls. */
