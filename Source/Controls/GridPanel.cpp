@@ -38,8 +38,8 @@ private:
 };
 }
 
-GridPanel::GridPanel (Mivo1AudioProcessor& processorToUse)
-    : processor (processorToUse)
+GridPanel::GridPanel (ProcessorParts processorParts)
+    : processor (processorParts)
 {
     setMouseCursor (juce::MouseCursor::NormalCursor);
     setMouseClickGrabsKeyboardFocus (false);
@@ -58,7 +58,7 @@ void GridPanel::loadLockIcon()
 
 PadMask GridPanel::getActiveMask() const noexcept
 {
-    return isBelow() ? processor.getPatchModel().getBelowGridMask() : processor.getPatchModel().getAboveGridMask();
+    return isBelow() ? processor.patchModel.getBelowGridMask() : processor.patchModel.getAboveGridMask();
 }
 
 bool GridPanel::isInScale (int pad) const noexcept
@@ -133,17 +133,16 @@ void GridPanel::setPad (int pad, bool on)
         return;
 
     const auto below = isBelow();
-    const auto mask =
-        below ? processor.getPatchModel().getBelowGridMask() : processor.getPatchModel().getAboveGridMask();
+    const auto mask = below ? processor.patchModel.getBelowGridMask() : processor.patchModel.getAboveGridMask();
     const auto newMask = on ? (mask | padBit (pad)) : (mask & ~padBit (pad));
 
     if (newMask == mask)
         return;
 
     if (below)
-        processor.getPatchModel().setBelowGridMask (newMask);
+        processor.patchModel.setBelowGridMask (newMask);
     else
-        processor.getPatchModel().setAboveGridMask (newMask);
+        processor.patchModel.setAboveGridMask (newMask);
 }
 
 void GridPanel::mouseDown (const juce::MouseEvent& event)
@@ -167,7 +166,7 @@ void GridPanel::mouseDown (const juce::MouseEvent& event)
 
     stroking = true;
     strokeLastPad = pad;
-    strokeValue = ! processor.getPatchModel().isPadEnabled (pad / 7, pad % 7);
+    strokeValue = ! processor.patchModel.isPadEnabled (pad / 7, pad % 7);
     setPad (pad, strokeValue);
     repaint();
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Processor/Engine/PadMask.h"
-#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/PatchModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
+
+class AudioBlockRunner;
+class PlaybackView;
 
 /** The 7 x 7 pitch grid: shows and edits the processor's active pad map, keeps pads outside the scale locked and
     lights the pads as the audio thread plays them. Message thread only.
@@ -25,8 +28,17 @@ public:
     static constexpr int historySize = 12;
     static constexpr int trailLength = 4;
 
-    /** Shows and edits the pad maps of the processor, which must outlive the panel. */
-    explicit GridPanel (Mivo1AudioProcessor& processorToUse);
+    /** What the panel reads and edits of the processor, which must outlive the panel. */
+    struct ProcessorParts
+    {
+        PatchModel& patchModel;
+        PlaybackView& playback;
+        /** Read for whether a key is held or the output still sounds. */
+        const AudioBlockRunner& audioBlock;
+    };
+
+    /** Shows and edits the processor's pad maps and lights the pads it plays. */
+    explicit GridPanel (ProcessorParts processorParts);
     ~GridPanel() override;
 
     /** Called once at the mouse-down of every edit, before the map changes. */
@@ -93,7 +105,7 @@ protected:
 private:
     static constexpr int timerIntervalMs = 16;
 
-    bool isBelow() const noexcept { return processor.getPatchModel().getGridDirection() != 0; }
+    bool isBelow() const noexcept { return processor.patchModel.getGridDirection() != 0; }
     PadMask getActiveMask() const noexcept;
     bool isInScale (int pad) const noexcept;
     bool isPlayingNow() const noexcept;
@@ -109,7 +121,7 @@ private:
     void paintRootRing (juce::Graphics& g) const;
     void paintDirectionNotice (juce::Graphics& g, double now);
 
-    Mivo1AudioProcessor& processor;
+    ProcessorParts processor;
     int currentPad = -1;
     int hoveredPad = -1;
     int strokeLastPad = -1;

@@ -1,6 +1,8 @@
 #include "Controls/GridPanel.h"
 #include "Controls/MonoFont.h"
 #include "Controls/ThemePalette.h"
+#include "Processor/AudioBlockRunner.h"
+#include "Processor/Engine/PlaybackView.h"
 #include "Processor/Engine/PlayedPadBatch.h"
 
 #include <cmath>
@@ -36,7 +38,7 @@ double GridPanel::getNowMs() const
 
 bool GridPanel::isPlayingNow() const noexcept
 {
-    return processor.isAnyNoteHeld() || processor.getOutputPeakLevel() > 0.0001f;
+    return processor.audioBlock.isAnyNoteHeld() || processor.audioBlock.getOutputPeakLevel() > 0.0001f;
 }
 
 void GridPanel::startTimerIfStopped()
@@ -85,7 +87,7 @@ void GridPanel::timerCallback()
 
 void GridPanel::drainPlayedPads()
 {
-    auto& playback = processor.getPlaybackView();
+    auto& playback = processor.playback;
     PlayedPadBatch batch;
 
     for (auto taken = playback.readPlayedPads (batch); taken > 0; taken = playback.readPlayedPads (batch))

@@ -4,8 +4,8 @@
 #include "Controls/MonoFont.h"
 #include "Controls/TextBounds.h"
 #include "Controls/ThemePalette.h"
-#include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
+#include "Processor/PatchModel.h"
 
 namespace
 {
@@ -14,10 +14,10 @@ constexpr int rowGap = 4;
 constexpr int rowHeight = 28;
 }
 
-MivoScalePickerPanel::MivoScalePickerPanel (Mivo1AudioProcessor& processorToUse, int scaleIndex,
+MivoScalePickerPanel::MivoScalePickerPanel (PatchModel& patchModelToUse, int scaleIndex,
                                             std::function<void (int)> onScaleChosenToUse,
                                             std::function<void()> onCloseToUse)
-    : processor (processorToUse)
+    : patchModel (patchModelToUse)
     , selectedScale (juce::jlimit (0, numCells - 1, scaleIndex))
     , onScaleChosen (std::move (onScaleChosenToUse))
     , onClose (std::move (onCloseToUse))
@@ -123,7 +123,7 @@ void MivoScalePickerPanel::mouseUp (const juce::MouseEvent& e)
     {
         selectedScale = chosen;
         // Stored before the callback, so the editor's refresh already sees the new scale.
-        processor.getPatchModel().setScaleIndex (chosen);
+        patchModel.setScaleIndex (chosen);
 
         if (onScaleChosen)
             onScaleChosen (chosen);

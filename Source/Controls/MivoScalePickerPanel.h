@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-class Mivo1AudioProcessor;
+class PatchModel;
 
 /** The scale dialog's content: a "Scale" caption over eight chips in two rows of four. A click on a
     chip stores that scale in the processor and then asks the dialog to close.
@@ -13,8 +13,9 @@ class Mivo1AudioProcessor;
 class MivoScalePickerPanel : public juce::Component
 {
 public:
-    /** Shows the scales with scaleIndex lit; onScaleChosen hears the chosen one, onClose asks the dialog to go. */
-    MivoScalePickerPanel (Mivo1AudioProcessor& processor, int scaleIndex, std::function<void (int)> onScaleChosen,
+    /** Shows the scales with scaleIndex lit and stores the chosen one in patchModel; onScaleChosen hears it,
+        onClose asks the dialog to go. */
+    MivoScalePickerPanel (PatchModel& patchModel, int scaleIndex, std::function<void (int)> onScaleChosen,
                           std::function<void()> onClose);
 
     /** Called at a left press on a chip, before anything changes. */
@@ -40,7 +41,7 @@ public:
 private:
     static constexpr int numCells = 8;
 
-    Mivo1AudioProcessor& processor;
+    PatchModel& patchModel;
     juce::Label titleLabel;
     std::array<juce::Rectangle<int>, numCells> cells;
     int selectedScale;

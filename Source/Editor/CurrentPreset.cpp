@@ -5,8 +5,10 @@
 #include "Editor/EditHistory.h"
 #include "Editor/OptionalHook.h"
 #include "Processor/FactoryPresets.h"
-#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/FavouritePresets.h"
 #include "Processor/ParameterLayout.h"
+#include "Processor/PatchControl.h"
+#include "Processor/PatchModel.h"
 #include "Processor/UntrustedXml.h"
 
 namespace
@@ -42,9 +44,9 @@ void setVisibleAndEnabled (juce::Button& button, bool visible, bool enabled)
 }
 }
 
-CurrentPreset::CurrentPreset (Mivo1AudioProcessor& processorToUse, PresetIdentity& identityToUse,
-                              EditHistory& historyToUse, Views viewsToUse)
-    : processor (processorToUse)
+CurrentPreset::CurrentPreset (ProcessorParts processorParts, PresetIdentity& identityToUse, EditHistory& historyToUse,
+                              Views viewsToUse)
+    : processor (processorParts)
     , identity (identityToUse)
     , history (historyToUse)
     , views (viewsToUse)
@@ -56,7 +58,7 @@ void CurrentPreset::takeUserPreset (const juce::String& id, const juce::String& 
     identity.isUserPreset = true;
     identity.userPresetId = id;
     identity.userPresetName = name;
-    processor.getPatchModel().setUserPresetIdentity (id, name);
+    processor.patchModel.setUserPresetIdentity (id, name);
 }
 
 void CurrentPreset::takeFactoryPreset()
@@ -70,7 +72,7 @@ void CurrentPreset::refreshSavedBaseline()
 {
     juce::String id, name;
 
-    if (processor.getPatchModel().getUserPresetIdentity (id, name))
+    if (processor.patchModel.getUserPresetIdentity (id, name))
     {
         if (const auto data = readUserPresetBaseline (id))
         {
@@ -108,7 +110,7 @@ void CurrentPreset::setBaselineFromFactoryPreset()
 void CurrentPreset::setBaseline (const PatchState& preset)
 {
     EditSnapshot baseline;
-    static_cast<PatchState&> (baseline) = processor.getPatchControl().asApplied (preset);
+    static_cast<PatchState&> (baseline) = processor.patchControl.asApplied (preset);
     identity.savedBaseline = baseline;
     identity.hasBaseline = true;
 }
@@ -127,7 +129,7 @@ bool CurrentPreset::isPresetDirty() const
 void CurrentPreset::followExternalPresetChange()
 {
     takeFactoryPreset();
-    processor.getPatchModel().setUserPresetIdentity ({}, {});
+    processor.patchModel.setUserPresetIdentity ({}, {});
     setBaselineFromFactoryPreset();
     updatePresetLabel();
 }
@@ -135,7 +137,7 @@ void CurrentPreset::followExternalPresetChange()
 void CurrentPreset::selectFactoryPreset (int index)
 {
     history.beginOneStepChange();
-    processor.getPatchControl().forceLoadFactoryPreset (juce::jlimit (0, numFactoryPresets - 1, index));
+    processor.patchControl.forceLoadFactoryPreset (juce::jlimit (0, numFactoryPresets - 1, index));
     callIfSet (onDirectionChanged);
     takeFactoryPreset();
     markStateSaved();
@@ -174,7 +176,7 @@ void CurrentPreset::loadUserPreset (const juce::String& id)
         return;
     }
 
-    processor.getPatchControl().applyPatch (*preset);
+    processor.patchControl.applyPatch (*preset);
     takeUserPreset (preset->userPresetId, preset->userPresetName);
     markStateSaved();
     history.pushUndoSnapshot (true);
@@ -353,7 +355,7 @@ void CurrentPreset::setPresetBrowserOpen (bool open)
 
     if (open)
     {
-        processor.getFavourites().reload();
+        processor.favourites.reload();
         refreshPresetList();
     }
 
@@ -384,10 +386,10 @@ bool CurrentPreset::isFavouritePreset (const juce::String& id) const
     if (trimmed.isEmpty() || trimmed.equalsIgnoreCase ("factory.default") || trimmed.equalsIgnoreCase ("default"))
         return false;
 
-    return processor.getFavourites().getIds().contains (trimmed);
+    return processor.favourites.getIds().contains (trimmed);
 }
 
 bool CurrentPreset::setFavourite (const juce::String& id, bool favourite)
 {
-    return processor.getFavourites().setFavourite (id, favourite);
+    return processor.favourites.setFavourite (id, favourite);
 }

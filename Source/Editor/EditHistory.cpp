@@ -3,26 +3,29 @@
 #include "Controls/DelayedCall.h"
 #include "Editor/OptionalHook.h"
 #include "Processor/FactoryPresets.h"
-#include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
+#include "Processor/PatchControl.h"
+#include "Processor/PatchModel.h"
 
 #include <algorithm>
 
-EditHistory::EditHistory (Mivo1AudioProcessor& processorToUse, PresetIdentity& identityToUse)
-    : processor (processorToUse)
+EditHistory::EditHistory (PatchControl& patchControlToUse, const PatchModel& patchModelToUse,
+                          PresetIdentity& identityToUse)
+    : patchControl (patchControlToUse)
+    , patchModel (patchModelToUse)
     , identity (identityToUse)
 {
 }
 
 int EditHistory::getCurrentFactoryIndex() const
 {
-    return processor.getCurrentProgram();
+    return patchControl.getCurrentProgram();
 }
 
 EditSnapshot EditHistory::captureSnapshot() const
 {
     EditSnapshot snapshot;
-    static_cast<PatchState&> (snapshot) = processor.getPatchControl().capturePatch();
+    static_cast<PatchState&> (snapshot) = patchControl.capturePatch();
     snapshot.userPresetId = identity.isUserPreset ? identity.userPresetId : juce::String();
     snapshot.userPresetName = identity.isUserPreset ? identity.userPresetName : juce::String();
     snapshot.hasBaseline = identity.hasBaseline;
@@ -137,10 +140,10 @@ void EditHistory::stepBetween (std::vector<EditSnapshot>& from, std::vector<Edit
 void EditHistory::applySnapshot (const EditSnapshot& s)
 {
     suppressTracking = true;
-    const auto directionBefore = processor.getPatchModel().getGridDirection();
-    processor.getPatchControl().applyPatch (s);
+    const auto directionBefore = patchModel.getGridDirection();
+    patchControl.applyPatch (s);
 
-    if (processor.getPatchModel().getGridDirection() != directionBefore)
+    if (patchModel.getGridDirection() != directionBefore)
         callIfSet (onDirectionApplied);
 
     identity.isUserPreset = s.isUserPreset();
@@ -162,7 +165,7 @@ void EditHistory::applySnapshot (const EditSnapshot& s)
 
 void EditHistory::setParameterValue (const juce::String& parameterId, float value)
 {
-    processor.getPatchControl().setParameterValue (parameterId, value);
+    patchControl.setParameterValue (parameterId, value);
 }
 
 void EditHistory::forgetAll()

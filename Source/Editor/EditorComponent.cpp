@@ -96,19 +96,22 @@ EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL
                     "Low-pass filter cutoff (brightness).")
     , decaySlider (processorToUse.getParameterTree(), ParameterIds::decay, "Decay", "Amplitude envelope decay time.")
     , volumeSlider (processorToUse.getParameterTree(), ParameterIds::volume, "Volume", "Output level.")
-    , gridPanel (processorToUse)
+    , gridPanel ({ processorToUse.getPatchModel(), processorToUse.getPlaybackView(), processorToUse.getAudioBlock() })
     , hoverController (hoverPanel, *this)
     , updateCheck (std::move (manifestAddress), requestLimits)
     , infoDialogs (modal, hoverController, header.getVersionText(),
                    [this] {
                        return InfoUpdateState{ updateCheck.isUpdateAvailable(), updateCheck.getDownloadUrl() };
                    })
-    , history (processorToUse, presetIdentity)
-    , currentPreset (processorToUse, presetIdentity, history,
-                     { presetLabel, presetBrowser, browserButton, closeBrowserButton, savePresetButton,
-                       savePresetAsButton, renamePresetButton, deletePresetButton, modal })
-    , presetFiles (processorToUse, history, currentPreset, modal, presetBrowser)
-    , padMapActions (processorToUse, gridPanel, modal, scaleButton, aboveBelowToggle,
+    , history (processorToUse.getPatchControl(), processorToUse.getPatchModel(), presetIdentity)
+    , currentPreset (
+          { processorToUse.getPatchModel(), processorToUse.getPatchControl(), processorToUse.getFavourites() },
+          presetIdentity, history,
+          { presetLabel, presetBrowser, browserButton, closeBrowserButton, savePresetButton, savePresetAsButton,
+            renamePresetButton, deletePresetButton, modal })
+    , presetFiles (processorToUse.getPatchControl(), history, currentPreset, modal, presetBrowser)
+    , padMapActions (processorToUse.getPatchModel(), processorToUse.getPhraseExport(), gridPanel, modal, scaleButton,
+                     aboveBelowToggle,
                      { [this] { history.beginOneStepChange(); },
                        [this] (bool record) { history.pushUndoSnapshot (record); }, [this] { history.noteUserEdit(); },
                        [this] { currentPreset.updatePresetLabel(); }, [this] { refreshFromProcessor(); },

@@ -8,8 +8,8 @@
 #include "Editor/OptionalHook.h"
 #include "Editor/PhraseExport.h"
 #include "Platform/Platform.h"
-#include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
+#include "Processor/PatchModel.h"
 
 #include <array>
 
@@ -61,11 +61,12 @@ int drawSeed (juce::Random& random)
 }
 }
 
-PadMapActions::PadMapActions (Mivo1AudioProcessor& processorToUse, GridPanel& gridToUse, EmbeddedModal& modalToUse,
-                              juce::TextButton& scaleButtonToUse, juce::Button& aboveBelowToggleToUse,
-                              EditorHooks hooksToUse)
+PadMapActions::PadMapActions (PatchModel& patchModelToUse, const PhraseMidiExport& phraseExportToUse,
+                              GridPanel& gridToUse, EmbeddedModal& modalToUse, juce::TextButton& scaleButtonToUse,
+                              juce::Button& aboveBelowToggleToUse, EditorHooks hooksToUse)
     : temporaryFolder ([] { return Platform::getTemporaryFolder(); })
-    , processor (processorToUse)
+    , patchModel (patchModelToUse)
+    , phraseExport (phraseExportToUse)
     , grid (gridToUse)
     , modal (modalToUse)
     , scaleButton (scaleButtonToUse)
@@ -80,11 +81,11 @@ void PadMapActions::randomizeCurrentMap()
     callIfSet (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
     const auto below = isBelow();
-    const auto allowed = scaleIntervalMask (processor.getPatchModel().getScaleIndex(), below);
+    const auto allowed = scaleIntervalMask (patchModel.getScaleIndex(), below);
 
     storeActiveMap (below, generateRandomGrid (random, allowed));
     // The same generator goes on, so one click draws its map and its seed together.
-    processor.getPatchModel().setSeed (drawSeed (random));
+    patchModel.setSeed (drawSeed (random));
     finishOneStepChange();
 }
 
@@ -92,7 +93,7 @@ void PadMapActions::newSeed()
 {
     callIfSet (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
-    processor.getPatchModel().setSeed (drawSeed (random));
+    patchModel.setSeed (drawSeed (random));
     finishOneStepChange();
 }
 
@@ -110,7 +111,7 @@ void PadMapActions::toggleAboveBelow()
     callIfSet (hooks.noteUserEdit);
 
     const auto below = ! isBelow();
-    processor.getPatchModel().setGridDirection (below ? 1 : 0);
+    patchModel.setGridDirection (below ? 1 : 0);
     grid.resetPlayAnimation();
     grid.showDirectionFlash (below);
 
@@ -147,8 +148,7 @@ DialogPageSpec PadMapActions::createScalePickerPage()
 {
     DialogPageSpec page;
     page.title = "Mivo Scale";
-    page.contentFactory =
-        [owner = juce::WeakReference<PadMapActions> (this), scale = processor.getPatchModel().getScaleIndex()]
+    page.contentFactory = [owner = juce::WeakReference<PadMapActions> (this), scale = patchModel.getScaleIndex()]
     { return createScalePickerPanel (owner, scale); };
     page.contentHeight = scaleDialogContentHeight;
     page.addButton ({ "Cancel", 0, false, false });
@@ -168,7 +168,7 @@ std::unique_ptr<juce::Component> PadMapActions::createScalePickerPanel (juce::We
         return nullptr;
 
     auto panel = std::make_unique<MivoScalePickerPanel> (
-        actions->processor, scaleIndex,
+        actions->patchModel, scaleIndex,
         [owner] (int)
         {
             if (auto* alive = owner.get())
@@ -198,7 +198,7 @@ void PadMapActions::onScalePickerScaleChosen()
 
 void PadMapActions::updateScaleLabel()
 {
-    const auto scale = processor.getPatchModel().getScaleIndex();
+    const auto scale = patchModel.getScaleIndex();
 
     scaleButton.setTooltip ("Scale: " + getScaleName (scale) + ".");
     scaleButton.setColour (juce::TextButton::textColourOffId,
@@ -248,21 +248,21 @@ PadMask PadMapActions::generateRandomGrid (juce::Random& random, PadMask allowed
 //==============================================================================
 juce::File PadMapActions::exportPhraseToTempFile()
 {
-    return PhraseExport::exportPhrase (processor, temporaryFolder(), currentTimeMillis());
+    return PhraseExport::exportPhrase (phraseExport, temporaryFolder(), currentTimeMillis());
 }
 
 //==============================================================================
 bool PadMapActions::isBelow() const
 {
-    return processor.getPatchModel().getGridDirection() != 0;
+    return patchModel.getGridDirection() != 0;
 }
 
 void PadMapActions::storeActiveMap (bool below, PadMask mask)
 {
     if (below)
-        processor.getPatchModel().setBelowGridMask (mask);
+        patchModel.setBelowGridMask (mask);
     else
-        processor.getPatchModel().setAboveGridMask (mask);
+        patchModel.setAboveGridMask (mask);
 }
 
 void PadMapActions::finishOneStepChange()

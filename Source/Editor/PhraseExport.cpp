@@ -1,7 +1,7 @@
 #include "Editor/PhraseExport.h"
 
 #include "Platform/Platform.h"
-#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/PhraseMidiExport.h"
 
 namespace PhraseExport
 {
@@ -52,11 +52,11 @@ juce::File createFreshPhraseFile (const juce::File& folder)
     return {};
 }
 
-juce::File exportPhrase (Mivo1AudioProcessor& processor, const juce::File& folder, juce::int64 nowMs)
+juce::File exportPhrase (const PhraseMidiExport& phrase, const juce::File& folder, juce::int64 nowMs)
 {
     deleteOldPhraseFiles (folder, nowMs);
 
-    if (! processor.getPhraseExport().hasRoot())
+    if (! phrase.hasRoot())
         return {};
 
     const auto file = createFreshPhraseFile (folder);
@@ -64,7 +64,7 @@ juce::File exportPhrase (Mivo1AudioProcessor& processor, const juce::File& folde
     if (file == juce::File())
         return {};
 
-    if (processor.getPhraseExport().writeTo (file))
+    if (phrase.writeTo (file))
         return file;
 
     file.deleteFile();

@@ -5,7 +5,7 @@
 #include "Editor/CurrentPreset.h"
 #include "Editor/EditHistory.h"
 #include "Processor/FactoryPresets.h"
-#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/PatchControl.h"
 #include "Processor/UserPresets.h"
 
 #include <algorithm>
@@ -61,9 +61,9 @@ juce::String typedName (const juce::StringPairArray& values)
 }
 }
 
-PresetFiles::PresetFiles (Mivo1AudioProcessor& processorToUse, EditHistory& historyToUse,
+PresetFiles::PresetFiles (const PatchControl& patchControlToUse, EditHistory& historyToUse,
                           CurrentPreset& currentPresetToUse, EmbeddedModal& modalToUse, MiniPresetBrowser& browserToUse)
-    : processor (processorToUse)
+    : patchControl (patchControlToUse)
     , history (historyToUse)
     , currentPreset (currentPresetToUse)
     , modal (modalToUse)
@@ -87,7 +87,7 @@ bool PresetFiles::writePreset (const juce::String& id, const juce::String& name)
 {
     history.beginOneStepChange();
     juce::File written;
-    const auto saved = writeUserPresetFile (processor.getPatchControl().capturePatch(), id, name, written);
+    const auto saved = writeUserPresetFile (patchControl.capturePatch(), id, name, written);
 
     if (saved)
     {

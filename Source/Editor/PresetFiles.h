@@ -8,23 +8,24 @@ class CurrentPreset;
 class EditHistory;
 class EmbeddedModal;
 class MiniPresetBrowser;
-class Mivo1AudioProcessor;
+class PatchControl;
 
-// The file actions of the preset browser's row of buttons: save over the current user preset, save the state as
-// a new one, rename and delete the current one, each with its dialog pages. None of them makes an undo step but
-// delete, which loads the Default preset. Message thread only.
+/** The file actions of the preset browser's row of buttons: save over the current user preset, save the state as
+    a new one, rename and delete the current one, each with its dialog pages. None of them makes an undo step but
+    delete, which loads the Default preset. Message thread only. */
 class PresetFiles
 {
 public:
     static constexpr int maxNameLength = 48;
 
-    PresetFiles (Mivo1AudioProcessor& processor, EditHistory& history, CurrentPreset& currentPreset,
+    /** Saves the patch that patchControl captures. */
+    PresetFiles (const PatchControl& patchControl, EditHistory& history, CurrentPreset& currentPreset,
                  EmbeddedModal& modal, MiniPresetBrowser& browser);
 
-    // Writes the state into the current user preset's file; nothing when no user preset is current.
+    /** Writes the state into the current user preset's file; nothing when no user preset is current. */
     void saveOverCurrentPreset();
 
-    // The Save As page, its name field holding the current user preset's name, or empty for a factory preset.
+    /** The Save As page, its name field holding the current user preset's name, or empty for a factory preset. */
     void showSavePresetAsDialog();
     void showSavePresetAsDialog (const juce::String& initialName);
     void handleSavePresetAsResult (int buttonId, const juce::StringPairArray& values);
@@ -36,10 +37,10 @@ public:
     void showDeletePresetDialog();
     void handleDeletePresetResult (int buttonId, const juce::String& presetId);
 
-    // A page with one "OK" button, replacing any page that shows.
+    /** A page with one "OK" button, replacing any page that shows. */
     void showErrorDialog (const juce::String& title, const juce::String& message);
 
-    // Removes a preset's file; replaceable in tests, which have no other way to make a removal fail.
+    /** Removes a preset's file; replaceable in tests, which have no other way to make a removal fail. */
     std::function<bool (const juce::File&)> deletePresetFile = [] (const juce::File& file)
     { return file.deleteFile(); };
 
@@ -54,7 +55,7 @@ private:
     bool writePreset (const juce::String& id, const juce::String& name);
     void finishFileChange();
 
-    Mivo1AudioProcessor& processor;
+    const PatchControl& patchControl;
     EditHistory& history;
     CurrentPreset& currentPreset;
     EmbeddedModal& modal;

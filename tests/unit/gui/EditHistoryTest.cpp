@@ -35,7 +35,7 @@ struct EditHistoryTest : ::testing::Test
 
     Mivo1AudioProcessor processor;
     PresetIdentity identity;
-    EditHistory history{ processor, identity };
+    EditHistory history{ processor.getPatchControl(), processor.getPatchModel(), identity };
     int historyChanges = 0;
     bool mouseHeld = false;
 };
@@ -285,7 +285,7 @@ TEST_F (EditHistoryTest, TheDelayedCommitWaitsForTheMouseAndOutlivesNoHistory)
     // A history destroyed while its commit is armed is left alone by the callback.
     {
         PresetIdentity otherIdentity;
-        EditHistory shortLived (processor, otherIdentity);
+        EditHistory shortLived (processor.getPatchControl(), processor.getPatchModel(), otherIdentity);
         shortLived.noteUserEdit();
     }
     runMessageLoop (EditHistory::commitDelayMs * 2);

@@ -3,6 +3,7 @@
 #include "Controls/ThemePalette.h"
 #include "ProcessorTestAccess.h"
 
+#include "GridPanelParts.h"
 #include "LookTestImages.h"
 
 #include "SyntheticMouse.h"
@@ -33,7 +34,7 @@ struct ClockedGridPanel : GridPanel
 struct GridPanelTest : ::testing::Test
 {
     Mivo1AudioProcessor processor;
-    ClockedGridPanel panel{ processor };
+    ClockedGridPanel panel{ gridPartsOf (processor) };
     int userEdits = 0;
     PadMask maskAtUserEdit = 0;
 

@@ -30,7 +30,7 @@ struct ScalePickerTest : ::testing::Test
     std::unique_ptr<MivoScalePickerPanel> makePanel (int scale)
     {
         auto made = std::make_unique<MivoScalePickerPanel> (
-            processor, scale,
+            processor.getPatchModel(), scale,
             [this] (int chosen)
             {
                 calls.add ("chosen " + juce::String (chosen) + " stored " +
@@ -143,7 +143,7 @@ TEST_F (ScalePickerTest, OnlyACompletedLeftClickOnAChipActs)
 
 TEST_F (ScalePickerTest, UnsetCallbacksAreSkipped)
 {
-    MivoScalePickerPanel bare (processor, 0, nullptr, nullptr);
+    MivoScalePickerPanel bare (processor.getPatchModel(), 0, nullptr, nullptr);
     bare.setSize (400, 80);
     bare.mouseDown (at (bare, { 150.0f, 30.0f }, leftButton));
     bare.mouseUp (at (bare, { 150.0f, 30.0f }, leftButton));

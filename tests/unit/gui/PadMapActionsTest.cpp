@@ -7,6 +7,7 @@
 #include "Controls/MivoScalePickerPanel.h"
 #include "Processor/Mivo1AudioProcessor.h"
 
+#include "GridPanelParts.h"
 #include "LookTestImages.h"
 #include "SyntheticMouse.h"
 
@@ -120,7 +121,7 @@ struct PadMapActionsTest : ::testing::Test
     CustomLookAndFeel lookAndFeel;
     Mivo1AudioProcessor processor;
     juce::Component editor;
-    ClockedGridPanel grid{ processor };
+    ClockedGridPanel grid{ gridPartsOf (processor) };
     juce::TextButton scaleButton, aboveBelowToggle;
     EmbeddedModal modal;
     juce::StringArray log;
@@ -157,7 +158,8 @@ struct PadMapActionsTest : ::testing::Test
         hooks.refreshFromProcessor = [this] { log.add ("refresh, toggle " + getButtonStyle (aboveBelowToggle).icon); };
         hooks.resetCachedDirection = [this] { log.add ("cached direction reset"); };
 
-        auto made = std::make_unique<PadMapActions> (processor, grid, modal, scaleButton, aboveBelowToggle, hooks);
+        auto made = std::make_unique<PadMapActions> (processor.getPatchModel(), processor.getPhraseExport(), grid,
+                                                     modal, scaleButton, aboveBelowToggle, hooks);
         made->currentTimeMillis = [] { return clickTime; };
         return made;
     }
@@ -371,7 +373,7 @@ TEST_F (PadMapActionsTest, ToggleNotesTheEditBeforeTheFlipThenFlashesAndRefreshe
 
     const auto paintGrid = [] (GridPanel& panel)
     { return LookTestImages::paint (164, 164, [&panel] (juce::Graphics& g) { panel.paint (g); }); };
-    ClockedGridPanel flashedBelow{ processor };
+    ClockedGridPanel flashedBelow{ gridPartsOf (processor) };
     flashedBelow.setSize (164, 164);
     flashedBelow.showDirectionFlash (true);
     EXPECT_TRUE (LookTestImages::samePixels (paintGrid (grid), paintGrid (flashedBelow))) << "\"Below Root\" shows";

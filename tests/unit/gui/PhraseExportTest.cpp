@@ -5,6 +5,7 @@
 #include "Editor/PadMapActions.h"
 #include "Processor/Mivo1AudioProcessor.h"
 
+#include "GridPanelParts.h"
 #include "ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST_F (PhraseExportTest, WritesTheProcessorsPhraseForTheHeldKeyIntoAFreshFile)
 {
     holdKey();
 
-    const auto exported = PhraseExport::exportPhrase (processor, folder, now);
+    const auto exported = PhraseExport::exportPhrase (processor.getPhraseExport(), folder, now);
 
     ASSERT_EQ (exported, folder.getChildFile ("Mivo1-phrase.mid"));
     const juce::TemporaryFile reference (".mid");
@@ -90,13 +91,13 @@ TEST_F (PhraseExportTest, WritesTheProcessorsPhraseForTheHeldKeyIntoAFreshFile)
 
 TEST_F (PhraseExportTest, LeavesNoFileWhenNoKeyIsHeldOrTheWriteFails)
 {
-    EXPECT_EQ (PhraseExport::exportPhrase (processor, folder, now), juce::File());
+    EXPECT_EQ (PhraseExport::exportPhrase (processor.getPhraseExport(), folder, now), juce::File());
     EXPECT_TRUE (namesInFolder().isEmpty()) << "no key held";
 
     // Nothing sounds at density 0, so the writer refuses the empty phrase after the file was created.
     ParameterValues::setRealValue (processor, "density", 0.0f);
     holdKey();
-    EXPECT_EQ (PhraseExport::exportPhrase (processor, folder, now), juce::File());
+    EXPECT_EQ (PhraseExport::exportPhrase (processor.getPhraseExport(), folder, now), juce::File());
     EXPECT_TRUE (namesInFolder().isEmpty()) << "failed write";
 }
 
@@ -108,14 +109,15 @@ TEST_F (PhraseExportTest, ANameAlreadyTakenGivesTheNextBracketedName)
     const auto planted = outside.getChildFile ("planted.mid");
     ASSERT_TRUE (planted.createSymbolicLink (folder.getChildFile ("Mivo1-phrase(2).mid"), false));
 
-    const auto exported = PhraseExport::exportPhrase (processor, folder, now);
+    const auto exported = PhraseExport::exportPhrase (processor.getPhraseExport(), folder, now);
 
     EXPECT_EQ (exported, folder.getChildFile ("Mivo1-phrase(3).mid"));
     EXPECT_GT (contentOf (exported).getSize(), 0u);
     EXPECT_EQ (folder.getChildFile ("Mivo1-phrase.mid").loadFileAsString(), "earlier drag");
     EXPECT_FALSE (planted.exists());
 
-    EXPECT_EQ (PhraseExport::exportPhrase (processor, folder, now), folder.getChildFile ("Mivo1-phrase(4).mid"));
+    EXPECT_EQ (PhraseExport::exportPhrase (processor.getPhraseExport(), folder, now),
+               folder.getChildFile ("Mivo1-phrase(4).mid"));
 }
 
 TEST_F (PhraseExportTest, CleanUpDeletesOnlyOldRegularPhraseFilesDirectlyInTheFolder)
@@ -164,10 +166,11 @@ TEST_F (PhraseExportTest, CleanUpKeepsAFileOfExactlyTwentyFourHours)
 
 TEST_F (PhraseExportTest, TheEditorsExportCleansUpAndWritesInItsTemporaryFolder)
 {
-    GridPanel grid{ processor };
+    GridPanel grid{ gridPartsOf (processor) };
     EmbeddedModal modal;
     juce::TextButton scaleButton, toggle;
-    PadMapActions actions (processor, grid, modal, scaleButton, toggle, {});
+    PadMapActions actions (processor.getPatchModel(), processor.getPhraseExport(), grid, modal, scaleButton, toggle,
+                           {});
     actions.temporaryFolder = [this] { return folder; };
     actions.currentTimeMillis = [] { return now; };
 

@@ -19,12 +19,14 @@ struct PresetFlowsTest : AppDataTest
     {
         AppDataTest::SetUp();
         processor = std::make_unique<Mivo1AudioProcessor>();
-        history = std::make_unique<EditHistory> (*processor, identity);
-        preset = std::make_unique<CurrentPreset> (*processor, identity, *history,
-                                                  CurrentPreset::Views{ label, browser, browserButton, closeButton,
-                                                                        saveButton, saveAsButton, renameButton,
-                                                                        deleteButton, modal });
-        files = std::make_unique<PresetFiles> (*processor, *history, *preset, modal, browser);
+        history = std::make_unique<EditHistory> (processor->getPatchControl(), processor->getPatchModel(), identity);
+        preset = std::make_unique<CurrentPreset> (
+            CurrentPreset::ProcessorParts{ processor->getPatchModel(), processor->getPatchControl(),
+                                           processor->getFavourites() },
+            identity, *history,
+            CurrentPreset::Views{ label, browser, browserButton, closeButton, saveButton, saveAsButton, renameButton,
+                                  deleteButton, modal });
+        files = std::make_unique<PresetFiles> (processor->getPatchControl(), *history, *preset, modal, browser);
         editorArea.setSize (480, 270);
         editorArea.addChildComponent (modal);
         modal.setBounds (editorArea.getLocalBounds());
