@@ -30,6 +30,10 @@ function(mivo_precompile_juce target layer)
     set(processor ${engine} <juce_audio_processors/juce_audio_processors.h>)
     set(gui ${processor} <juce_gui_extra/juce_gui_extra.h>)
     target_precompile_headers(${target} PRIVATE ${${layer}} ${ARGN})
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        # Without a time stamp in it, the header is the same in every build, and ccache can keep what uses it.
+        target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
 endfunction()
 
 set(MIVO_SOURCE "${PROJECT_SOURCE_DIR}/Source")
