@@ -2,9 +2,8 @@
 # Sets up the machine, builds everything and runs every test: the format and layer checks, the unit and host
 # tests, the same under ThreadSanitizer and under AddressSanitizer with UndefinedBehaviorSanitizer (each sanitizer
 # in a build of its own, since every library must carry it), the fuzz targets, and the Windows build under Wine.
-# Once the Linux build is there, the Windows phase and the two sanitizer builds run beside the other phases, each
-# with part of the cores and its output in a log of its own. A line names each phase as it starts; a phase that
-# fails says so and ends the run.
+# The Windows and the two sanitizer builds run beside the other phases, and each group of tests starts as soon as
+# what it tests is built. A line names each phase as it starts; a phase that fails says so and ends the run.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,6 +59,18 @@ phase "installing what is missing"
 phase "checking the format"
 "$root/tools/check-format.sh"
 
+# The builds beside the Linux build start at once, each with part of the cores and its output in a log of its own.
+# The memory build and its tests are the longest chain, so the other two give it the processor when both want it.
+phase "starting beside the phases below: the memory, ThreadSanitizer and Windows builds (logs: build-fuzz.log, build-tsan.log, build-windows/build.log)"
+start "$memory.log" env MIVO_BUILD_KIND=memory MIVO_BUILD_DIR="$memory" "$root/tools/build.sh" --quiet -j "$side_jobs" \
+    Mivo1_VST3 Mivo1Loopback_VST3 mivo-host
+memory_host_build=$started
+start "$tsan.log" nice -n 10 env MIVO_BUILD_KIND=thread MIVO_BUILD_DIR="$tsan" "$root/tools/build.sh" --quiet \
+    -j "$side_jobs" mivo-sanitize-tests
+tsan_build=$started
+start "$root/build-windows/build.log" nice -n 10 "$root/tools/build-windows.sh" --quiet -j "$side_jobs"
+windows_build=$started
+
 phase "building into $build (the first build compiles JUCE and takes a few minutes)"
 "$root/tools/build.sh" --quiet
 
@@ -72,12 +83,16 @@ if ! "$root/tools/build.sh" | grep -q "no work to do"; then
     false
 fi
 
-phase "starting beside the phases below: the Windows cross-build with its tests under Wine, and the ThreadSanitizer and memory builds (logs: build-windows/test.log, build-tsan.log, build-fuzz.log)"
-start "$root/build-windows/test.log" "$root/tools/test-windows.sh" --quiet -j "$side_jobs"
-windows=$started
-start "$tsan.log" env MIVO_BUILD_KIND=thread MIVO_BUILD_DIR="$tsan" "$root/tools/build.sh" --quiet -j "$side_jobs" \
-    mivo-sanitize-tests
-tsan_build=$started
+# A leak, an invalid access or undefined behaviour ends the program that has it, and so fails its test. Of the host
+# tests, those of the processor's paths that a host drives, and the editor opened and closed in a window; they start
+# as soon as the plug-in and mivo-host are built, while the rest of the memory build goes on.
+phase "waiting for the plug-in and mivo-host of the memory build in $memory, then starting their host tests and the rest of that build (logs: build-fuzz-host-tests.log, build-fuzz.log)"
+await "$memory_host_build" "$memory.log"
+memory_tests=(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    ctest --test-dir "$memory" --output-on-failure --timeout 600)
+start "$memory-host-tests.log" "${memory_tests[@]}" -j 2 -L host \
+    -R "host\.test_(state|plugin_info|command_line|audio_block|editor_window)$"
+memory_host_tests=$started
 start "$memory.log" env MIVO_BUILD_KIND=memory MIVO_BUILD_DIR="$memory" "$root/tools/build.sh" --quiet -j "$side_jobs" \
     mivo-memory-tests mivo-fuzzers
 memory_build=$started
@@ -85,25 +100,29 @@ memory_build=$started
 phase "running the unit and host tests"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
 
+phase "waiting for the Windows build, then starting its tests under Wine (log: build-windows/test.log)"
+await "$windows_build" "$root/build-windows/build.log"
+start "$root/build-windows/test.log" "$root/tools/test-windows.sh" --quiet -j "$side_jobs"
+windows=$started
+
 # Each sanitizer's tests start as soon as its build is there, beside whatever else still runs.
 phase "waiting for the ThreadSanitizer build in $tsan, then starting its tests (log: build-tsan-tests.log)"
 await "$tsan_build" "$tsan.log"
 start "$tsan-tests.log" ctest --test-dir "$tsan" --output-on-failure -L sanitize -j "$jobs"
 tsan_tests=$started
 
-phase "waiting for the build with AddressSanitizer and UndefinedBehaviorSanitizer in $memory"
+phase "waiting for the rest of the memory build in $memory"
 await "$memory_build" "$memory.log"
 
 phase "starting the fuzz targets beside the tests below (log: build-fuzz-run.log)"
 start "$memory-run.log" env MIVO_FUZZ_BUILD_DIR="$memory" "$root/tools/run-fuzzers.sh"
 fuzzing=$started
 
-# A leak, an invalid access or undefined behaviour ends the program that has it, and so fails its test. Of the host
-# tests, those of the processor's paths that a host drives, and the editor opened and closed in a window.
-phase "running the unit, sanitizer and host tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$memory" --output-on-failure --timeout 600 -j "$jobs" -L "unit|sanitize|host" \
-    -R "shard|threads|shutdown|host\.test_(state|plugin_info|command_line|audio_block|editor_window)$"
+phase "running the unit and sanitizer tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+"${memory_tests[@]}" -j "$jobs" -L "unit|sanitize" -R "shard|threads|shutdown"
+
+phase "waiting for the host tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+await "$memory_host_tests" "$memory-host-tests.log"
 
 phase "waiting for the ThreadSanitizer tests"
 await "$tsan_tests" "$tsan-tests.log"
@@ -111,7 +130,7 @@ await "$tsan_tests" "$tsan-tests.log"
 phase "waiting for the fuzz targets"
 await "$fuzzing" "$memory-run.log"
 
-phase "waiting for the Windows build and its tests under Wine"
+phase "waiting for the Windows tests under Wine"
 await "$windows" "$root/build-windows/test.log"
 
 phase "all tests passed"
