@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -81,6 +82,94 @@ bool isUsablePosition (double quarters) noexcept
     return std::isfinite (quarters) && std::abs (quarters) < largestPosition;
 }
 
+double usableTempo (double bpm) noexcept
+{
+    return (std::isfinite (bpm) && bpm > 0.0) ? std::clamp (bpm, 1.0, 1000000.0) : 120.0;
+}
+
+// A block in quarter notes, and where the free-running position goes after it.
+struct BlockSpan
+{
+    double start, end, runPosition;
+};
+
+// Free running, the block ends at the free-running position, which moves only while the gate is open; otherwise
+// it starts at the host's position.
+BlockSpan blockSpanOf (bool freeRunning, bool gateOpen, double freeRunPosition, double hostPpq,
+                       double blockQuarters) noexcept
+{
+    const double runPosition = (freeRunning && gateOpen) ? freeRunPosition + blockQuarters : freeRunPosition;
+
+    if (freeRunning)
+        return { runPosition - blockQuarters, runPosition, runPosition };
+
+    return { hostPpq, hostPpq + blockQuarters, runPosition };
+}
+
+// The longest an off-beat step is delayed, in whole ticks.
+std::int64_t largestDelayOf (const PhraseSlot& slot) noexcept
+{
+    const int stepLength = stepLengthTicks (slot.division, slot.feel);
+    return (std::int64_t) std::ceil (offBeatDelay (stepLength, slot.division, slot.feel, slot.rhythm));
+}
+
+// What places the steps of one scan in its block: the block in ticks and the timing of the phrase.
+struct ScanTiming
+{
+    const PhraseSlot& slot;
+    double s, e;
+    int numSamples;
+    double bpm;
+    std::int64_t largestDelay;
+    float timingScale;
+    int bar;
+};
+
+ScanTiming scanTimingOf (const PhraseSlot& slot, double s, double e, int numSamples, double bpm, int bar) noexcept
+{
+    return { slot, s, e, numSamples, bpm, largestDelayOf (slot), std::clamp (slot.rhythm, 0.0f, 1.0f), bar };
+}
+
+struct TickRange
+{
+    std::int64_t first, last;
+};
+
+// A scan goes on from where the last one stopped, or starts early enough to see a late (swung) tick that lands in
+// this block.
+TickRange ticksToScan (const ScanTiming& timing, bool continuing, std::int64_t nextTick) noexcept
+{
+    const auto last = (std::int64_t) std::ceil (timing.e - 1e-9);
+
+    if (continuing)
+        return { nextTick, std::max (last, nextTick - 1) };
+
+    return { (std::int64_t) std::ceil (timing.s - 1e-9) - timing.largestDelay - 1, last };
+}
+
+// The sample of the block at which the step of a tick sounds, if it sounds in this block. A scan that goes on
+// from the last block plays a tick it reached late at the block's start.
+std::optional<double> positionInBlock (const ScanTiming& timing, std::int64_t tick, bool continuing) noexcept
+{
+    const auto& slot = timing.slot;
+    const double t = humanizeOffset (slot.generatorHash, tick, timing.bar, timing.bpm) * timing.timingScale +
+                     offBeatDelay (tick, slot.division, slot.feel, slot.rhythm) + (double) tick;
+    double x = (t - timing.s) / (timing.e - timing.s) * timing.numSamples;
+
+    if (x >= timing.numSamples - 1e-6)
+        return std::nullopt;
+
+    if (x < -1e-6)
+    {
+        if (! continuing)
+            return std::nullopt;
+
+        x = 0.0;
+    }
+
+    return std::max (x, 0.0);
+}
+
 void sortByOffset (EngineEvent* events, int count) noexcept
 {
     for (int i = 1; i < count; ++i)
@@ -123,6 +212,21 @@ void PhraseEngine::RetriggeredTicks::pop() noexcept
 {
     head = (head + 1) % (int) ticks.size();
     --count;
+}
+
+void PhraseEngine::RetriggeredTicks::dropBefore (std::int64_t tick) noexcept
+{
+    while (count > 0 && front() < tick)
+        pop();
+}
+
+bool PhraseEngine::RetriggeredTicks::take (std::int64_t tick) noexcept
+{
+    if (count == 0 || front() != tick)
+        return false;
+
+    pop();
+    return true;
 }
 
 //==============================================================================
@@ -268,60 +372,74 @@ void PhraseEngine::requestRetrigger (int sampleOffset) noexcept
 int PhraseEngine::renderBlockEvents (int numSamples, bool gateOpen, bool freeRunning, double bpm, int numerator,
                                      int denominator, double hostPpq, EngineEvent* events, int capacity) noexcept
 {
-    const auto ticksPerBar = ticksPerBarOf (numerator, denominator);
-
-    if (ticksPerBar != config.ticksPerBar.load())
-    {
-        setTicksPerBar (ticksPerBar);
-        pendingRegenerations.fetch_add (1);
-        positionValid = false;
-        scanPending = false;
-    }
+    followBarLength (ticksPerBarOf (numerator, denominator));
 
     if (numSamples <= 0)
         return 0;
 
     const auto& slot = slots[(size_t) adoptPublishedSlot()];
 
-    bpm = (std::isfinite (bpm) && bpm > 0.0) ? std::clamp (bpm, 1.0, 1000000.0) : 120.0;
+    bpm = usableTempo (bpm);
     const double blockQuarters = numSamples / sampleRate * bpm / 60.0;
+    const auto span = blockSpanOf (freeRunning, gateOpen, freeRunPosition, hostPpq, blockQuarters);
 
-    double start, end;
-    const double runPosition = (freeRunning && gateOpen) ? freeRunPosition + blockQuarters : freeRunPosition;
-
-    if (freeRunning)
-    {
-        end = runPosition;
-        start = end - blockQuarters;
-    }
-    else
-    {
-        start = hostPpq;
-        end = start + blockQuarters;
-    }
-
-    if (! isUsablePosition (start) || ! isUsablePosition (end))
+    if (! isUsablePosition (span.start) || ! isUsablePosition (span.end))
         return 0;
 
-    freeRunPosition = runPosition;
+    freeRunPosition = span.runPosition;
 
     if (! gateOpen)
     {
-        lastBlockStart = start;
-        positionValid = gateWasOpen = false;
-        scanPending = false;
-        retriggeredTicks.clear();
+        closeGate (span.start);
         return 0;
     }
 
+    restartScanAfterJump (span.start, blockQuarters);
+    const int count = writeBlockEvents (slot, numSamples, span.start, span.end, bpm, blockQuarters, events, capacity);
+
+    lastBlockStart = span.start;
+    positionValid = gateWasOpen = true;
+    return count;
+}
+
+// A new bar length needs a new phrase, and the position in the old one means nothing in it.
+void PhraseEngine::followBarLength (int ticksPerBar) noexcept
+{
+    if (ticksPerBar == config.ticksPerBar.load())
+        return;
+
+    setTicksPerBar (ticksPerBar);
+    pendingRegenerations.fetch_add (1);
+    positionValid = false;
+    scanPending = false;
+}
+
+void PhraseEngine::closeGate (double start) noexcept
+{
+    lastBlockStart = start;
+    positionValid = gateWasOpen = false;
+    restartScan();
+}
+
+// The first block with the gate open, or one after a jump of the position, scans afresh.
+void PhraseEngine::restartScanAfterJump (double start, double blockQuarters) noexcept
+{
     const double advance = start - lastBlockStart;
 
     if (! gateWasOpen || ! positionValid || advance < -1e-6 || advance > 2.0 * blockQuarters + 1e-6)
-    {
-        scanPending = false;
-        retriggeredTicks.clear();
-    }
+        restartScan();
+}
 
+void PhraseEngine::restartScan() noexcept
+{
+    scanPending = false;
+    retriggeredTicks.clear();
+}
+
+// A pending retrigger is used up even by a block that has nowhere to write its note.
+int PhraseEngine::writeBlockEvents (const PhraseSlot& slot, int numSamples, double start, double end, double bpm,
+                                    double blockQuarters, EngineEvent* events, int capacity) noexcept
+{
     int count = 0;
     const bool canWrite = events != nullptr && capacity > 0;
 
@@ -339,8 +457,6 @@ int PhraseEngine::renderBlockEvents (int numSamples, bool gateOpen, bool freeRun
         sortByOffset (events, count);
     }
 
-    lastBlockStart = start;
-    positionValid = gateWasOpen = true;
     return count;
 }
 
@@ -380,37 +496,16 @@ int PhraseEngine::scanBlock (const PhraseSlot& slot, int numSamples, double star
     if (s >= e)
         return count;
 
-    const int division = slot.division;
-    const int feel = slot.feel;
-    const float rhythm = slot.rhythm;
-    const int stepLength = stepLengthTicks (division, feel);
-    const auto largestDelay = (std::int64_t) std::ceil (offBeatDelay (stepLength, division, feel, rhythm));
-    const float timingScale = std::clamp (rhythm, 0.0f, 1.0f);
-    const int bar = config.ticksPerBar.load (std::memory_order_relaxed);
+    const auto timing = scanTimingOf (slot, s, e, numSamples, bpm, config.ticksPerBar.load (std::memory_order_relaxed));
+    const auto range = ticksToScan (timing, scanPending, nextScanTick);
+    auto tick = range.first;
 
-    auto last = (std::int64_t) std::ceil (e - 1e-9);
-    std::int64_t first;
-
-    if (scanPending)
+    for (; tick <= range.last; ++tick)
     {
-        first = nextScanTick;
-        last = std::max (last, first - 1);
-    }
-    else
-    {
-        // Starts early enough to see a late (swung) tick that lands in this block.
-        first = (std::int64_t) std::ceil (s - 1e-9) - largestDelay - 1;
-    }
-
-    auto tick = first;
-
-    for (; tick <= last; ++tick)
-    {
-        if (count >= capacity || tick - first >= maxPhraseTicks)
+        if (count >= capacity || tick - range.first >= maxPhraseTicks)
             break;
 
-        while (retriggeredTicks.count > 0 && retriggeredTicks.front() < tick)
-            retriggeredTicks.pop();
+        retriggeredTicks.dropBefore (tick);
 
         if (slot.stepCount <= 0)
             continue;
@@ -420,36 +515,18 @@ int PhraseEngine::scanBlock (const PhraseSlot& slot, int numSamples, double star
         if (step.on == 0)
             continue;
 
-        const double t = humanizeOffset (slot.generatorHash, tick, bar, bpm) * timingScale +
-                         offBeatDelay (tick, division, feel, rhythm) + (double) tick;
-        double x = (t - s) / (e - s) * numSamples;
+        const auto x = positionInBlock (timing, tick, scanPending);
 
-        if (x >= numSamples - 1e-6)
+        // A tick a retrigger played stays queued until the block in which it would sound, so a retrigger at the
+        // very end of a block is not played again by the next one.
+        if (! x.has_value() || retriggeredTicks.take (tick))
             continue;
 
-        if (x < -1e-6)
-        {
-            if (! scanPending)
-                continue;
-
-            x = 0.0;
-        }
-
-        x = std::max (x, 0.0);
-
-        // A retrigger played this tick already. It stays queued until the block in which it would sound,
-        // so a retrigger at the very end of a block is not played again by the next one.
-        if (retriggeredTicks.count > 0 && retriggeredTicks.front() == tick)
-        {
-            retriggeredTicks.pop();
-            continue;
-        }
-
-        events[count++] = { (std::int32_t) std::floor (x), step.pad, step.velocity };
+        events[count++] = { (std::int32_t) std::floor (*x), step.pad, step.velocity };
         playedPads.push (step.pad);
     }
 
     nextScanTick = tick;
-    scanPending = tick <= last;
+    scanPending = tick <= range.last;
     return count;
 }

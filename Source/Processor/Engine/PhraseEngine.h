@@ -120,16 +120,26 @@ private:
         void push (std::int64_t tick) noexcept;
         void pop() noexcept;
         std::int64_t front() const noexcept { return ticks[(std::size_t) head]; }
+        void dropBefore (std::int64_t tick) noexcept;
+        // True, and forgets it, when a retrigger played this tick.
+        bool take (std::int64_t tick) noexcept;
     };
 
     int findFreeSlot() const noexcept;
     void publishSlot (int index) noexcept;
     void setTicksPerBar (int ticksPerBar) noexcept;
     int adoptPublishedSlot() noexcept;
+    void followBarLength (int ticksPerBar) noexcept;
+    void closeGate (double start) noexcept;
+    void restartScanAfterJump (double start, double blockQuarters) noexcept;
+    void restartScan() noexcept;
+    int writeBlockEvents (const PhraseSlot& slot, int numSamples, double start, double end, double bpm,
+                          double blockQuarters, EngineEvent* events, int capacity) noexcept;
     int renderRetrigger (const PhraseSlot& slot, int numSamples, double start, double blockQuarters,
                          EngineEvent* events) noexcept;
     int scanBlock (const PhraseSlot& slot, int numSamples, double start, double end, double bpm, EngineEvent* events,
                    int eventCount, int capacity) noexcept;
+    bool generateCurrentPhrase (PhraseSlot& slot, int ticksPerBar) const;
 
     double sampleRate = 44100.0;
     bool prepared = false;

@@ -132,76 +132,57 @@ bool isPowerOfTwo (int value) noexcept
 {
     return value > 0 && (value & (value - 1)) == 0;
 }
+
+bool isExportable (int root, int numerator, int denominator) noexcept
+{
+    return root >= 0 && root <= 127 && numerator >= 1 && numerator <= 64 && denominator >= 1 && denominator <= 64 &&
+           isPowerOfTwo (denominator);
 }
 
-bool PhraseEngine::writePhraseMidiFile (const juce::File& file, int root, float velocity, double bpm, int numerator,
-                                        int denominator, bool below) const
+double exportTempo (double bpm) noexcept
 {
-    if (root < 0 || root > 127 || numerator < 1 || numerator > 64 || denominator < 1 || denominator > 64 ||
-        ! isPowerOfTwo (denominator))
-        return false;
+    return (std::isfinite (bpm) && bpm > 0.0) ? std::clamp (bpm, 20.0, 999.0) : 120.0;
+}
 
-    bpm = (std::isfinite (bpm) && bpm > 0.0) ? std::clamp (bpm, 20.0, 999.0) : 120.0;
+// One cycle is four repetitions of the phrase.
+double cycleLengthOf (const PhraseSlot& slot) noexcept
+{
+    return 4.0 * slot.stepCount * fileTicksPerEngineTick;
+}
 
-    const int bar = ticksPerBarOf (numerator, denominator);
-
-    if (bar > largestExportBar)
-        return false;
-
-    // A copy of the phrase from the current configuration; a change on the audio thread during generation
-    // moves the pending counter and the attempt does not count.
-    auto slot = std::make_unique<PhraseSlot>();
-    bool generated = false;
-
-    for (int attempt = 0; attempt < 3 && ! generated; ++attempt)
-    {
-        const auto pending = pendingRegenerations.load();
-        PhraseConfig snapshot;
-
-        if (! snapshotConfig (snapshot))
-            continue;
-
-        snapshot.ticksPerBar = bar;
-        generatePhrase (*slot, snapshot);
-        generated = pendingRegenerations.load() == pending;
-    }
-
-    if (! generated || slot->stepCount <= 0 || slot->nonEmpty == 0)
-        return false;
-
-    const auto cycleLength = 4.0 * slot->stepCount * fileTicksPerEngineTick;
-    const NoteContext context{ *slot,
-                               bar,
-                               bpm,
-                               root,
-                               below,
-                               std::isfinite (velocity) ? std::clamp (velocity, 0.0f, 1.0f) : 1.0f,
-                               std::max (cycleLength - noteLength, 0.0) };
-
+// The notes of one cycle, its variants in the order the engine plays them, sorted by pitch and start with no
+// overlaps.
+std::vector<PhraseNote> cycleNotes (const NoteContext& context)
+{
     std::vector<PhraseNote> notes;
     static constexpr int variantOfRepetition[4] = { 0, 1, 0, 2 };
 
     for (int repetition = 0; repetition < 4; ++repetition)
-        collectPhraseNotes (context, slot->variants[(size_t) variantOfRepetition[repetition]],
-                            (std::int64_t) repetition * slot->stepCount, notes);
+        collectPhraseNotes (context, context.slot.variants[(size_t) variantOfRepetition[repetition]],
+                            (std::int64_t) repetition * context.slot.stepCount, notes);
 
     std::sort (notes.begin(), notes.end(), comparePhraseNotes);
-    const auto kept = removeOverlaps (notes);
+    return removeOverlaps (notes);
+}
 
+std::vector<MidiFileEvent> noteEventsOf (const std::vector<PhraseNote>& notes)
+{
     std::vector<MidiFileEvent> events;
-    events.reserve (kept.size() * 2);
+    events.reserve (notes.size() * 2);
 
-    for (const auto& note : kept)
+    for (const auto& note : notes)
     {
         events.push_back ({ note.start, 1, note.pitch, note.velocity });
         events.push_back ({ note.end, 0, note.pitch, 0 });
     }
 
     std::sort (events.begin(), events.end(), compareMidiFileEvents);
+    return events;
+}
 
-    if (! isBalanced (events))
-        return false;
-
+juce::MidiMessageSequence phraseTrack (const std::vector<MidiFileEvent>& events, double bpm, int numerator,
+                                       int denominator, double cycleLength)
+{
     juce::MidiMessageSequence track;
     const auto microsecondsPerQuarter = std::clamp ((int) std::round (60000000.0 / bpm), 1, 16777215);
     track.addEvent (juce::MidiMessage::tempoMetaEvent (microsecondsPerQuarter), 0.0);
@@ -217,7 +198,11 @@ bool PhraseEngine::writePhraseMidiFile (const juce::File& file, int root, float 
     }
 
     track.addEvent (juce::MidiMessage::endOfTrack(), cycleLength);
+    return track;
+}
 
+bool writeMidiFile (const juce::File& file, const juce::MidiMessageSequence& track)
+{
     juce::MidiFile midiFile;
     midiFile.setTicksPerQuarterNote (fileTicksPerQuarter);
     midiFile.addTrack (track);
@@ -234,4 +219,60 @@ bool PhraseEngine::writePhraseMidiFile (const juce::File& file, int root, float 
 
     stream.flush();
     return stream.getStatus().wasOk();
+}
+}
+
+bool PhraseEngine::writePhraseMidiFile (const juce::File& file, int root, float velocity, double bpm, int numerator,
+                                        int denominator, bool below) const
+{
+    if (! isExportable (root, numerator, denominator))
+        return false;
+
+    bpm = exportTempo (bpm);
+    const int bar = ticksPerBarOf (numerator, denominator);
+
+    if (bar > largestExportBar)
+        return false;
+
+    auto slot = std::make_unique<PhraseSlot>();
+
+    if (! generateCurrentPhrase (*slot, bar) || slot->stepCount <= 0 || slot->nonEmpty == 0)
+        return false;
+
+    const auto cycleLength = cycleLengthOf (*slot);
+    const NoteContext context{ *slot,
+                               bar,
+                               bpm,
+                               root,
+                               below,
+                               std::isfinite (velocity) ? std::clamp (velocity, 0.0f, 1.0f) : 1.0f,
+                               std::max (cycleLength - noteLength, 0.0) };
+    const auto events = noteEventsOf (cycleNotes (context));
+
+    if (! isBalanced (events))
+        return false;
+
+    return writeMidiFile (file, phraseTrack (events, bpm, numerator, denominator, cycleLength));
+}
+
+// A copy of the phrase from the current configuration; a change on the audio thread during generation moves the
+// pending counter and the attempt does not count.
+bool PhraseEngine::generateCurrentPhrase (PhraseSlot& slot, int ticksPerBar) const
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const auto pending = pendingRegenerations.load();
+        PhraseConfig snapshot;
+
+        if (! snapshotConfig (snapshot))
+            continue;
+
+        snapshot.ticksPerBar = ticksPerBar;
+        generatePhrase (slot, snapshot);
+
+        if (pendingRegenerations.load() == pending)
+            return true;
+    }
+
+    return false;
 }
