@@ -26,6 +26,145 @@ void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, floa
     g.setColour (colour);
     g.strokePath (arc, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
+
+// Icons and text sit in the button less 3 px at the top and bottom; a labelled chromeless button's content
+// reaches its left and right edges, every other one keeps 3 px there too.
+juce::Rectangle<float> getContentArea (const juce::Button& button, bool labelledChromeless)
+{
+    const auto x = labelledChromeless ? 0.0f : 3.0f;
+    const auto width = juce::jmax ((float) button.getWidth() - 2.0f * x, 0.0f);
+    const auto height = juce::jmax ((float) button.getHeight() - 6.0f, 0.0f);
+    return { x, 3.0f, width, height };
+}
+
+bool isLabelledChromeless (const ButtonStyle& style, const juce::String& text)
+{
+    return style.chromeless && style.icon.isNotEmpty() && text.isNotEmpty() && ! style.iconOnly;
+}
+
+struct ContentColours
+{
+    juce::Colour text;
+    juce::Colour icon;
+};
+
+juce::Colour getChromelessTextColour (bool enabled, bool highlighted, bool pressed, juce::Colour hot,
+                                      juce::Colour resting)
+{
+    return ! enabled     ? ThemeColours::textDim
+           : pressed     ? ControlColours::chromelessPressedText
+           : highlighted ? hot
+                         : resting;
+}
+
+juce::Colour getIconColour (const juce::Button& button, const ButtonStyle& style, bool highlighted, bool pressed)
+{
+    const auto restingIconColour = style.chromeless && style.iconFollowsTextColour
+                                       ? button.findColour (juce::TextButton::textColourOffId)
+                                       : ThemeColours::text;
+    return ! button.isEnabled()              ? ThemeColours::textDim
+           : isToggled (button) || pressed   ? ThemeColours::accent
+           : highlighted && style.chromeless ? ThemeColours::accent
+                                             : restingIconColour;
+}
+
+// A labelled chromeless button draws its icon in its text's colour.
+ContentColours getContentColours (const juce::Button& button, const ButtonStyle& style, bool labelledChromeless,
+                                  bool highlighted, bool pressed)
+{
+    const auto enabled = button.isEnabled();
+
+    if (labelledChromeless)
+    {
+        const auto text = getChromelessTextColour (
+            enabled, highlighted, pressed, ControlColours::labelledChromelessHotText, ControlColours::brightText);
+        return { text, text };
+    }
+
+    const auto text = style.chromeless
+                          ? getChromelessTextColour (enabled, highlighted, pressed, ControlColours::chromelessHotText,
+                                                     ControlColours::chromelessText)
+                          : getColoursOf (button, style, highlighted, pressed).text;
+    return { text, getIconColour (button, style, highlighted, pressed) };
+}
+
+bool drawCentredIcon (juce::Graphics& g, const juce::String& icon, juce::Rectangle<float> area, float side,
+                      juce::Colour colour)
+{
+    const juce::Rectangle<float> iconArea (area.getX() + (area.getWidth() - side) / 2.0f,
+                                           area.getY() + (area.getHeight() - side) / 2.0f, side, side);
+    return drawIcon (g, icon, iconArea, colour);
+}
+
+struct IconAndTextPlaces
+{
+    juce::Rectangle<float> icon;
+    juce::Rectangle<int> text;
+};
+
+// The icon and the text side by side, the pair centred or against the right edge. A labelled chromeless
+// button's text takes its own width; any other's takes the room the icon leaves.
+IconAndTextPlaces placeIconAndText (const ButtonStyle& style, juce::Rectangle<float> area, float side, float textWidth,
+                                    bool labelledChromeless)
+{
+    const auto x0 = area.getX();
+    const auto w = area.getWidth();
+    const auto h = area.getHeight();
+    const auto spacing = style.iconSpacing;
+    const auto textBox = labelledChromeless ? juce::jmax (textWidth, 8.0f) : juce::jmax (w - side - spacing, 8.0f);
+    const auto used = labelledChromeless ? textWidth : juce::jmin (textBox, textWidth);
+    const auto total = side + spacing + used;
+    const auto start = style.contentRightAlign ? x0 + w - total : x0 + w / 2.0f - total / 2.0f;
+    // An icon after the text follows the text itself, not the wider box the text may use.
+    const auto iconX = style.iconBeforeText ? start : start + used + spacing;
+    const auto textX = style.iconBeforeText ? start + side + spacing : start;
+
+    return { { iconX, area.getY() + h / 2.0f - side / 2.0f, side, side },
+             { juce::roundToInt (textX), 3, juce::roundToInt (textBox), juce::roundToInt (h) } };
+}
+
+// A labelled chromeless text that fits is drawn as it is; any other is fitted to its box.
+void drawTextBesideIcon (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, float textWidth,
+                         bool labelledChromeless)
+{
+    if (labelledChromeless && textWidth <= (float) area.getWidth() + 0.5f)
+        g.drawText (text, area, juce::Justification::centredLeft, false);
+    else
+        g.drawFittedText (text, area, juce::Justification::centredLeft, 1, 1.0f);
+}
+
+// Draws the icon, alone or beside the text; false when the button has none or it could not be drawn, which
+// leaves the text to be drawn on its own.
+bool drawIconContent (juce::Graphics& g, const juce::String& text, const ButtonStyle& style,
+                      juce::Rectangle<float> area, const juce::Font& font, juce::Colour iconColour,
+                      bool labelledChromeless)
+{
+    const auto& icon = style.icon;
+    const auto w = area.getWidth();
+    const auto h = area.getHeight();
+
+    if (icon.isEmpty())
+        return false;
+
+    if (style.iconOnly || text.isEmpty())
+        return drawCentredIcon (g, icon, area, juce::jmin (juce::jmax (juce::jmin (w, h), 2.0f), style.iconSize),
+                                iconColour);
+
+    const auto side = juce::jmin (juce::jmax (h - 6.0f, 2.0f), style.iconSize);
+
+    // No room for both: the icon alone says more than a clipped word.
+    if (side + style.iconSpacing >= w)
+        return drawCentredIcon (g, icon, area, juce::jmax (juce::jmin (w, h, style.iconSize), 2.0f), iconColour);
+
+    const auto textWidth = getStringWidth (font, text);
+    const auto places = placeIconAndText (style, area, side, textWidth, labelledChromeless);
+
+    if (! drawIcon (g, icon, places.icon, iconColour))
+        return false;
+
+    drawTextBesideIcon (g, text, places.text, textWidth, labelledChromeless);
+    return true;
+}
 }
 
 CustomLookAndFeel::CustomLookAndFeel()
@@ -120,107 +259,20 @@ void CustomLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
 {
     const auto text = button.getButtonText();
     const auto style = getButtonStyle (button);
-    const auto& icon = style.icon;
 
-    if (text.isEmpty() && icon.isEmpty())
+    if (text.isEmpty() && style.icon.isEmpty())
         return;
 
-    const auto highlighted = shouldDrawButtonAsHighlighted;
-    const auto pressed = shouldDrawButtonAsDown;
-    const auto enabled = button.isEnabled();
-    const auto toggled = isToggled (button);
-    const auto buttonColours = getColoursOf (button, style, highlighted, pressed);
-    const auto iconOnly = style.iconOnly;
-    const auto chromeless = style.chromeless;
-    const auto iconSize = style.iconSize;
-    const auto labelledChromeless = chromeless && icon.isNotEmpty() && text.isNotEmpty() && ! iconOnly;
-
-    const auto& accent = ThemeColours::accent;
-    juce::Colour textColour;
-    juce::Colour iconColour;
-
-    if (labelledChromeless)
-    {
-        textColour = ! enabled     ? ThemeColours::textDim
-                     : pressed     ? ControlColours::chromelessPressedText
-                     : highlighted ? ControlColours::labelledChromelessHotText
-                                   : ControlColours::brightText;
-        iconColour = textColour;
-    }
-    else
-    {
-        if (chromeless)
-            textColour = ! enabled     ? ThemeColours::textDim
-                         : pressed     ? ControlColours::chromelessPressedText
-                         : highlighted ? ControlColours::chromelessHotText
-                                       : ControlColours::chromelessText;
-        else
-            textColour = buttonColours.text;
-
-        const auto restingIconColour = chromeless && style.iconFollowsTextColour
-                                           ? button.findColour (juce::TextButton::textColourOffId)
-                                           : ThemeColours::text;
-        iconColour = ! enabled                   ? ThemeColours::textDim
-                     : toggled || pressed        ? accent
-                     : highlighted && chromeless ? accent
-                                                 : restingIconColour;
-    }
-
+    const auto labelledChromeless = isLabelledChromeless (style, text);
+    const auto contentColours =
+        getContentColours (button, style, labelledChromeless, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
     const auto font = getMonoFont (style.fontSize, false);
     g.setFont (font);
-    g.setColour (textColour);
+    g.setColour (contentColours.text);
 
-    const auto x0 = labelledChromeless ? 0.0f : 3.0f;
-    const auto w = juce::jmax ((float) button.getWidth() - 2.0f * x0, 0.0f);
-    const auto h = juce::jmax ((float) button.getHeight() - 6.0f, 0.0f);
-
-    const auto drawCentredIcon = [&] (float side) {
-        return drawIcon (g, icon, { x0 + (w - side) / 2.0f, 3.0f + (h - side) / 2.0f, side, side }, iconColour);
-    };
-
-    if (icon.isNotEmpty() && (iconOnly || text.isEmpty()))
-    {
-        if (drawCentredIcon (juce::jmin (juce::jmax (juce::jmin (w, h), 2.0f), iconSize)))
-            return;
-    }
-    else if (icon.isNotEmpty())
-    {
-        const auto side = juce::jmin (juce::jmax (h - 6.0f, 2.0f), iconSize);
-        const auto spacing = style.iconSpacing;
-        const auto textWidth = getStringWidth (font, text);
-
-        if (side + spacing >= w)
-        {
-            // No room for both: the icon alone says more than a clipped word.
-            if (drawCentredIcon (juce::jmax (juce::jmin (w, h, iconSize), 2.0f)))
-                return;
-        }
-        else
-        {
-            const auto textBox =
-                labelledChromeless ? juce::jmax (textWidth, 8.0f) : juce::jmax (w - side - spacing, 8.0f);
-            const auto used = labelledChromeless ? textWidth : juce::jmin (textBox, textWidth);
-            const auto total = side + spacing + used;
-            const auto start = style.contentRightAlign ? x0 + w - total : x0 + w / 2.0f - total / 2.0f;
-            const auto iconBeforeText = style.iconBeforeText;
-            // An icon after the text follows the text itself, not the wider box the text may use.
-            const auto iconX = iconBeforeText ? start : start + used + spacing;
-            const auto textX = iconBeforeText ? start + side + spacing : start;
-
-            if (drawIcon (g, icon, { iconX, 3.0f + h / 2.0f - side / 2.0f, side, side }, iconColour))
-            {
-                const juce::Rectangle<int> textArea (juce::roundToInt (textX), 3, juce::roundToInt (textBox),
-                                                     juce::roundToInt (h));
-
-                if (labelledChromeless && textWidth <= (float) textArea.getWidth() + 0.5f)
-                    g.drawText (text, textArea, juce::Justification::centredLeft, false);
-                else
-                    g.drawFittedText (text, textArea, juce::Justification::centredLeft, 1, 1.0f);
-
-                return;
-            }
-        }
-    }
+    if (drawIconContent (g, text, style, getContentArea (button, labelledChromeless), font, contentColours.icon,
+                         labelledChromeless))
+        return;
 
     g.drawText (text, button.getLocalBounds(), juce::Justification::centred, true);
 }

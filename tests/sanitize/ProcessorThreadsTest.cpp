@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -30,6 +31,81 @@ public:
     juce::int64 samples = 0;
 };
 
+// The saved states of a few factory presets, each with a user-preset identity of its own; edit changes each
+// preset further before it is saved.
+std::vector<juce::MemoryBlock> saveStatesOf (
+    std::initializer_list<int> presets,
+    const std::function<void (Mivo1AudioProcessor&, int)>& edit = [] (Mivo1AudioProcessor&, int) {})
+{
+    std::vector<juce::MemoryBlock> states;
+    Mivo1AudioProcessor source;
+
+    for (auto preset : presets)
+    {
+        source.getPatchControl().forceLoadFactoryPreset (preset);
+        edit (source, preset);
+        source.getPatchModel().setUserPresetIdentity ("id-" + juce::String (preset), "Preset " + juce::String (preset));
+        states.emplace_back();
+        source.getStateInformation (states.back());
+    }
+
+    return states;
+}
+
+// Renders blocks of 256 samples, a note on every 40 blocks, while keepGoing (block) holds, with what
+// beforeBlock (block) does inside each block; blocks counts those rendered.
+void renderBlocks (
+    Mivo1AudioProcessor& processor, std::atomic<int>& blocks, const std::function<bool (int)>& keepGoing,
+    const std::function<void (int)>& beforeBlock = [] (int) {})
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; keepGoing (block); ++block)
+    {
+        midi.clear();
+
+        if (block % 40 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block % 24, (juce::uint8) 100), 0);
+
+        beforeBlock (block);
+        processor.processBlock (buffer, midi);
+        blocks = block + 1;
+    }
+}
+
+// One round of the message thread: random values for the parameters given, a random pad map, the round's scale,
+// the test's own edits (before the preset, which may replace them), a factory preset every presetEvery rounds,
+// and what waits for the message thread.
+void editOnTheMessageThread (
+    Mivo1AudioProcessor& processor, juce::Random& random, std::initializer_list<const char*> parameters, int round,
+    int presetEvery, const std::function<void()>& ownEdits = [] {})
+{
+    for (const auto* id : parameters)
+        processor.getParameterTree().getParameter (id)->setValueNotifyingHost (random.nextFloat());
+
+    processor.getPatchModel().setActiveGridMask ((PadMask) random.nextInt64());
+    processor.getPatchModel().setScaleIndex (round % 8);
+    ownEdits();
+
+    if (round % presetEvery == 0)
+        processor.getPatchControl().forceLoadFactoryPreset (round % numFactoryPresets);
+
+    ProcessorTestAccess::runDeferredWork (processor);
+}
+
+void restoreState (Mivo1AudioProcessor& processor, const std::vector<juce::MemoryBlock>& states, int step)
+{
+    const auto& state = states[(size_t) step % states.size()];
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+}
+
+// A host sets a parameter right after it chose a program.
+void chooseProgramThenSetLeap (Mivo1AudioProcessor& processor, juce::RangedAudioParameter& leap, int step)
+{
+    processor.setCurrentProgram ((step * 7) % numFactoryPresets);
+    leap.setValueNotifyingHost ((float) (step % 10) / 10.0f);
+}
 }
 
 // The audio thread renders while the message thread changes everything a user or host can change.
@@ -69,25 +145,20 @@ TEST (ProcessorThreads, BlocksRenderWhileTheMessageThreadChangesTheState)
             done = true;
         });
 
-    auto& tree = processor.getParameterTree();
     int roots[maxActiveRoots];
     juce::Random random (7);
 
     for (int round = 0; ! done.load(); ++round)
     {
-        for (const auto* id : { ParameterIds::density, ParameterIds::leap, ParameterIds::rhythm, ParameterIds::cutoff,
-                                ParameterIds::division, ParameterIds::oscillator, ParameterIds::decay })
-            tree.getParameter (id)->setValueNotifyingHost (random.nextFloat());
-
-        processor.getPatchModel().setActiveGridMask ((PadMask) random.nextInt64());
-        processor.getPatchModel().setScaleIndex (round % 8);
-        processor.getPatchModel().setGridDirection (round % 3 == 0);
-        processor.getPatchModel().setSeed (1 + round);
-
-        if (round % 40 == 0)
-            processor.getPatchControl().forceLoadFactoryPreset (round % 25);
-
-        ProcessorTestAccess::runDeferredWork (processor);
+        editOnTheMessageThread (processor, random,
+                                { ParameterIds::density, ParameterIds::leap, ParameterIds::rhythm, ParameterIds::cutoff,
+                                  ParameterIds::division, ParameterIds::oscillator, ParameterIds::decay },
+                                round, 40,
+                                [&]
+                                {
+                                    processor.getPatchModel().setGridDirection (round % 3 == 0);
+                                    processor.getPatchModel().setSeed (1 + round);
+                                });
         processor.getActiveRoots (roots);
         (void) processor.getOutputPeakLevel();
         (void) processor.isAnyNoteHeld();
@@ -103,19 +174,7 @@ TEST (ProcessorThreads, BlocksRenderWhileTheMessageThreadChangesTheState)
 // user-preset identity and carries out what the host thread handed over; the audio thread renders.
 TEST (ProcessorThreads, HostThreadRestoresAndChangesProgramsWhileTheMessageThreadChangesTheState)
 {
-    std::vector<juce::MemoryBlock> states;
-    {
-        Mivo1AudioProcessor source;
-
-        for (auto preset : { 5, 9, 20 })
-        {
-            source.getPatchControl().forceLoadFactoryPreset (preset);
-            source.getPatchModel().setUserPresetIdentity ("id-" + juce::String (preset),
-                                                          "Preset " + juce::String (preset));
-            states.emplace_back();
-            source.getStateInformation (states.back());
-        }
-    }
+    const auto states = saveStatesOf ({ 5, 9, 20 });
 
     Mivo1AudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
@@ -123,23 +182,7 @@ TEST (ProcessorThreads, HostThreadRestoresAndChangesProgramsWhileTheMessageThrea
     std::atomic<bool> hostDone{ false };
     std::atomic<int> blocks{ 0 };
 
-    std::thread audio (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
-
-            for (int block = 0; ! hostDone.load(); ++block)
-            {
-                midi.clear();
-
-                if (block % 40 == 0)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block % 24, (juce::uint8) 100), 0);
-
-                processor.processBlock (buffer, midi);
-                blocks = block + 1;
-            }
-        });
+    std::thread audio ([&] { renderBlocks (processor, blocks, [&] (int) { return ! hostDone.load(); }); });
 
     std::thread host (
         [&]
@@ -149,35 +192,24 @@ TEST (ProcessorThreads, HostThreadRestoresAndChangesProgramsWhileTheMessageThrea
 
             for (int i = 0; i < 60; ++i)
             {
-                const auto& state = states[(size_t) i % states.size()];
-                processor.setStateInformation (state.getData(), (int) state.getSize());
+                restoreState (processor, states, i);
                 processor.getStateInformation (readBack);
                 (void) processor.getCurrentProgram();
 
-                processor.setCurrentProgram ((i * 7) % numFactoryPresets);
-                leap->setValueNotifyingHost ((float) (i % 10) / 10.0f);
+                chooseProgramThenSetLeap (processor, *leap, i);
                 (void) processor.getCurrentProgram();
             }
 
             hostDone = true;
         });
 
-    auto& tree = processor.getParameterTree();
     juce::Random random (11);
 
     for (int round = 0; ! hostDone.load(); ++round)
     {
-        for (const auto* id : { ParameterIds::density, ParameterIds::cutoff, ParameterIds::division })
-            tree.getParameter (id)->setValueNotifyingHost (random.nextFloat());
-
-        processor.getPatchModel().setActiveGridMask ((PadMask) random.nextInt64());
-        processor.getPatchModel().setScaleIndex (round % 8);
-        processor.getPatchModel().setUserPresetIdentity ("edit-" + juce::String (round), "Edit");
-
-        if (round % 10 == 0)
-            processor.getPatchControl().forceLoadFactoryPreset (round % 25);
-
-        ProcessorTestAccess::runDeferredWork (processor);
+        editOnTheMessageThread (
+            processor, random, { ParameterIds::density, ParameterIds::cutoff, ParameterIds::division }, round, 10,
+            [&] { processor.getPatchModel().setUserPresetIdentity ("edit-" + juce::String (round), "Edit"); });
         std::this_thread::yield();
     }
 
@@ -194,21 +226,13 @@ TEST (ProcessorThreads, HostThreadRestoresAndChangesProgramsWhileTheMessageThrea
 // what the saved state holds.
 TEST (ProcessorThreads, TwoHostThreadsAndTheAudioThreadChangeThePatchWhileTheMessageThreadEdits)
 {
-    std::vector<juce::MemoryBlock> states;
-    {
-        Mivo1AudioProcessor source;
-
-        for (auto preset : { 4, 13, 22 })
-        {
-            source.getPatchControl().forceLoadFactoryPreset (preset);
-            source.getPatchControl().setParameterValue (ParameterIds::cutoff, 0.1f * (float) (preset % 7));
-            source.getPatchModel().setSeed (1000 + preset);
-            source.getPatchModel().setUserPresetIdentity ("id-" + juce::String (preset),
-                                                          "Preset " + juce::String (preset));
-            states.emplace_back();
-            source.getStateInformation (states.back());
-        }
-    }
+    const auto states = saveStatesOf ({ 4, 13, 22 },
+                                      [] (Mivo1AudioProcessor& source, int preset)
+                                      {
+                                          source.getPatchControl().setParameterValue (ParameterIds::cutoff,
+                                                                                      0.1f * (float) (preset % 7));
+                                          source.getPatchModel().setSeed (1000 + preset);
+                                      });
 
     Mivo1AudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
@@ -223,22 +247,13 @@ TEST (ProcessorThreads, TwoHostThreadsAndTheAudioThreadChangeThePatchWhileTheMes
     RealtimeThread audio (
         [&]
         {
-            juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
-
-            for (int block = 0; hostsRunning.load() > 0 && block < 50000; ++block)
-            {
-                midi.clear();
-
-                if (block % 40 == 0)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block % 24, (juce::uint8) 100), 0);
-
-                if (block % 16 == 5)
-                    moveTo (block / 16 % numFactoryPresets);
-
-                processor.processBlock (buffer, midi);
-                blocks = block + 1;
-            }
+            renderBlocks (
+                processor, blocks, [&] (int block) { return hostsRunning.load() > 0 && block < 50000; },
+                [&] (int block)
+                {
+                    if (block % 16 == 5)
+                        moveTo (block / 16 % numFactoryPresets);
+                });
         },
         RealtimeThread::WhenRefused::runAtNormalPriority);
 
@@ -255,19 +270,11 @@ TEST (ProcessorThreads, TwoHostThreadsAndTheAudioThreadChangeThePatchWhileTheMes
                     const auto step = i + offset;
 
                     if (step % 3 == 0)
-                    {
-                        const auto& state = states[(size_t) step % states.size()];
-                        processor.setStateInformation (state.getData(), (int) state.getSize());
-                    }
+                        restoreState (processor, states, step);
                     else if (step % 3 == 1)
-                    {
-                        processor.setCurrentProgram ((step * 7) % numFactoryPresets);
-                        leap->setValueNotifyingHost ((float) (step % 10) / 10.0f);
-                    }
+                        chooseProgramThenSetLeap (processor, *leap, step);
                     else
-                    {
                         moveTo ((step * 11) % numFactoryPresets);
-                    }
 
                     processor.getStateInformation (readBack);
                     (void) processor.getCurrentProgram();
@@ -282,16 +289,8 @@ TEST (ProcessorThreads, TwoHostThreadsAndTheAudioThreadChangeThePatchWhileTheMes
 
     for (int round = 0; hostsRunning.load() > 0; ++round)
     {
-        for (const auto* id : { ParameterIds::density, ParameterIds::cutoff, ParameterIds::decay })
-            tree.getParameter (id)->setValueNotifyingHost (random.nextFloat());
-
-        processor.getPatchModel().setActiveGridMask ((PadMask) random.nextInt64());
-        processor.getPatchModel().setScaleIndex (round % 8);
-
-        if (round % 10 == 0)
-            processor.getPatchControl().forceLoadFactoryPreset (round % numFactoryPresets);
-
-        ProcessorTestAccess::runDeferredWork (processor);
+        editOnTheMessageThread (processor, random, { ParameterIds::density, ParameterIds::cutoff, ParameterIds::decay },
+                                round, 10);
         std::this_thread::yield();
     }
 
