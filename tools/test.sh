@@ -97,13 +97,14 @@ start "$memory.log" env MIVO_BUILD_KIND=memory MIVO_BUILD_DIR="$memory" "$root/t
     mivo-memory-tests mivo-fuzzers
 memory_build=$started
 
-phase "running the unit and host tests"
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
-
+# The Windows tests compare with the Linux build's programs.
 phase "waiting for the Windows build, then starting its tests under Wine (log: build-windows/test.log)"
 await "$windows_build" "$root/build-windows/build.log"
 start "$root/build-windows/test.log" "$root/tools/test-windows.sh" --quiet -j "$side_jobs"
 windows=$started
+
+phase "running the unit and host tests"
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
 
 # Each sanitizer's tests start as soon as its build is there, beside whatever else still runs.
 phase "waiting for the ThreadSanitizer build in $tsan, then starting its tests (log: build-tsan-tests.log)"
