@@ -38,7 +38,7 @@ double GridPanel::getNowMs() const
 
 bool GridPanel::isPlayingNow() const noexcept
 {
-    return processor.audioBlock.isAnyNoteHeld() || processor.audioBlock.getOutputPeakLevel() > 0.0001f;
+    return processor.audioBlock.isSounding();
 }
 
 void GridPanel::startTimerIfStopped()

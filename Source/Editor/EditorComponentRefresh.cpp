@@ -19,7 +19,7 @@ void setCursorByEnablement (juce::Component& component)
 
 void EditorComponent::refreshFromProcessor()
 {
-    gridPanel.setPlaying (mivoProcessor.isAnyNoteHeld() || mivoProcessor.getOutputPeakLevel() > 0.0001f);
+    gridPanel.setPlaying (mivoProcessor.getAudioBlock().isSounding());
 
     const auto scale = mivoProcessor.getPatchModel().getScaleIndex();
     const auto direction = mivoProcessor.getPatchModel().getGridDirection();
@@ -48,7 +48,7 @@ void EditorComponent::refreshFromProcessor()
 void EditorComponent::updateMidiDragButton()
 {
     int roots[maxActiveRoots]{};
-    const auto rootCount = mivoProcessor.getActiveRoots (roots);
+    const auto rootCount = mivoProcessor.getAudioBlock().getActiveRoots().read (roots);
     const auto hasNotes = mivoProcessor.getPlaybackView().isPhraseNonEmpty();
 
     midiDragButton.setEnabled (rootCount > 0 && hasNotes);

@@ -44,6 +44,8 @@ public:
     const ActiveRoots& getActiveRoots() const noexcept { return activeRoots; }
     bool isAnyNoteHeld() const noexcept { return anyNoteHeld.load(); }
     float getOutputPeakLevel() const noexcept { return outputPeakLevel.load(); }
+    /** A key is held, or the output has not yet faded below hearing. */
+    bool isSounding() const noexcept { return isAnyNoteHeld() || getOutputPeakLevel() > 0.0001f; }
     double getBpm() const noexcept { return bpm.load(); }
     int getTimeSigNumerator() const noexcept { return timeSigNumerator.load(); }
     int getTimeSigDenominator() const noexcept { return timeSigDenominator.load(); }

@@ -65,9 +65,6 @@ public:
     // What the audio thread publishes for the editor.
     PlaybackView& getPlaybackView() noexcept { return playbackView; }
     const AudioBlockRunner& getAudioBlock() const noexcept { return audioBlock; }
-    int getActiveRoots (int* roots) const noexcept { return audioBlock.getActiveRoots().read (roots); }
-    bool isAnyNoteHeld() const noexcept { return audioBlock.isAnyNoteHeld(); }
-    float getOutputPeakLevel() const noexcept { return audioBlock.getOutputPeakLevel(); }
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
 

@@ -159,9 +159,9 @@ TEST (ProcessorThreads, BlocksRenderWhileTheMessageThreadChangesTheState)
                                     processor.getPatchModel().setGridDirection (round % 3 == 0);
                                     processor.getPatchModel().setSeed (1 + round);
                                 });
-        processor.getActiveRoots (roots);
-        (void) processor.getOutputPeakLevel();
-        (void) processor.isAnyNoteHeld();
+        processor.getAudioBlock().getActiveRoots().read (roots);
+        (void) processor.getAudioBlock().getOutputPeakLevel();
+        (void) processor.getAudioBlock().isAnyNoteHeld();
         std::this_thread::yield();
     }
 

@@ -108,7 +108,7 @@ struct GridPanelTest : ::testing::Test
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
         processor.processBlock (buffer, midi);
-        ASSERT_TRUE (processor.isAnyNoteHeld());
+        ASSERT_TRUE (processor.getAudioBlock().isAnyNoteHeld());
         ProcessorTestAccess::playedPadReader (processor).catchUp (ring());
     }
 

@@ -51,7 +51,7 @@ struct PhraseExportTest : ::testing::Test
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), 0);
         processor.processBlock (buffer, midi);
-        ASSERT_TRUE (processor.isAnyNoteHeld());
+        ASSERT_TRUE (processor.getAudioBlock().isAnyNoteHeld());
     }
 
     juce::File writeFile (const juce::File& file, juce::int64 writtenAt, const char* text = "kept")

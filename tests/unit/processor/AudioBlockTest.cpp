@@ -108,29 +108,29 @@ TEST (AudioBlock, GateRootsAndFirstRootFollowTheBlocksMidi)
     midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 20);
     midi.addEvent (juce::MidiMessage::noteOff (1, 64), 200);
     renderBlock (processor, buffer, midi);
-    EXPECT_TRUE (processor.isAnyNoteHeld());
-    EXPECT_EQ (processor.getActiveRoots (roots), 0);
+    EXPECT_TRUE (processor.getAudioBlock().isAnyNoteHeld());
+    EXPECT_EQ (processor.getAudioBlock().getActiveRoots().read (roots), 0);
     EXPECT_GT (buffer.getMagnitude (0, 512), 0.0f);
 
     renderBlock (processor, buffer, midi);
-    EXPECT_FALSE (processor.isAnyNoteHeld());
+    EXPECT_FALSE (processor.getAudioBlock().isAnyNoteHeld());
 
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 80), 300);
     renderBlock (processor, buffer, midi);
-    ASSERT_EQ (processor.getActiveRoots (roots), 2);
+    ASSERT_EQ (processor.getAudioBlock().getActiveRoots().read (roots), 2);
     EXPECT_EQ (roots[0], 60);
     EXPECT_EQ (roots[1], 67);
     EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getActiveRoots().getFirstRootPacked(), (100 << 8) | 61);
-    EXPECT_GT (processor.getOutputPeakLevel(), 0.0f);
-    EXPECT_LE (processor.getOutputPeakLevel(), 1.0f);
+    EXPECT_GT (processor.getAudioBlock().getOutputPeakLevel(), 0.0f);
+    EXPECT_LE (processor.getAudioBlock().getOutputPeakLevel(), 1.0f);
 
     // A host reset drops every key at the next block.
     processor.reset();
     renderBlock (processor, buffer, midi);
-    EXPECT_EQ (processor.getActiveRoots (roots), 0);
+    EXPECT_EQ (processor.getAudioBlock().getActiveRoots().read (roots), 0);
     EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getActiveRoots().getFirstRootPacked(), 0);
-    EXPECT_FALSE (processor.isAnyNoteHeld());
+    EXPECT_FALSE (processor.getAudioBlock().isAnyNoteHeld());
 }
 
 TEST (AudioBlock, AllocatesNothingWithEightKeysAndChangingSettings)
@@ -237,7 +237,7 @@ TEST (AudioBlock, IsSilentWhileAStateIsRestoredAndStartsCleanAfterIt)
 
     int roots[maxActiveRoots];
     renderBlock (processor, buffer, midi);
-    ASSERT_EQ (processor.getActiveRoots (roots), 1);
+    ASSERT_EQ (processor.getAudioBlock().getActiveRoots().read (roots), 1);
     EXPECT_EQ (roots[0], 60); // the key pressed during the restore was never seen
 }
 
@@ -405,7 +405,7 @@ TEST (ActiveRootSet, ProcessorWithoutKeysHasNoRoots)
     int notes[maxActiveRoots]{};
 
     const ScopedAllocationCounter allocations;
-    EXPECT_EQ (processor.getActiveRoots (notes), 0);
+    EXPECT_EQ (processor.getAudioBlock().getActiveRoots().read (notes), 0);
     EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getActiveRoots().getFirstRootPacked(), 0);
     EXPECT_EQ (allocations.getCount(), 0u);
 }
