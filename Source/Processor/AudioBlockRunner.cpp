@@ -21,6 +21,52 @@ struct AudioBlockRunner::BlockKeys
     int count = 0;
 };
 
+// Where renderVoices is in the block: the next MIDI event, engine event and new key, and the note the block's
+// first new key retriggered, which the keys after it catch up with.
+struct AudioBlockRunner::VoicePass
+{
+    const juce::MidiBuffer& midi;
+    const BlockKeys& keys;
+    const EngineEvent* events;
+    int numEvents;
+    int numSamples;
+    bool below;
+
+    juce::MidiBufferIterator nextMidi = midi.begin();
+    int nextEvent = 0, nextNewNote = 1, position = 0;
+    bool captured = false;
+    int capturedPad = 0;
+    float capturedVelocity = 1.0f;
+
+    int clamp (int samplePosition) const noexcept { return juce::jlimit (0, numSamples, samplePosition); }
+
+    bool hasMore() const noexcept { return position < numSamples || nextMidi != midi.end() || nextEvent < numEvents; }
+
+    // The sample the next segment ends at: the next MIDI event's, the next engine event's or the block's end.
+    int nextStop() const noexcept
+    {
+        auto target = numSamples;
+
+        if (nextMidi != midi.end())
+            target = juce::jmin (target, clamp ((*nextMidi).samplePosition));
+
+        if (nextEvent < numEvents)
+            target = juce::jmin (target, clamp (events[nextEvent].sampleOffset));
+
+        return target;
+    }
+
+    void captureFirstKeyNote (const EngineEvent& event, int offset) noexcept
+    {
+        if (! captured && keys.count > 0 && offset == keys.offsets[0])
+        {
+            captured = true;
+            capturedPad = event.pad;
+            capturedVelocity = event.velocity;
+        }
+    }
+};
+
 namespace
 {
 // What a parameter that cannot be read (missing, or not a finite number) plays as: the phrase's and the
@@ -314,65 +360,67 @@ PhraseConfig AudioBlockRunner::getPhraseSettings() const noexcept
 void AudioBlockRunner::renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
                                      const BlockKeys& keys, const EngineEvent* events, int numEvents)
 {
-    const auto numSamples = buffer.getNumSamples();
-    const auto below = patchModel.getGridDirection() != 0;
+    VoicePass pass{ midi, keys, events, numEvents, buffer.getNumSamples(), patchModel.getGridDirection() != 0 };
 
-    const auto playOnRoot = [&] (int root, int pad, float velocity)
+    while (pass.hasMore())
     {
-        const auto rootVelocity = root > 127 ? 0.0f : heldNotes.getNoteVelocity (root);
-        voices.noteOn (root, padNoteForRoot (root, pad, below), juce::jlimit (0.0f, 1.0f, velocity * rootVelocity));
-    };
-
-    const auto clampPosition = [numSamples] (int position) { return juce::jlimit (0, numSamples, position); };
-    auto nextMidi = midi.begin();
-    int nextEvent = 0, nextNewNote = 1, position = 0;
-    bool captured = false;
-    int capturedPad = 0;
-    float capturedVelocity = 1.0f;
-
-    while (position < numSamples || nextMidi != midi.end() || nextEvent < numEvents)
-    {
-        auto target = numSamples;
-
-        if (nextMidi != midi.end())
-            target = juce::jmin (target, clampPosition ((*nextMidi).samplePosition));
-
-        if (nextEvent < numEvents)
-            target = juce::jmin (target, clampPosition (events[nextEvent].sampleOffset));
-
-        if (target > position)
-        {
-            voices.render (buffer, position, target - position);
-            position = target;
-        }
-
-        for (; nextMidi != midi.end() && clampPosition ((*nextMidi).samplePosition) <= position; ++nextMidi)
-            if (heldNotes.processMessage ((*nextMidi).getMessage()))
-                activeRoots.follow (heldNotes, voices);
-
-        auto eventHere = false;
-
-        for (; nextEvent < numEvents && clampPosition (events[nextEvent].sampleOffset) <= position; ++nextEvent)
-        {
-            const auto& event = events[nextEvent];
-            const auto offset = clampPosition (event.sampleOffset);
-            eventHere = eventHere || offset == position;
-
-            if (! captured && keys.count > 0 && offset == keys.offsets[0])
-            {
-                captured = true;
-                capturedPad = event.pad;
-                capturedVelocity = event.velocity;
-            }
-
-            for (int r = 0; r < activeRoots.size(); ++r)
-                playOnRoot (activeRoots[r], event.pad, event.velocity);
-        }
-
-        for (; nextNewNote < keys.count && keys.offsets[nextNewNote] <= position; ++nextNewNote)
-            if (! eventHere && captured && activeRoots.contains (keys.notes[nextNewNote]))
-                playOnRoot (keys.notes[nextNewNote], capturedPad, capturedVelocity);
+        renderUpTo (buffer, pass, pass.nextStop());
+        followMidiUpTo (pass);
+        const auto eventHere = playEventsUpTo (pass);
+        catchUpNewKeys (pass, eventHere);
     }
+}
+
+void AudioBlockRunner::renderUpTo (juce::AudioBuffer<float>& buffer, VoicePass& pass, int target)
+{
+    if (target > pass.position)
+    {
+        voices.render (buffer, pass.position, target - pass.position);
+        pass.position = target;
+    }
+}
+
+void AudioBlockRunner::followMidiUpTo (VoicePass& pass)
+{
+    for (; pass.nextMidi != pass.midi.end() && pass.clamp ((*pass.nextMidi).samplePosition) <= pass.position;
+         ++pass.nextMidi)
+        if (heldNotes.processMessage ((*pass.nextMidi).getMessage()))
+            activeRoots.follow (heldNotes, voices);
+}
+
+// Plays the phrase's events due by now on every root; true when one of them falls on this very sample.
+bool AudioBlockRunner::playEventsUpTo (VoicePass& pass)
+{
+    auto eventHere = false;
+
+    for (; pass.nextEvent < pass.numEvents && pass.clamp (pass.events[pass.nextEvent].sampleOffset) <= pass.position;
+         ++pass.nextEvent)
+    {
+        const auto& event = pass.events[pass.nextEvent];
+        const auto offset = pass.clamp (event.sampleOffset);
+        eventHere = eventHere || offset == pass.position;
+        pass.captureFirstKeyNote (event, offset);
+
+        for (int r = 0; r < activeRoots.size(); ++r)
+            playOnRoot (activeRoots[r], event.pad, event.velocity, pass.below);
+    }
+
+    return eventHere;
+}
+
+void AudioBlockRunner::catchUpNewKeys (VoicePass& pass, bool eventHere)
+{
+    const auto& keys = pass.keys;
+
+    for (; pass.nextNewNote < keys.count && keys.offsets[pass.nextNewNote] <= pass.position; ++pass.nextNewNote)
+        if (! eventHere && pass.captured && activeRoots.contains (keys.notes[pass.nextNewNote]))
+            playOnRoot (keys.notes[pass.nextNewNote], pass.capturedPad, pass.capturedVelocity, pass.below);
+}
+
+void AudioBlockRunner::playOnRoot (int root, int pad, float velocity, bool below)
+{
+    const auto rootVelocity = root > 127 ? 0.0f : heldNotes.getNoteVelocity (root);
+    voices.noteOn (root, padNoteForRoot (root, pad, below), juce::jlimit (0.0f, 1.0f, velocity * rootVelocity));
 }
 
 void AudioBlockRunner::runOutputStage (juce::AudioBuffer<float>& buffer)

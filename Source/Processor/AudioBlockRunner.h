@@ -67,6 +67,12 @@ private:
     void configureEngine();
     void renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const BlockKeys& keys,
                        const EngineEvent* events, int numEvents);
+    struct VoicePass;
+    void renderUpTo (juce::AudioBuffer<float>& buffer, VoicePass& pass, int target);
+    void followMidiUpTo (VoicePass& pass);
+    bool playEventsUpTo (VoicePass& pass);
+    void catchUpNewKeys (VoicePass& pass, bool eventHere);
+    void playOnRoot (int root, int pad, float velocity, bool below);
     void runOutputStage (juce::AudioBuffer<float>& buffer);
 
     PhraseEngine& engine;

@@ -38,6 +38,72 @@ float stepProbability (std::int64_t tick, int ticksPerBar, float density) noexce
 {
     return clampUnit ((metricWeight (tick, ticksPerBar) * 0.75f + 0.55f) * density);
 }
+
+// The first variant's chance of a step; at the ends of the density, no step or every step.
+float firstVariantProbability (std::int64_t tick, int ticksPerBar, float density) noexcept
+{
+    if (density <= 0.001f)
+        return 0.0f;
+
+    if (density >= 0.999f)
+        return 1.0f;
+
+    return stepProbability (tick, ticksPerBar, density);
+}
+
+// The pad the first variant's walk starts from, or -1 without pads.
+int startingPad (const PadList& list, std::uint64_t hash) noexcept
+{
+    if (list.count <= 0)
+        return -1;
+
+    auto startRng = PhraseRandom::forTick (hash, -1, PhraseHash::padStream);
+    const auto r = startRng.next();
+    return list.pads[(size_t) ((std::uint32_t) (r >> 32) % (std::uint32_t) list.count)];
+}
+
+// Walks from pad to pad over the steps of the phrase and sets those that sound; the rest of the variant is cleared.
+void drawFirstVariant (PhraseVariant& first, int stepCount, int ticksPerBar, const PhraseConfig& config,
+                       std::uint64_t hash, const PadList& list) noexcept
+{
+    first.fill (PhraseStep{});
+    int previous = startingPad (list, hash);
+    RecentPads recent{ -1, -1, -1, -1 };
+    const int stepLength = stepLengthTicks (config.division, config.feel);
+
+    for (int i = 0; i < stepCount; ++i)
+    {
+        if (! isStepBoundary (i, stepLength))
+            continue;
+
+        const float probability = firstVariantProbability (i, ticksPerBar, config.density);
+        auto densityRng = PhraseRandom::forTick (hash, i, PhraseHash::densityStream);
+        const bool sounds = probability > densityRng.unit();
+
+        // The pad is drawn whether the step sounds or not, so density only decides which of the same pads sound.
+        auto padRng = PhraseRandom::forTick (hash, i, PhraseHash::padStream);
+        const int pad = pickWeightedPad (list, padRng, previous, config.leap, recent);
+
+        if (pad >= 0)
+        {
+            pushRecent (recent, pad);
+            previous = pad;
+
+            if (sounds)
+                first[(size_t) i] = { 1, (std::uint8_t) pad, stepVelocity (hash, i, ticksPerBar, config.rhythm) };
+        }
+    }
+}
+
+bool anyStepOn (const PhraseSlot& slot, int stepCount) noexcept
+{
+    for (const auto& variant : slot.variants)
+        for (int i = 0; i < stepCount; ++i)
+            if (variant[(size_t) i].on != 0)
+                return true;
+
+    return false;
+}
 }
 
 //==============================================================================
@@ -191,55 +257,11 @@ void generatePhrase (PhraseSlot& slot, const PhraseConfig& config) noexcept
 {
     const int bar = std::max (config.ticksPerBar, 1);
     const int n = std::min (2 * bar, maxPhraseTicks);
-    auto& first = slot.variants[0];
-    first.fill (PhraseStep{});
-
     const auto list = padListFromMask (config.allowed);
     const auto hash = hashSeed3 (config.seed, config.allowed, config.division * 3 + config.feel);
 
-    int previous = -1;
-
-    if (list.count > 0)
-    {
-        auto startRng = PhraseRandom::forTick (hash, -1, PhraseHash::padStream);
-        const auto r = startRng.next();
-        previous = list.pads[(size_t) ((std::uint32_t) (r >> 32) % (std::uint32_t) list.count)];
-    }
-
-    RecentPads recent{ -1, -1, -1, -1 };
-    const int stepLength = stepLengthTicks (config.division, config.feel);
-
-    for (int i = 0; i < n; ++i)
-    {
-        if (! isStepBoundary (i, stepLength))
-            continue;
-
-        float probability;
-
-        if (config.density <= 0.001f)
-            probability = 0.0f;
-        else if (config.density >= 0.999f)
-            probability = 1.0f;
-        else
-            probability = stepProbability (i, bar, config.density);
-
-        auto densityRng = PhraseRandom::forTick (hash, i, PhraseHash::densityStream);
-        const bool sounds = probability > densityRng.unit();
-
-        // The pad is drawn whether the step sounds or not, so density only decides which of the same pads sound.
-        auto padRng = PhraseRandom::forTick (hash, i, PhraseHash::padStream);
-        const int pad = pickWeightedPad (list, padRng, previous, config.leap, recent);
-
-        if (pad >= 0)
-        {
-            pushRecent (recent, pad);
-            previous = pad;
-
-            if (sounds)
-                first[(size_t) i] = { 1, (std::uint8_t) pad, stepVelocity (hash, i, bar, config.rhythm) };
-        }
-    }
-
+    auto& first = slot.variants[0];
+    drawFirstVariant (first, n, bar, config, hash, list);
     mutateVariation (slot.variants[1], first, n, bar, config, hash, list, variant2Streams);
     mutateVariation (slot.variants[2], first, n, bar, config, hash, list, variant3Streams);
 
@@ -248,11 +270,7 @@ void generatePhrase (PhraseSlot& slot, const PhraseConfig& config) noexcept
     slot.feel = config.feel;
     slot.rhythm = config.rhythm;
     slot.generatorHash = hash;
-    slot.nonEmpty = 0;
-
-    for (const auto& variant : slot.variants)
-        for (int i = 0; i < n && slot.nonEmpty == 0; ++i)
-            slot.nonEmpty = variant[(size_t) i].on != 0 ? 1 : 0;
+    slot.nonEmpty = anyStepOn (slot, n) ? 1 : 0;
 }
 
 bool choosePadForStep (PhraseVariant& destination, const PhraseVariant& source, int tick, const PadList& list,

@@ -239,8 +239,15 @@ private:
     using Floats = LaneFloats<groups>;
     using Mask = LaneMask<groups>;
 
+    // Which ramps run in the lane, and whether it sounds.
+    void markLane (int lane, bool rendering, bool active) noexcept;
+    void loadOscillator (int lane, bool active) noexcept;
+    // Returns whether the lane is in its release.
+    bool loadEnvelope (int lane, bool active) noexcept;
     void loadTableLevel (int lane) noexcept;
     void loadFilter (int lane) noexcept;
+    void loadFilterSettings (int lane) noexcept;
+    void loadOutput (int lane, bool rendering) noexcept;
     void storeLane (int lane, bool active) noexcept;
     void setStep (int lane, double step) noexcept { phaseStep[lane / 2][lane % 2] = step; }
 
@@ -300,65 +307,97 @@ SynthVoiceLanes::Lanes<groups>::Lanes (SynthVoice* const* voices, int count) noe
 
     for (int k = 0; k < numLanes; ++k)
     {
-        auto& v = *(voice[k] = voices[k < numVoices ? k : 0]);
-        const auto bit = 1u << k;
+        voice[k] = voices[k < numVoices ? k : 0];
         const auto rendering = k < numVoices;
-        const auto active = rendering && v.isActive();
+        const auto active = rendering && voice[k]->isActive();
 
-        if (rendering)
-        {
-            levelRamps |= v.level.isSmoothing() ? bit : 0;
-            velocityRamps |= v.velocity.isSmoothing() ? bit : 0;
-            panLeftRamps |= v.panLeft.isSmoothing() ? bit : 0;
-            panRightRamps |= v.panRight.isSmoothing() ? bit : 0;
-        }
-
-        if (active)
-        {
-            sounding |= bit;
-            frequencyRamps |= v.frequency.isSmoothing() ? bit : 0;
-            cutoffRamps |= v.filter.cutoff.isSmoothing() ? bit : 0;
-            crossfading |= v.crossfadeRemaining > 0 ? bit : 0;
-        }
-
-        // A steady pitch has one phase step, and its table level is chosen with it.
-        setStep (k, active && ! v.frequency.isSmoothing() ? v.nextPhaseStep() : 0.0);
-        loadTableLevel (k);
-        frequency.set (k, v.frequency.getTargetValue());
-        detuneRatio.set (k, v.detuneRatio);
-        frequencyLimit.set (k, v.frequencyLimit);
-        sampleRate[k / 2][k % 2] = v.sampleRate;
-        oneRate = oneRate && v.filter.sampleRate == voice[0]->filter.sampleRate;
-        phase.set (k, v.phase);
-        crossfadeRemaining.set (k, (float) v.crossfadeRemaining);
-
-        const auto& e = v.envelope;
-        envelopeLevel.set (k, e.level);
-        attackLength.set (k, (float) e.attackLength);
-        // A silent lane stays in the decay, at level 0.
-        attackPosition.set (k, (float) (active ? e.attackPosition : e.attackLength));
-        attackStartLevel.set (k, e.attackStartLevel);
-        releasePosition.set (k, (float) e.releasePosition);
-        releaseLength.set (k, (float) e.releaseLength);
-        releaseStartLevel.set (k, e.releaseStartLevel);
-        decayCoefficient.set (k, e.decayCoefficient);
-        releasingLanes |= active && e.releasing ? bit : 0;
-
+        markLane (k, rendering, active);
+        loadOscillator (k, active);
+        releasingLanes |= loadEnvelope (k, active) ? 1u << k : 0;
         loadFilter (k);
-        filterEnvelopeCoefficient.set (k, v.filter.envelopeCoefficient);
-        smoothingCoefficient.set (k, v.filter.smoothingCoefficient);
-        topCutoff.set (k, v.filter.topCutoff);
-
-        level.set (k, v.level.getTargetValue());
-        velocity.set (k, v.velocity.getTargetValue());
-        panLeft.set (k, v.panLeft.getTargetValue());
-        panRight.set (k, v.panRight.getTargetValue());
-        pannedLanes |= rendering && v.panActive ? bit : 0;
+        loadFilterSettings (k);
+        loadOutput (k, rendering);
     }
 
     soundingMask = Mask::fromBits (sounding);
     releasing = Mask::fromBits (releasingLanes);
     panActive = Mask::fromBits (pannedLanes);
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::markLane (int lane, bool rendering, bool active) noexcept
+{
+    const auto& v = *voice[lane];
+    const auto bit = 1u << lane;
+
+    if (rendering)
+    {
+        levelRamps |= v.level.isSmoothing() ? bit : 0;
+        velocityRamps |= v.velocity.isSmoothing() ? bit : 0;
+        panLeftRamps |= v.panLeft.isSmoothing() ? bit : 0;
+        panRightRamps |= v.panRight.isSmoothing() ? bit : 0;
+    }
+
+    if (active)
+    {
+        sounding |= bit;
+        frequencyRamps |= v.frequency.isSmoothing() ? bit : 0;
+        cutoffRamps |= v.filter.cutoff.isSmoothing() ? bit : 0;
+        crossfading |= v.crossfadeRemaining > 0 ? bit : 0;
+    }
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::loadOscillator (int lane, bool active) noexcept
+{
+    auto& v = *voice[lane];
+
+    // A steady pitch has one phase step, and its table level is chosen with it.
+    setStep (lane, active && ! v.frequency.isSmoothing() ? v.nextPhaseStep() : 0.0);
+    loadTableLevel (lane);
+    frequency.set (lane, v.frequency.getTargetValue());
+    detuneRatio.set (lane, v.detuneRatio);
+    frequencyLimit.set (lane, v.frequencyLimit);
+    sampleRate[lane / 2][lane % 2] = v.sampleRate;
+    oneRate = oneRate && v.filter.sampleRate == voice[0]->filter.sampleRate;
+    phase.set (lane, v.phase);
+    crossfadeRemaining.set (lane, (float) v.crossfadeRemaining);
+}
+
+template <int groups>
+bool SynthVoiceLanes::Lanes<groups>::loadEnvelope (int lane, bool active) noexcept
+{
+    const auto& e = voice[lane]->envelope;
+    envelopeLevel.set (lane, e.level);
+    attackLength.set (lane, (float) e.attackLength);
+    // A silent lane stays in the decay, at level 0.
+    attackPosition.set (lane, (float) (active ? e.attackPosition : e.attackLength));
+    attackStartLevel.set (lane, e.attackStartLevel);
+    releasePosition.set (lane, (float) e.releasePosition);
+    releaseLength.set (lane, (float) e.releaseLength);
+    releaseStartLevel.set (lane, e.releaseStartLevel);
+    decayCoefficient.set (lane, e.decayCoefficient);
+    return active && e.releasing;
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::loadFilterSettings (int lane) noexcept
+{
+    const auto& f = voice[lane]->filter;
+    filterEnvelopeCoefficient.set (lane, f.envelopeCoefficient);
+    smoothingCoefficient.set (lane, f.smoothingCoefficient);
+    topCutoff.set (lane, f.topCutoff);
+}
+
+template <int groups>
+void SynthVoiceLanes::Lanes<groups>::loadOutput (int lane, bool rendering) noexcept
+{
+    const auto& v = *voice[lane];
+    level.set (lane, v.level.getTargetValue());
+    velocity.set (lane, v.velocity.getTargetValue());
+    panLeft.set (lane, v.panLeft.getTargetValue());
+    panRight.set (lane, v.panRight.getTargetValue());
+    pannedLanes |= rendering && v.panActive ? 1u << lane : 0;
 }
 
 template <int groups>
