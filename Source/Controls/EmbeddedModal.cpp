@@ -96,6 +96,43 @@ void setFontIfDifferent (juce::Label& label, const juce::Font& font)
         label.setFont (font);
 }
 
+void setUpFieldText (juce::TextEditor& field, const DialogFieldSpec& fieldSpec, const juce::String& text)
+{
+    field.setFont (bodyFont());
+    field.applyFontToAllText (bodyFont());
+    field.setBorder (juce::BorderSize<int> (0));
+    field.setIndents (8, 0);
+    field.setJustification (fieldSpec.multiLine ? juce::Justification::topLeft : juce::Justification::centredLeft);
+    field.setTextToShowWhenEmpty (fieldSpec.placeholder, getThemePalette().fieldPlaceholder);
+    field.setText (text, false);
+}
+
+void setUpFieldEditing (juce::TextEditor& field, const DialogFieldSpec& fieldSpec)
+{
+    if (fieldSpec.multiLine)
+    {
+        field.setMultiLine (true, true);
+        field.setReturnKeyStartsNewLine (true);
+        field.setScrollbarsShown (true);
+    }
+
+    field.setInputRestrictions (getDialogFieldMaxLength (fieldSpec), {});
+    field.setSelectAllWhenFocused (! fieldSpec.multiLine && ! fieldSpec.readOnly);
+    field.setPopupMenuEnabled (false);
+    field.setReadOnly (fieldSpec.readOnly);
+    field.setCaretVisible (! fieldSpec.readOnly);
+    field.setEscapeAndReturnKeysConsumed (true);
+}
+
+void setUpFieldColours (juce::TextEditor& field, const DialogFieldSpec& fieldSpec)
+{
+    const auto& palette = getThemePalette();
+    field.setColour (juce::TextEditor::backgroundColourId, palette.fieldBackground);
+    field.setColour (juce::TextEditor::textColourId, fieldSpec.readOnly ? palette.textSecondary : palette.textPrimary);
+    field.setColour (juce::TextEditor::outlineColourId, palette.border);
+    field.setColour (juce::TextEditor::focusedOutlineColourId, palette.fieldFocusedOutline);
+}
+
 template <typename Callback, typename... Args>
 void callCopyOf (const Callback& callback, Args... args)
 {
@@ -257,61 +294,44 @@ void EmbeddedModal::applyPageTexts()
 void EmbeddedModal::rebuildFields()
 {
     textFields.clear();
-    const auto& palette = getThemePalette();
 
     for (const auto& fieldSpec : page.fields)
     {
         auto* field = textFields.add (std::make_unique<juce::TextEditor>());
-        field->setFont (bodyFont());
-        field->applyFontToAllText (bodyFont());
-        field->setBorder (juce::BorderSize<int> (0));
-        field->setIndents (8, 0);
-        field->setJustification (fieldSpec.multiLine ? juce::Justification::topLeft : juce::Justification::centredLeft);
-        field->setTextToShowWhenEmpty (fieldSpec.placeholder, palette.fieldPlaceholder);
+        setUpFieldText (*field, fieldSpec, getStartingText (fieldSpec));
+        setUpFieldEditing (*field, fieldSpec);
+        setUpFieldColours (*field, fieldSpec);
 
-        const auto remembered = rememberedValues.getAllKeys().contains (fieldSpec.name, true);
-        const auto& text =
-            (! fieldSpec.readOnly && remembered) ? rememberedValues[fieldSpec.name] : fieldSpec.initialText;
-        field->setText (text, false);
-
-        if (fieldSpec.multiLine)
-        {
-            field->setMultiLine (true, true);
-            field->setReturnKeyStartsNewLine (true);
-            field->setScrollbarsShown (true);
-        }
-
-        field->setInputRestrictions (getDialogFieldMaxLength (fieldSpec), {});
-        field->setSelectAllWhenFocused (! fieldSpec.multiLine && ! fieldSpec.readOnly);
-        field->setPopupMenuEnabled (false);
-        field->setReadOnly (fieldSpec.readOnly);
-        field->setCaretVisible (! fieldSpec.readOnly);
-        field->setEscapeAndReturnKeysConsumed (true);
-
-        field->setColour (juce::TextEditor::backgroundColourId, palette.fieldBackground);
-        field->setColour (juce::TextEditor::textColourId,
-                          fieldSpec.readOnly ? palette.textSecondary : palette.textPrimary);
-        field->setColour (juce::TextEditor::outlineColourId, palette.border);
-        field->setColour (juce::TextEditor::focusedOutlineColourId, palette.fieldFocusedOutline);
-
+        // After the colours: setting the character recolours the text already in the field.
         if (fieldSpec.password)
             field->setPasswordCharacter ('*');
 
-        if (! fieldSpec.multiLine)
-            field->onReturnKey = [this]
-            {
-                if (page.returnAccepts)
-                    closeWithResult (getDefaultButtonId());
-            };
-
-        field->onEscapeKey = [this]
-        {
-            if (page.escapeCancels)
-                cancel();
-        };
-
+        connectFieldKeys (*field, fieldSpec);
         addAndMakeVisible (field);
     }
+}
+
+juce::String EmbeddedModal::getStartingText (const DialogFieldSpec& fieldSpec) const
+{
+    // What was typed into a field of the same name before comes back, unless the field only shows a value.
+    const auto remembered = rememberedValues.getAllKeys().contains (fieldSpec.name, true);
+    return (! fieldSpec.readOnly && remembered) ? rememberedValues[fieldSpec.name] : fieldSpec.initialText;
+}
+
+void EmbeddedModal::connectFieldKeys (juce::TextEditor& field, const DialogFieldSpec& fieldSpec)
+{
+    if (! fieldSpec.multiLine)
+        field.onReturnKey = [this]
+        {
+            if (page.returnAccepts)
+                closeWithResult (getDefaultButtonId());
+        };
+
+    field.onEscapeKey = [this]
+    {
+        if (page.escapeCancels)
+            cancel();
+    };
 }
 
 void EmbeddedModal::rebuildButtons()

@@ -65,6 +65,8 @@ private:
 
     void applyPageTexts();
     void rebuildFields();
+    juce::String getStartingText (const DialogFieldSpec& fieldSpec) const;
+    void connectFieldKeys (juce::TextEditor& field, const DialogFieldSpec& fieldSpec);
     void rebuildButtons();
     void rebuildContent();
     void hideAndClear();

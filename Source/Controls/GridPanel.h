@@ -115,6 +115,12 @@ private:
 
     void paintPads (juce::Graphics& g, float pulse) const;
     void paintPad (juce::Graphics& g, int pad, bool on, float pulse) const;
+    juce::Rectangle<float> getPadOutlineArea (juce::Rectangle<float> bounds) const;
+    void paintLockedPad (juce::Graphics& g, juce::Rectangle<float> bounds, bool on) const;
+    void paintPadFill (juce::Graphics& g, int pad, juce::Rectangle<float> bounds, bool on, float pulse) const;
+    float getLitPadAlpha (int pad, float pulse) const;
+    void paintPadOutline (juce::Graphics& g, int pad, juce::Rectangle<float> bounds, bool on) const;
+    void paintPadLabel (juce::Graphics& g, int pad, juce::Rectangle<float> bounds, bool on) const;
     void paintTrailAndDot (juce::Graphics& g, float hitProgress) const;
     void paintCentreDots (juce::Graphics& g, PadMask active) const;
     void paintHitFlashes (juce::Graphics& g, double now) const;

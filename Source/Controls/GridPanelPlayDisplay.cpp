@@ -176,64 +176,83 @@ void GridPanel::paintPads (juce::Graphics& g, float pulse) const
 
 void GridPanel::paintPad (juce::Graphics& g, int pad, bool on, float pulse) const
 {
-    const auto accent = ThemeColours::accent;
     const auto bounds = getPadBounds (pad);
-    const auto inner = juce::Rectangle<float> (bounds.getX() + 0.5f, bounds.getY() + 0.5f,
-                                               juce::jmax (padSize - 1.0f, 0.0f), juce::jmax (padSize - 1.0f, 0.0f));
 
     if (! isInScale (pad))
     {
-        g.setColour (ControlColours::lockedPadFill);
-        g.fillRoundedRectangle (bounds, cornerSize);
-
-        if (on)
-        {
-            g.setColour (ControlColours::litLockedPadFill);
-            g.fillRoundedRectangle (bounds, cornerSize);
-        }
-
-        g.setColour (on ? ControlColours::litLockedPadOutline : ControlColours::lockedPadOutline);
-        g.drawRoundedRectangle (inner, cornerSize, 1.0f);
-
-        if (lockIcon != nullptr)
-            lockIcon->drawWithin (
-                g, juce::Rectangle<float> (0.45f * padSize, 0.45f * padSize).withCentre (bounds.getCentre()),
-                juce::RectanglePlacement::centred, 1.0f);
+        paintLockedPad (g, bounds, on);
         return;
     }
 
-    const auto current = on && pad == currentPad;
+    paintPadFill (g, pad, bounds, on, pulse);
+    paintPadOutline (g, pad, bounds, on);
 
-    if (current)
-    {
-        g.setColour (ControlColours::currentPadFill);
-        g.fillRoundedRectangle (bounds, cornerSize);
-    }
-    else if (on)
-    {
-        auto alpha = 0.62f + pulse;
+    if (pad == hoveredPad)
+        paintPadLabel (g, pad, bounds, on);
+}
 
-        for (int i = 0; i < trailLength; ++i)
-            if (trail[(size_t) i] == pad)
-            {
-                alpha = trailAlphas[i];
-                break;
-            }
+juce::Rectangle<float> GridPanel::getPadOutlineArea (juce::Rectangle<float> bounds) const
+{
+    // Half a pixel in, so a one-pixel line falls on whole pixels.
+    const auto side = juce::jmax (padSize - 1.0f, 0.0f);
+    return { bounds.getX() + 0.5f, bounds.getY() + 0.5f, side, side };
+}
 
-        g.setColour (accent.withAlpha (alpha));
-        g.fillRoundedRectangle (bounds, cornerSize);
-    }
+void GridPanel::paintLockedPad (juce::Graphics& g, juce::Rectangle<float> bounds, bool on) const
+{
+    g.setColour (ControlColours::lockedPadFill);
+    g.fillRoundedRectangle (bounds, cornerSize);
 
     if (on)
-        g.setColour (accent);
+    {
+        g.setColour (ControlColours::litLockedPadFill);
+        g.fillRoundedRectangle (bounds, cornerSize);
+    }
+
+    g.setColour (on ? ControlColours::litLockedPadOutline : ControlColours::lockedPadOutline);
+    g.drawRoundedRectangle (getPadOutlineArea (bounds), cornerSize, 1.0f);
+
+    if (lockIcon != nullptr)
+        lockIcon->drawWithin (g,
+                              juce::Rectangle<float> (0.45f * padSize, 0.45f * padSize).withCentre (bounds.getCentre()),
+                              juce::RectanglePlacement::centred, 1.0f);
+}
+
+void GridPanel::paintPadFill (juce::Graphics& g, int pad, juce::Rectangle<float> bounds, bool on, float pulse) const
+{
+    if (! on)
+        return;
+
+    if (pad == currentPad)
+        g.setColour (ControlColours::currentPadFill);
+    else
+        g.setColour (ThemeColours::accent.withAlpha (getLitPadAlpha (pad, pulse)));
+
+    g.fillRoundedRectangle (bounds, cornerSize);
+}
+
+float GridPanel::getLitPadAlpha (int pad, float pulse) const
+{
+    // The pads the dot just left fade along its trail; the others pulse while the song plays.
+    for (int i = 0; i < trailLength; ++i)
+        if (trail[(size_t) i] == pad)
+            return trailAlphas[i];
+
+    return 0.62f + pulse;
+}
+
+void GridPanel::paintPadOutline (juce::Graphics& g, int pad, juce::Rectangle<float> bounds, bool on) const
+{
+    if (on)
+        g.setColour (ThemeColours::accent);
     else
         g.setColour (pad == hoveredPad ? ControlColours::hoveredPadOutline : ThemeColours::outline);
 
-    g.drawRoundedRectangle (inner, cornerSize, on ? 1.5f : 1.0f);
+    g.drawRoundedRectangle (getPadOutlineArea (bounds), cornerSize, on ? 1.5f : 1.0f);
+}
 
-    if (pad != hoveredPad)
-        return;
-
+void GridPanel::paintPadLabel (juce::Graphics& g, int pad, juce::Rectangle<float> bounds, bool on) const
+{
     g.setColour (on ? ControlColours::brightPadMark : ControlColours::unlitPadLabel);
     g.setFont (getMonoFont (8.0f, true));
     g.drawFittedText (padLabel (pad, isBelow()), snapped (bounds), juce::Justification::centred, 1, 0.8f);

@@ -37,6 +37,77 @@ void paintScaleTag (juce::Graphics& g, juce::Rectangle<int> box, const juce::Str
     g.setFont (getMonoFont (9.0f, true));
     g.drawText (text, box, juce::Justification::centred, false);
 }
+
+// How a row stands out: the current preset, the list's selection, under the mouse, selected with the focus.
+struct RowHighlight
+{
+    bool current = false, selected = false, hovered = false, focusedSelected = false;
+
+    bool isLit() const noexcept { return current || selected || hovered; }
+};
+
+// The width that the texts of a row share, inside its left margin.
+int getRowTextWidth (int width)
+{
+    return juce::jmax (0, width - 8);
+}
+
+void paintRowHighlight (juce::Graphics& g, RowHighlight highlight, int width, int height)
+{
+    const auto& palette = getThemePalette();
+
+    if (highlight.current)
+        g.setColour (highlight.hovered ? palette.currentRowFillHot : palette.currentRowFill);
+    else if (highlight.selected)
+        g.setColour (palette.selectedRowFill);
+    else if (highlight.hovered)
+        g.setColour (palette.fillHot);
+
+    if (highlight.isLit())
+        g.fillRect (0, 0, width, height);
+
+    if (highlight.focusedSelected)
+    {
+        g.setColour (palette.rowFocusOutline);
+        g.drawRect (1, 1, juce::jmax (0, width - 2), juce::jmax (0, height - 2), 1);
+    }
+}
+
+// Draws the row's number, "D" or "U" and returns where the name starts, from the row's text margin.
+int paintBadge (juce::Graphics& g, const PresetBrowserRow& entry, int width, int height, bool lit)
+{
+    const auto badgeFont = getMonoFont (10.0f, true);
+    const auto badgeText = getBadgeText (entry);
+    const auto badgeWidth = juce::jmin (16, juce::roundToInt (getStringWidth (badgeFont, badgeText) + 2.0f));
+    const auto& palette = getThemePalette();
+    g.setFont (badgeFont);
+    g.setColour (lit ? palette.rowBadgeTextLit : palette.rowBadgeText);
+    g.drawFittedText (badgeText, 8, 0, badgeWidth, height, juce::Justification::centredLeft, 1, 1.0f);
+    return juce::jmin (getRowTextWidth (width), badgeWidth + 4);
+}
+
+// The name leaves room on the right for the star and the scale tag.
+void paintRowName (juce::Graphics& g, const juce::String& name, int nameOffset, int width, int height)
+{
+    const auto remaining = getRowTextWidth (width) - nameOffset;
+    g.setFont (getMonoFont (11.0f, false));
+    g.setColour (getThemePalette().textPrimary);
+    g.drawText (name, 8 + nameOffset, 0, remaining - juce::jmin (remaining, 64), height,
+                juce::Justification::centredLeft, true);
+}
+
+void paintStar (juce::Graphics& g, juce::Rectangle<int> starBox, bool favourite)
+{
+    const auto starColour = favourite ? ControlColours::favouriteStar : ControlColours::plainStar;
+
+    // The icon set may lack the star; a plain asterisk stands in.
+    if (! drawIcon (g, favourite ? "star-filled" : "star", starBox.reduced (2).toFloat(), starColour))
+    {
+        g.setColour (starColour);
+        g.setFont (getMonoFont (11.0f, true));
+        g.drawText ("*", starBox, juce::Justification::centred, false);
+    }
+}
 }
 
 bool PresetBrowserRow::canBeFavourite() const
@@ -353,77 +424,44 @@ void MiniPresetBrowser::paintListBoxItem (int row, juce::Graphics& g, int width,
         return;
     }
 
-    const auto avail = juce::jmax (0, width - 8);
     g.setColour (getThemePalette().accentText);
     g.setFont (getMonoFont (10.0f, true));
-    g.drawText (entry->label, 8, 0, juce::jmax (0, avail - 8), height, juce::Justification::centredLeft, true);
+    g.drawText (entry->label, 8, 0, juce::jmax (0, getRowTextWidth (width) - 8), height,
+                juce::Justification::centredLeft, true);
 }
 
 void MiniPresetBrowser::paintPresetRow (const PresetBrowserRow& entry, int row, juce::Graphics& g, int width,
                                         int height, bool selected)
 {
-    const auto& palette = getThemePalette();
-    const bool current = isCurrentRow (row);
-    const bool hovered = row == hoveredRow;
-    const bool focusedSelected = selected && listBox.hasKeyboardFocus (true);
-    const bool lit = current || selected || hovered;
+    const RowHighlight highlight{ isCurrentRow (row), selected, row == hoveredRow,
+                                  selected && listBox.hasKeyboardFocus (true) };
 
-    if (current)
-        g.setColour (hovered ? palette.currentRowFillHot : palette.currentRowFill);
-    else if (selected)
-        g.setColour (palette.selectedRowFill);
-    else if (hovered)
-        g.setColour (palette.fillHot);
+    paintRowHighlight (g, highlight, width, height);
+    const auto nameOffset = paintBadge (g, entry, width, height, highlight.isLit());
+    paintRowName (g, getRowLabel (row, highlight.current), nameOffset, width, height);
+    paintScaleTag (g, getScaleTagBox (width, height), getScaleTag (entry), highlight.isLit());
 
-    if (lit)
-        g.fillRect (0, 0, width, height);
+    if (entry.canBeFavourite())
+        paintStar (g, getStarBox (width, height), isFavourite && isFavourite (entry.presetId));
+}
 
-    if (focusedSelected)
-    {
-        g.setColour (palette.rowFocusOutline);
-        g.drawRect (1, 1, juce::jmax (0, width - 2), juce::jmax (0, height - 2), 1);
-    }
-
-    const auto avail = juce::jmax (0, width - 8);
-    const auto badgeFont = getMonoFont (10.0f, true);
-    const auto badgeText = getBadgeText (entry);
-    const auto badgeWidth = juce::jmin (16, juce::roundToInt (getStringWidth (badgeFont, badgeText) + 2.0f));
-    g.setFont (badgeFont);
-    g.setColour (lit ? palette.rowBadgeTextLit : palette.rowBadgeText);
-    g.drawFittedText (badgeText, 8, 0, badgeWidth, height, juce::Justification::centredLeft, 1, 1.0f);
-
-    const auto nameOffset = juce::jmin (avail, badgeWidth + 4);
-    const auto remaining = avail - nameOffset;
+juce::String MiniPresetBrowser::getRowLabel (int row, bool current) const
+{
     auto name = getRowDisplayName (row);
 
     if (current && currentIsEdited)
         name << " (edited)";
 
-    g.setFont (getMonoFont (11.0f, false));
-    g.setColour (palette.textPrimary);
-    g.drawText (name, 8 + nameOffset, 0, remaining - juce::jmin (remaining, 64), height,
-                juce::Justification::centredLeft, true);
+    return name;
+}
 
-    juce::String scaleTag;
-
+juce::String MiniPresetBrowser::getScaleTag (const PresetBrowserRow& entry) const
+{
     if (entry.kind == PresetBrowserRow::factory)
-        scaleTag = getScaleShortName (getFactoryPreset (entry.factoryIndex).scale);
-    else if (const auto* preset = findUserPreset (entry.userKey))
-        scaleTag = getScaleShortName (preset->scale);
+        return getScaleShortName (getFactoryPreset (entry.factoryIndex).scale);
 
-    paintScaleTag (g, getScaleTagBox (width, height), scaleTag, lit);
+    if (const auto* preset = findUserPreset (entry.userKey))
+        return getScaleShortName (preset->scale);
 
-    if (! entry.canBeFavourite())
-        return;
-
-    const bool favourite = isFavourite && isFavourite (entry.presetId);
-    const auto starColour = favourite ? ControlColours::favouriteStar : ControlColours::plainStar;
-    const auto starBox = getStarBox (width, height);
-
-    if (! drawIcon (g, favourite ? "star-filled" : "star", starBox.reduced (2).toFloat(), starColour))
-    {
-        g.setColour (starColour);
-        g.setFont (getMonoFont (11.0f, true));
-        g.drawText ("*", starBox, juce::Justification::centred, false);
-    }
+    return {};
 }

@@ -94,6 +94,10 @@ private:
     void setListCursor (const juce::MouseCursor& cursor);
     void paintPresetRow (const PresetBrowserRow& entry, int row, juce::Graphics& g, int width, int height,
                          bool selected);
+    // The row's name, marked when it is the current preset and edited.
+    juce::String getRowLabel (int row, bool current) const;
+    // The short name of the scale the row's preset plays in; empty when the preset is not found.
+    juce::String getScaleTag (const PresetBrowserRow& entry) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MiniPresetBrowser)
 };

@@ -353,61 +353,83 @@ void PluginHeader::paint (juce::Graphics& g)
 {
     const auto enabled = isEnabled();
     const auto layout = getLayout();
-    const auto h = static_cast<float> (getHeight());
 
     if (logoImage.isValid())
-    {
-        const auto side = logoPressed ? h * 0.985f : h;
-        const auto gap = (h - side) * 0.5f;
-        const juce::Rectangle<float> logoArea (gap, gap, side, side);
-        const juce::RectanglePlacement placement (juce::RectanglePlacement::centred);
-
-        juce::Graphics::ScopedSaveState outerState (g);
-
-        if (! enabled)
-            g.setOpacity (0.4f);
-
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-
-        if (! g.isClipEmpty())
-            g.drawImage (logoImage, logoArea, placement);
-
-        if (enabled && (logoHovered || logoPressed))
-        {
-            juce::Graphics::ScopedSaveState tintState (g);
-            g.reduceClipRegion (logoImage, placement.getTransformToFit (logoImage.getBounds().toFloat(), logoArea));
-
-            if (! g.isClipEmpty())
-            {
-                g.setColour (logoPressed ? ControlColours::logoTintPressed : ControlColours::logoTint);
-                g.fillRect (logoArea);
-            }
-        }
-    }
+        paintLogo (g, enabled);
 
     g.setColour (enabled ? ControlColours::productName : ControlColours::disabledProductName);
     drawTextAt (g, nameFont, productName, layout.textX, layout.top);
 
-    const auto& siteColour = ! enabled     ? ControlColours::disabledSiteLink
-                             : linkPressed ? ControlColours::siteLinkPressed
-                             : linkHovered ? ControlColours::siteLinkHot
-                                           : ControlColours::siteLink;
-    g.setColour (siteColour);
+    g.setColour (getSiteLinkColour (enabled));
     drawTextAt (g, siteFont, siteText, layout.textX, layout.siteTop);
 
     if (updateAvailable && blinkOn)
-    {
-        if (const auto badge = getBadgeBounds(); ! badge.isEmpty())
-        {
-            g.setColour (enabled ? ControlColours::updateBadge : ControlColours::disabledUpdateBadge);
-            g.fillEllipse (badge);
-        }
-    }
+        paintUpdateBadge (g, enabled);
 
     if (enabled && (linkHovered || linkPressed))
+        paintSiteLinkUnderline (g, layout);
+}
+
+void PluginHeader::paintLogo (juce::Graphics& g, bool enabled) const
+{
+    // Pressed, the logo shrinks a little about its centre.
+    const auto h = static_cast<float> (getHeight());
+    const auto side = logoPressed ? h * 0.985f : h;
+    const auto gap = (h - side) * 0.5f;
+    const juce::Rectangle<float> logoArea (gap, gap, side, side);
+    const juce::RectanglePlacement placement (juce::RectanglePlacement::centred);
+
+    juce::Graphics::ScopedSaveState outerState (g);
+
+    if (! enabled)
+        g.setOpacity (0.4f);
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+    if (! g.isClipEmpty())
+        g.drawImage (logoImage, logoArea, placement);
+
+    if (enabled && (logoHovered || logoPressed))
+        paintLogoTint (g, logoArea, placement);
+}
+
+void PluginHeader::paintLogoTint (juce::Graphics& g, juce::Rectangle<float> logoArea,
+                                  juce::RectanglePlacement placement) const
+{
+    // Clipped to the logo's own pixels, so only the logo takes the tint and not the square around it.
+    juce::Graphics::ScopedSaveState tintState (g);
+    g.reduceClipRegion (logoImage, placement.getTransformToFit (logoImage.getBounds().toFloat(), logoArea));
+
+    if (! g.isClipEmpty())
     {
-        const auto y = layout.siteTop + layout.site.getHeight();
-        g.setColour (siteColour);
-        g.drawLine (layout.textX, y, layout.textX + layout.site.getWidth(), y, linkPressed ? 1.5f : 1.0f);
+        g.setColour (logoPressed ? ControlColours::logoTintPressed : ControlColours::logoTint);
+        g.fillRect (logoArea);
     }
+}
+
+juce::Colour PluginHeader::getSiteLinkColour (bool enabled) const
+{
+    if (! enabled)
+        return ControlColours::disabledSiteLink;
+
+    if (linkPressed)
+        return ControlColours::siteLinkPressed;
+
+    return linkHovered ? ControlColours::siteLinkHot : ControlColours::siteLink;
+}
+
+void PluginHeader::paintUpdateBadge (juce::Graphics& g, bool enabled) const
+{
+    if (const auto badge = getBadgeBounds(); ! badge.isEmpty())
+    {
+        g.setColour (enabled ? ControlColours::updateBadge : ControlColours::disabledUpdateBadge);
+        g.fillEllipse (badge);
+    }
+}
+
+void PluginHeader::paintSiteLinkUnderline (juce::Graphics& g, const Layout& layout) const
+{
+    const auto y = layout.siteTop + layout.site.getHeight();
+    g.setColour (getSiteLinkColour (isEnabled()));
+    g.drawLine (layout.textX, y, layout.textX + layout.site.getWidth(), y, linkPressed ? 1.5f : 1.0f);
 }

@@ -76,6 +76,11 @@ private:
     };
 
     Layout getLayout() const;
+    void paintLogo (juce::Graphics& g, bool enabled) const;
+    void paintLogoTint (juce::Graphics& g, juce::Rectangle<float> logoArea, juce::RectanglePlacement placement) const;
+    juce::Colour getSiteLinkColour (bool enabled) const;
+    void paintUpdateBadge (juce::Graphics& g, bool enabled) const;
+    void paintSiteLinkUnderline (juce::Graphics& g, const Layout& layout) const;
 
     juce::Image logoImage;
     juce::String productName{ "Mivo1" };
