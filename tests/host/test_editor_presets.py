@@ -32,6 +32,8 @@ ROW_HEIGHT = 22
 CURRENT_ROW = (0x40, 0x97, 0xae)  # the current preset's row in the list, not hovered
 # The last nine of the 22 characters that fill the preset label squeezed: where " (edited)" ends a long name.
 MARK_COLUMNS = slice(323, 353)
+# How long an action may take to show; a busy machine takes its time.
+SECONDS = 15
 
 
 def current_rows(image):
@@ -52,11 +54,11 @@ def user_preset(name, valid=True):
 
 def step_to(button):
     """Steps with a preset button and waits until the label shows the change."""
-    return ["shot unstepped", f"click {button}", f"move {AWAY}", f"await unstepped stepped {LABEL} 5"]
+    return ["shot unstepped", f"click {button}", f"move {AWAY}", f"await unstepped stepped {LABEL} {SECONDS}"]
 
 
 def open_browser(name="opened"):
-    return ["shot closed", f"click {BROWSER}", f"move {AWAY}", f"await closed {name} {LIST_AREA} 5"]
+    return ["shot closed", f"click {BROWSER}", f"move {AWAY}", f"await closed {name} {LIST_AREA} {SECONDS}"]
 
 PHRASE_DUMP = os.environ.get("MIVO_PHRASE_DUMP", "")
 
@@ -125,7 +127,7 @@ class EditorPresets(WindowTestCase):
         # "Soft Orbit" is two rows below "Default", which is current.
         x, y = self.current_row_of_a_fresh_browser()
         report, _ = self.editor(*open_browser(), f"click {x},{y + 2 * ROW_HEIGHT}", f"move {AWAY}",
-                                f"await opened picked {LABEL} 5")
+                                f"await opened picked {LABEL} {SECONDS}")
         self.assertEqual((report["program"], report["programName"]), (2, "Soft Orbit"))
 
     def test_the_browser_opens_with_the_current_preset_in_view(self):
@@ -148,14 +150,14 @@ class EditorPresets(WindowTestCase):
         self.add_user_presets("Alder", ("Birch", False), "Cedar")
 
         _, state = self.editor(*step_to(NEXT_PRESET), "shot alder", f"click {NEXT_PRESET}", f"move {AWAY}",
-                               f"await alder cedar {LABEL} 5", args=("--program", "24"))
+                               f"await alder cedar {LABEL} {SECONDS}", args=("--program", "24"))
         self.assertEqual(state.get("userPresetId"), "user.cedar", "Next stops at the one that cannot be loaded")
 
         # In the list Birch is the row above Cedar, the current one.
         x, y = self.current_row_of_a_fresh_browser("--state-in", self.state)
         report, state = self.editor(*open_browser(), f"click {x},{y - ROW_HEIGHT}", f"move {AWAY}",
-                                    f"await opened told {WHOLE} 5", "key Return", f"move {AWAY}",
-                                    f"await told closed-again {WHOLE} 5", args=self.from_last_state())
+                                    f"await opened told {WHOLE} {SECONDS}", "key Return", f"move {AWAY}",
+                                    f"await told closed-again {WHOLE} {SECONDS}", args=self.from_last_state())
         told, opened = self.shot(report, "told"), self.shot(report, "opened")
         self.assertGreater(np.count_nonzero(np.any(told != opened, axis=2)), 480 * 270 // 2, "no dialog covers it")
         # Return closes it; the browser's panel shows the clicked row selected, and nothing else changed.
@@ -169,7 +171,8 @@ class EditorPresets(WindowTestCase):
         # Each label below holds 22 characters, as many as fit squeezed: their last nine, " (edited)", are drawn
         # alike. "Harbour Light" fits whole, so its label shows what the mark looks like.
         self.add_user_presets("Harbour Light", "Midnight Harbour Lights")
-        edit = ["shot unedited", f"drag {DENSITY_FROM} {DENSITY_TO}", f"move {AWAY}", f"await unedited edited {LABEL} 5"]
+        edit = ["shot unedited", f"drag {DENSITY_FROM} {DENSITY_TO}", f"move {AWAY}",
+                f"await unedited edited {LABEL} {SECONDS}"]
         cases = {
             "Harbour Light": (step_to(NEXT_PRESET), ("--program", "24")),
             "Sparse Signals": ([], ("--program", "1")),
@@ -192,11 +195,11 @@ class EditorPresets(WindowTestCase):
 
         def answer(button, name="dialog"):
             """Clicks a button of the open browser and waits until its dialog covers the editor."""
-            return [f"click {button}", f"move {AWAY}", f"await opened {name} {WHOLE} 5"]
+            return [f"click {button}", f"move {AWAY}", f"await opened {name} {WHOLE} {SECONDS}"]
 
         # Save As: a name typed into the dialog, then Return.
-        save_as = [*open_browser(), *answer(SAVE_AS), "type Night Bus", "key Return", f"await-file {night_bus} 5",
-                   "await-state userPresetName=Night Bus 5"]
+        save_as = [*open_browser(), *answer(SAVE_AS), "type Night Bus", "key Return",
+                   f"await-file {night_bus} {SECONDS}", f"await-state userPresetName=Night Bus {SECONDS}"]
         _, state = self.editor(*save_as, args=("--program", "5"))
         self.assertEqual(self.preset_files(), ["Night Bus.mivopreset"])
         preset = self.read_preset("Night Bus.mivopreset")
@@ -216,34 +219,37 @@ class EditorPresets(WindowTestCase):
         # The browser lists it at once: after Init and a click on a factory row, End goes to the list's last row
         # and Return loads it.
         x, y = self.current_row_of_a_fresh_browser()
-        _, state = self.editor(*save_as, f"click {INIT}", "await-program 0 5", "await-state userPresetName= 5",
-                               f"click {x},{y}", "key End", "key Return", "await-state userPresetName=Night Bus 5",
+        _, state = self.editor(*save_as, f"click {INIT}", f"await-program 0 {SECONDS}",
+                               f"await-state userPresetName= {SECONDS}", f"click {x},{y}", "key End", "key Return",
+                               f"await-state userPresetName=Night Bus {SECONDS}",
                                args=("--program", "5"))
         preset_id = self.read_preset("Night Bus.mivopreset").get("id")
         self.assertEqual(state.get("userPresetId"), preset_id)
 
         # A fresh instance lists it too.
-        report, state = self.editor(*open_browser(), "key End", "key Return", "await-state userPresetName=Night Bus 5")
+        report, state = self.editor(*open_browser(), "key End", "key Return",
+                                    f"await-state userPresetName=Night Bus {SECONDS}")
         self.assertEqual(state.get("userPresetId"), preset_id)
         self.assertEqual(report["program"], 5)
         self.assertAlmostEqual(state_values(state)["density"], saved["density"], places=4)
 
         # Rename: the field holds the name, selected, so typing replaces it.
         _, state = self.editor(*open_browser(), *answer(RENAME), "type Dawn Bus", "key Return",
-                               "await-state userPresetName=Dawn Bus 5", args=self.from_last_state())
+                               f"await-state userPresetName=Dawn Bus {SECONDS}", args=self.from_last_state())
         self.assertEqual(self.preset_files(), ["Night Bus.mivopreset"], "the file keeps its name")
         renamed = self.read_preset("Night Bus.mivopreset")
         self.assertEqual((renamed.get("id"), renamed.get("name")), (preset_id, "Dawn Bus"))
         self.assertEqual(state.get("userPresetName"), "Dawn Bus")
 
         # Delete asks first: Return answers "Cancel", and the dialog goes.
-        _, state = self.editor(*open_browser(), *answer(DELETE), "key Return", f"await-like opened again {GRID_AREA} 5",
-                               args=self.from_last_state())
+        _, state = self.editor(*open_browser(), *answer(DELETE), "key Return",
+                               f"await-like opened again {GRID_AREA} {SECONDS}", args=self.from_last_state())
         self.assertEqual(self.preset_files(), ["Night Bus.mivopreset"])
         self.assertEqual(state.get("userPresetId"), preset_id)
 
         report, state = self.editor(*open_browser(), *answer(DELETE), f"click {DIALOG_ACTION}",
-                                    f"await-no-file {night_bus} 5", "await-program 0 5", "await-state userPresetId= 5",
+                                    f"await-no-file {night_bus} {SECONDS}", f"await-program 0 {SECONDS}",
+                                    f"await-state userPresetId= {SECONDS}",
                                     args=self.from_last_state())
         self.assertEqual(self.preset_files(), [])
         self.assertEqual((report["program"], report["programName"]), (0, "Default"))
@@ -251,18 +257,18 @@ class EditorPresets(WindowTestCase):
 
     def test_stepping_with_unsaved_edits_asks_before_they_are_lost(self):
         shots = self.path("shots")
-        edit = ["shot unedited", f"drag {DENSITY_FROM} {DENSITY_TO}", f"move {AWAY}", "await-param Density>0.7 5",
-                f"await unedited edited {LABEL} 5"]
-        ask = [f"click {NEXT_PRESET}", f"move {AWAY}", f"await edited asked {WHOLE} 5"]
+        edit = ["shot unedited", f"drag {DENSITY_FROM} {DENSITY_TO}", f"move {AWAY}",
+                f"await-param Density>0.7 {SECONDS}", f"await unedited edited {LABEL} {SECONDS}"]
+        ask = [f"click {NEXT_PRESET}", f"move {AWAY}", f"await edited asked {WHOLE} {SECONDS}"]
 
-        report, _ = self.editor(*edit, *ask, "key Escape", f"await-like edited kept {GRID_AREA} 5",
+        report, _ = self.editor(*edit, *ask, "key Escape", f"await-like edited kept {GRID_AREA} {SECONDS}",
                                 args=("--shots", shots))
         self.assertEqual(report["program"], 0, "Escape keeps the edited preset")
         self.assertGreater(report["parameters"]["Density"]["value"], 0.7)
         self.assertGreater(differing_pixels(report["shots"]["edited"], report["shots"]["asked"]), 20000,
                            "no page covers the editor")
 
-        report, _ = self.editor(*edit, *ask, f"click {DIALOG_ACTION}", "await-program 1 5")
+        report, _ = self.editor(*edit, *ask, f"click {DIALOG_ACTION}", f"await-program 1 {SECONDS}")
         self.assertEqual(report["program"], 1, "Discard steps on")
 
 
