@@ -20,4 +20,3 @@ target_link_libraries(mivo-host PRIVATE
     MivoJuceFormats MivoJuceFormatsHeaders
     ${MIVO_HOST_WINDOW_LIBRARIES}
     mivo_code_flags)
-mivo_precompile_juce(mivo-host gui <juce_audio_formats/juce_audio_formats.h>)
