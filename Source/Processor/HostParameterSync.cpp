@@ -31,7 +31,7 @@ void HostParameterSync::noteReplaced (int index, float value, Origin origin) noe
     if (origin.insideHostCall && ! origin.onAudioThread)
         announceToBlocks (index);
     else if (! origin.onMessageThread)
-        waitingForBlock |= bitOf (index);
+        noteKeptForBlock (index);
 
     if (origin.insideHostCall || ! origin.onMessageThread)
         messageAnnouncements |= bitOf (index);
@@ -51,7 +51,7 @@ bool HostParameterSync::isNewChange (int index, float normalised) noexcept
         state.current = normalised;
 
         // The value the wrapper keeps for the next block would take the host back to the plug-in's.
-        if ((waitingForBlock.load() & bitOf (index)) != 0)
+        if (isWaitingForBlock (index))
             announceToBlocks (index);
 
         return true;
@@ -77,9 +77,8 @@ void HostParameterSync::announceOnAudioThread() noexcept
             if (told.blocksSince.load() < handBackBlocks)
                 ++told.blocksSince;
 
-    announce (nextBlockAnnouncements.exchange (laterBlockAnnouncements.exchange (0)));
-    // This block's outgoing values carry what the wrapper kept.
-    waitingForBlock = 0;
+    ++blocksBegun;
+    announce (nextBlockAnnouncements.exchange (laterBlockAnnouncements.exchange (0)), true);
 }
 
 bool HostParameterSync::announceOnMessageThread()
@@ -89,7 +88,7 @@ bool HostParameterSync::announceOnMessageThread()
     if (now() - lastHostCallMs.load() < hostQuietMs)
         return false;
 
-    announce (messageAnnouncements.exchange (0));
+    announce (messageAnnouncements.exchange (0), false);
     return true;
 }
 
@@ -125,7 +124,19 @@ void HostParameterSync::announceToBlocks (int index) noexcept
     laterBlockAnnouncements |= bitOf (index);
 }
 
-void HostParameterSync::announce (juce::uint32 indexes) noexcept
+void HostParameterSync::noteKeptForBlock (int index) noexcept
+{
+    states[(size_t) index].keptAtBlock = blocksBegun.load();
+}
+
+// The wrapper gathers the outgoing values after the block has run: what it keeps while block n runs may go out
+// only with block n + 1, and a host's change made before then is overtaken by it.
+bool HostParameterSync::isWaitingForBlock (int index) const noexcept
+{
+    return blocksBegun.load() - states[(size_t) index].keptAtBlock.load() <= 1;
+}
+
+void HostParameterSync::announce (juce::uint32 indexes, bool onAudioThread) noexcept
 {
     for (int index = 0; indexes != 0; ++index, indexes >>= 1)
     {
@@ -136,6 +147,10 @@ void HostParameterSync::announce (juce::uint32 indexes) noexcept
         {
             const auto value = parameter->getValue();
             noteTold (index, value);
+
+            if (onAudioThread)
+                noteKeptForBlock (index);
+
             parameter->sendValueChangedMessageToListeners (value);
         }
     }
