@@ -14,6 +14,7 @@ else()
 endif()
 target_sources(mivo-host PRIVATE ${MIVO_HOST_SOURCES})
 target_include_directories(mivo-host PRIVATE "${PROJECT_SOURCE_DIR}/tools/mivo-host")
+mivo_compile_in_batches(mivo-host)
 
 target_link_libraries(mivo-host PRIVATE
     MivoJuceGui MivoJuceGuiHeaders

@@ -16,9 +16,18 @@ if(MIVO_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(mivo_code_flags INTERFACE -Werror)
 endif()
 
+# Each of our targets compiles its sources in batches, which parse JUCE's headers once per batch instead of once per
+# source. A source with compile options of its own is compiled alone. A batch includes its sources as it would
+# headers, where GCC takes every type of an anonymous namespace that another type uses for a fault of a header.
+function(mivo_compile_in_batches target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 function(mivo_add_layer name juce_headers)
     file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
     add_library(${name} STATIC ${sources})
+    mivo_compile_in_batches(${name})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/Source")
     target_link_libraries(${name} PUBLIC ${juce_headers} PRIVATE mivo_code_flags)
 endfunction()

@@ -2,7 +2,7 @@
 # the tests under Wine, for Windows. Its test runs it where the disk is full or a folder is read-only: in a mount
 # namespace of its own (inside a user namespace for a user other than root).
 add_executable(mivo-data-files "${PROJECT_SOURCE_DIR}/tests/datafiles/DataFiles.cpp")
-target_link_libraries(mivo-data-files PRIVATE MivoGui MivoProcessor MivoJuceGui mivo_code_flags)
+target_link_libraries(mivo-data-files PRIVATE MivoGui MivoMakerSite MivoProcessor MivoJuceGui mivo_code_flags)
 set_target_properties(mivo-data-files PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
 
 if(MIVO_BUILD_TESTS)

@@ -7,6 +7,7 @@ if(MIVO_SANITIZER)
         "${PROJECT_SOURCE_DIR}/tests/sanitize/EditorThreadsTest.cpp"
         "${PROJECT_SOURCE_DIR}/tests/unit/support/TestMain.cpp")
     target_include_directories(mivo-sanitize-tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/unit/support")
+    mivo_compile_in_batches(mivo-sanitize-tests)
     target_link_libraries(mivo-sanitize-tests PRIVATE MivoGui MivoMakerSite MivoJuceGui GTest::gtest mivo_code_flags)
 
     string(REPLACE "," "-" suffix "${MIVO_SANITIZER}")

@@ -39,6 +39,41 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundl
     return instance;
 }
 
+std::unique_ptr<juce::AudioPluginInstance> StateSession::loadPrepared (const juce::String& bundle)
+{
+    auto plugin = loadPlugin (bundle, sampleRate, blockSize);
+
+    if (! setOutputChannels (*plugin, 2))
+        throw HostError ("the plug-in refused stereo output");
+
+    plugin->setNonRealtime (false);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    return plugin;
+}
+
+juce::var StateSession::readBack (juce::AudioPluginInstance& plugin)
+{
+    auto* values = new juce::DynamicObject();
+    auto* texts = new juce::DynamicObject();
+
+    for (auto* parameter : plugin.getParameters())
+    {
+        if (isOwnParameter (*parameter))
+        {
+            values->setProperty (parameter->getName (256), parameter->getValue());
+            texts->setProperty (parameter->getName (256), parameter->getCurrentValueAsText());
+        }
+    }
+
+    const auto state = getComponentState (plugin);
+    const juce::DynamicObject::Ptr result (new juce::DynamicObject());
+    result->setProperty ("values", juce::var (values));
+    result->setProperty ("texts", juce::var (texts));
+    result->setProperty ("program", plugin.getCurrentProgram());
+    result->setProperty ("state", juce::String::toHexString (state.getData(), (int) state.getSize(), 0));
+    return juce::var (result.get());
+}
+
 void pumpMessages()
 {
     while (juce::dispatchNextMessageOnSystemQueue (true))

@@ -10,6 +10,21 @@
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundlePath, double sampleRate, int blockSize,
                                                        juce::PluginDescription* descriptionOut = nullptr);
 
+// How the commands that compare saved states and their sound (restore, sequence) play the plug-in. One key keeps
+// the output below the limiter's ceiling, so a render leaves nothing behind in the output stage.
+namespace StateSession
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int key = 60;
+
+// The bundle loaded with stereo output, prepared to play in real time.
+std::unique_ptr<juce::AudioPluginInstance> loadPrepared (const juce::String& bundle);
+
+// What the host reads from the plug-in: every parameter's normalised value and text, the program, the state.
+juce::var readBack (juce::AudioPluginInstance& plugin);
+}
+
 // Delivers every message waiting for the host's message thread.
 void pumpMessages();
 

@@ -5,26 +5,9 @@
 // everything back at once, as a DAW does when it loads a project into a running instance.
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-// One key keeps the output below the limiter's ceiling, so a render leaves nothing behind in the output stage.
-constexpr int key = 60;
-
-std::unique_ptr<juce::AudioPluginInstance> loadPrepared (const juce::String& bundle)
-{
-    auto plugin = loadPlugin (bundle, sampleRate, blockSize);
-
-    if (! setOutputChannels (*plugin, 2))
-        throw HostError ("the plug-in refused stereo output");
-
-    plugin->setNonRealtime (false);
-    plugin->prepareToPlay (sampleRate, blockSize);
-    return plugin;
-}
-
 void processSilence (juce::AudioPluginInstance& plugin, int blocks)
 {
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (2, StateSession::blockSize);
     juce::MidiBuffer midi;
 
     for (int i = 0; i < blocks; ++i)
@@ -72,73 +55,49 @@ void applySettings (juce::AudioPluginInstance& plugin, const Arguments& args, co
     settle (plugin);
 }
 
-// What the host reads from the plug-in: every parameter's normalised value and text, the program, the state.
-juce::var readBack (juce::AudioPluginInstance& plugin)
-{
-    auto* values = new juce::DynamicObject();
-    auto* texts = new juce::DynamicObject();
-
-    for (auto* parameter : plugin.getParameters())
-    {
-        if (isOwnParameter (*parameter))
-        {
-            values->setProperty (parameter->getName (256), parameter->getValue());
-            texts->setProperty (parameter->getName (256), parameter->getCurrentValueAsText());
-        }
-    }
-
-    const auto state = getComponentState (plugin);
-    const juce::DynamicObject::Ptr result (new juce::DynamicObject());
-    result->setProperty ("values", juce::var (values));
-    result->setProperty ("texts", juce::var (texts));
-    result->setProperty ("program", plugin.getCurrentProgram());
-    result->setProperty ("state", juce::String::toHexString (state.getData(), (int) state.getSize(), 0));
-    return juce::var (result.get());
-}
-
 int runRestore (const Arguments& args)
 {
     const auto bundle = args.positional (0);
-    const auto renderSamples = args.getInt ("render", 0, 0, (int) (60.0 * sampleRate));
+    const auto renderSamples = args.getInt ("render", 0, 0, (int) (60.0 * StateSession::sampleRate));
     const auto into = args.get ("into", "same");
 
     if (into != "same" && into != "second")
         throw HostError ("--into must be same or second");
 
-    auto source = loadPrepared (bundle);
+    auto source = StateSession::loadPrepared (bundle);
     applySettings (*source, args, "save");
     const auto saved = getComponentState (*source);
 
     const juce::DynamicObject::Ptr result (new juce::DynamicObject());
-    result->setProperty ("saved", readBack (*source));
+    result->setProperty ("saved", StateSession::readBack (*source));
 
     juce::AudioBuffer<float> reference;
 
     if (renderSamples > 0)
     {
         source->reset();
-        reference = renderHeldKey (*source, key, renderSamples, blockSize, true);
+        reference = renderHeldKey (*source, StateSession::key, renderSamples, StateSession::blockSize, true);
         // The key's tail dies away before the instance is moved on.
-        processSilence (*source, (int) (3.0 * sampleRate) / blockSize);
+        processSilence (*source, (int) (3.0 * StateSession::sampleRate) / StateSession::blockSize);
         settle (*source);
     }
 
     std::unique_ptr<juce::AudioPluginInstance> second;
 
     if (into == "second")
-        second = loadPrepared (bundle);
+        second = StateSession::loadPrepared (bundle);
 
     auto& target = second != nullptr ? *second : *source;
     applySettings (target, args, "move");
-    result->setProperty ("moved", readBack (target));
+    result->setProperty ("moved", StateSession::readBack (target));
 
     // No message is pumped and no block runs between the restore and what follows it.
     setComponentState (target, saved);
-    result->setProperty ("restored", readBack (target));
+    result->setProperty ("restored", StateSession::readBack (target));
 
     if (renderSamples > 0)
     {
-        const auto restored = renderHeldKey (target, key, renderSamples, blockSize, true);
+        const auto restored = renderHeldKey (target, StateSession::key, renderSamples, StateSession::blockSize, true);
         result->setProperty ("referencePeak", reference.getMagnitude (0, renderSamples));
         result->setProperty ("restoredPeak", restored.getMagnitude (0, renderSamples));
         result->setProperty ("largestDifference", largestDifference (reference, restored));

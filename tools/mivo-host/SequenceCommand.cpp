@@ -8,10 +8,6 @@
 // the state the plug-in saves and the sound it makes, against a second instance restored from that state.
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-constexpr int key = 60;
-
 // The transport of the blocks: stopped, or playing. While it plays, JUCE's wrapper hands a parameter the host
 // sets on to the plug-in only with the next block.
 struct Transport : juce::AudioPlayHead
@@ -27,7 +23,7 @@ void processBlocks (juce::AudioPluginInstance& plugin, int count)
     runOnAudioThread (
         [&]
         {
-            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::AudioBuffer<float> buffer (2, StateSession::blockSize);
             juce::MidiBuffer midi;
 
             for (int i = 0; i < count; ++i)
@@ -130,33 +126,6 @@ void runSteps (Sequence& sequence, const juce::StringArray& steps, bool onOwnThr
         std::rethrow_exception (failure);
 }
 
-juce::var readBack (juce::AudioPluginInstance& plugin)
-{
-    auto* values = new juce::DynamicObject();
-
-    for (auto* parameter : plugin.getParameters())
-        if (isOwnParameter (*parameter))
-            values->setProperty (parameter->getName (256), parameter->getValue());
-
-    const auto state = getComponentState (plugin);
-    auto* result = new juce::DynamicObject();
-    result->setProperty ("values", juce::var (values));
-    result->setProperty ("program", plugin.getCurrentProgram());
-    result->setProperty ("state", juce::String::toHexString (state.getData(), (int) state.getSize(), 0));
-    return juce::var (result);
-}
-
-std::unique_ptr<juce::AudioPluginInstance> loadPrepared (const juce::String& bundle)
-{
-    auto plugin = loadPlugin (bundle, sampleRate, blockSize);
-
-    if (! setOutputChannels (*plugin, 2))
-        throw HostError ("the plug-in refused stereo output");
-
-    plugin->prepareToPlay (sampleRate, blockSize);
-    return plugin;
-}
-
 int runSequence (const Arguments& args)
 {
     const auto bundle = args.positional (0);
@@ -165,7 +134,7 @@ int runSequence (const Arguments& args)
     if (from != "message" && from != "host")
         throw HostError ("--from must be message or host");
 
-    auto plugin = loadPrepared (bundle);
+    auto plugin = StateSession::loadPrepared (bundle);
     Transport transport;
     transport.info.setIsPlaying (args.has ("playing"));
     transport.info.setBpm (120.0);
@@ -175,23 +144,23 @@ int runSequence (const Arguments& args)
     runSteps (sequence, args.getAll ("step"), from == "host", args.getInt ("blocks-between", 0, 0, 1000));
 
     auto* result = new juce::DynamicObject();
-    result->setProperty ("atOnce", readBack (*plugin));
+    result->setProperty ("atOnce", StateSession::readBack (*plugin));
     waitUntilPluginIsQuiet (*plugin);
-    result->setProperty ("settled", readBack (*plugin));
+    result->setProperty ("settled", StateSession::readBack (*plugin));
 
     // The sound of the sequence against the sound of its saved state, both on a stopped transport.
     plugin->setPlayHead (nullptr);
     const auto state = getComponentState (*plugin);
-    auto reference = loadPrepared (bundle);
+    auto reference = StateSession::loadPrepared (bundle);
     setComponentState (*reference, state);
-    const auto renderSamples = (int) sampleRate;
-    const auto heard = renderHeldKey (*plugin, key, renderSamples, blockSize, false);
-    const auto expected = renderHeldKey (*reference, key, renderSamples, blockSize, false);
+    const auto renderSamples = (int) StateSession::sampleRate;
+    const auto heard = renderHeldKey (*plugin, StateSession::key, renderSamples, StateSession::blockSize, false);
+    const auto expected = renderHeldKey (*reference, StateSession::key, renderSamples, StateSession::blockSize, false);
     result->setProperty ("peak", heard.getMagnitude (0, renderSamples));
     result->setProperty ("largestDifference", largestDifference (heard, expected));
 
     waitUntilPluginIsQuiet (*plugin);
-    result->setProperty ("afterRender", readBack (*plugin));
+    result->setProperty ("afterRender", StateSession::readBack (*plugin));
 
     reference->releaseResources();
     plugin->releaseResources();
