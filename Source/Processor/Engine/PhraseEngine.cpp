@@ -1,5 +1,7 @@
 #include "Processor/Engine/PhraseEngine.h"
 
+#include "Processor/Engine/HostTempo.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -80,11 +82,6 @@ void copyPhraseSettings (const From& from, To& to) noexcept
 bool isUsablePosition (double quarters) noexcept
 {
     return std::isfinite (quarters) && std::abs (quarters) < largestPosition;
-}
-
-double usableTempo (double bpm) noexcept
-{
-    return (std::isfinite (bpm) && bpm > 0.0) ? std::clamp (bpm, 1.0, 1000000.0) : 120.0;
 }
 
 // A block in quarter notes, and where the free-running position goes after it.
@@ -379,7 +376,7 @@ int PhraseEngine::renderBlockEvents (int numSamples, bool gateOpen, bool freeRun
 
     const auto& slot = slots[(size_t) adoptPublishedSlot()];
 
-    bpm = usableTempo (bpm);
+    bpm = usableTempo (bpm, 1.0, 1000000.0);
     const double blockQuarters = numSamples / sampleRate * bpm / 60.0;
     const auto span = blockSpanOf (freeRunning, gateOpen, freeRunPosition, hostPpq, blockQuarters);
 

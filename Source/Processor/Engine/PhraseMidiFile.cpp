@@ -1,5 +1,7 @@
 #include "Processor/Engine/PhraseEngine.h"
 
+#include "Processor/Engine/HostTempo.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -139,11 +141,6 @@ bool isExportable (int root, int numerator, int denominator) noexcept
            isPowerOfTwo (denominator);
 }
 
-double exportTempo (double bpm) noexcept
-{
-    return (std::isfinite (bpm) && bpm > 0.0) ? std::clamp (bpm, 20.0, 999.0) : 120.0;
-}
-
 // One cycle is four repetitions of the phrase.
 double cycleLengthOf (const PhraseSlot& slot) noexcept
 {
@@ -228,7 +225,8 @@ bool PhraseEngine::writePhraseMidiFile (const juce::File& file, int root, float 
     if (! isExportable (root, numerator, denominator))
         return false;
 
-    bpm = exportTempo (bpm);
+    // What a MIDI file's tempo can hold and a sequencer takes.
+    bpm = usableTempo (bpm, 20.0, 999.0);
     const int bar = ticksPerBarOf (numerator, denominator);
 
     if (bar > largestExportBar)
