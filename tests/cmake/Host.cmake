@@ -18,11 +18,23 @@ set(MIVO_HOST_TEST_ENVIRONMENT
     "MIVO_LOOPBACK_WEB_HOST=${MIVO_LOOPBACK_WEB_HOST}"
     "MIVO_VERSION=${PROJECT_VERSION}")
 
+# Every test method is a test of its own, host.MODULE.CLASS.METHOD, so that the long window tests run side by side.
 file(GLOB MIVO_HOST_TESTS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/host/test_*.py")
 foreach(test_file IN LISTS MIVO_HOST_TESTS)
-    get_filename_component(test_name "${test_file}" NAME_WE)
-    add_test(NAME host.${test_name}
-        COMMAND /bin/sh "${PROJECT_SOURCE_DIR}/tests/host/offline.sh" ${MIVO_SYSTEM_PYTHON} -m unittest -v ${test_name}
-        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/tests/host")
-    set_tests_properties(host.${test_name} PROPERTIES LABELS host ENVIRONMENT "${MIVO_HOST_TEST_ENVIRONMENT}")
+    get_filename_component(module "${test_file}" NAME_WE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${test_file}")
+    file(STRINGS "${test_file}" declarations REGEX "^class [A-Za-z0-9_]+\\(|^    def test_[A-Za-z0-9_]+\\(")
+    foreach(declaration IN LISTS declarations)
+        if(declaration MATCHES "^class ([A-Za-z0-9_]+)")
+            set(class "${CMAKE_MATCH_1}")
+            continue()
+        endif()
+        string(REGEX MATCH "test_[A-Za-z0-9_]+" method "${declaration}")
+        set(test_name "${module}.${class}.${method}")
+        add_test(NAME host.${test_name}
+            COMMAND /bin/sh "${PROJECT_SOURCE_DIR}/tests/host/offline.sh" ${MIVO_SYSTEM_PYTHON} -m unittest -v
+                ${test_name}
+            WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/tests/host")
+        set_tests_properties(host.${test_name} PROPERTIES LABELS host ENVIRONMENT "${MIVO_HOST_TEST_ENVIRONMENT}")
+    endforeach()
 endforeach()
