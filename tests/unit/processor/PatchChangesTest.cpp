@@ -5,6 +5,7 @@
 #include "Processor/ParameterLayout.h"
 #include "ProcessorTestAccess.h"
 #include "RealtimeThread.h"
+#include "WaitUntil.h"
 
 #include "ParameterValues.h"
 
@@ -26,23 +27,6 @@ using ParameterValues::setRealValue;
 
 namespace
 {
-// Waits for `done`, running `step` between looks, for at most ten seconds.
-bool waitUntil (
-    const std::function<bool()>& done, const std::function<void()>& step = [] { std::this_thread::yield(); })
-{
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-
-    while (! done())
-    {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-
-        step();
-    }
-
-    return true;
-}
-
 constexpr const char* noRealtimeThreads = "the system refuses threads of SCHED_FIFO priority here (no CAP_SYS_NICE "
                                           "and no rtprio limit), so no thread counts as an audio thread";
 

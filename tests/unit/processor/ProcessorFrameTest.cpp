@@ -4,6 +4,7 @@
 #include "ProcessorTestAccess.h"
 
 #include "ParameterValues.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -570,8 +571,9 @@ TEST (FactoryPresetLoading, AHostThatKeepsMovingIsFollowedForFourPassesThenByThe
     EXPECT_EQ (afterLoad, 13);
     EXPECT_EQ (processor.getCurrentProgram(), 14);
 
-    runMessageLoop (150);
-    EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 14);
+    EXPECT_TRUE (
+        waitUntil ([&] { return processor.getPatchModel().getCurrentPresetIndex() == 14; }, [] { runMessageLoop (5); }))
+        << "the timer never applied the last move; the preset is " << processor.getPatchModel().getCurrentPresetIndex();
 }
 
 TEST (UserPresets, ApplyingOneSetsEverythingAndItsIdentity)
