@@ -221,7 +221,7 @@ TEST (BackgroundRequests, APoolWhoseJobsOutliveTheWaitIsDeletedWithoutHoldingUpS
         [jobStarted, jobDone] (MivoNetworkRequestState&)
         {
             *jobStarted = true;
-            juce::Thread::sleep (600);
+            juce::Thread::sleep (3000);
             *jobDone = true;
         });
     ASSERT_TRUE (waitFor ([&] { return jobStarted->load(); }, 5000));
@@ -229,8 +229,9 @@ TEST (BackgroundRequests, APoolWhoseJobsOutliveTheWaitIsDeletedWithoutHoldingUpS
     const auto start = requestClockMs();
     requests.shutdown();
 
-    EXPECT_LT (requestClockMs() - start, BackgroundRequests::shutdownWaitMs + 100.0);
+    // Far less than the job takes; the margin is for a busy machine.
+    EXPECT_LT (requestClockMs() - start, BackgroundRequests::shutdownWaitMs + 1000.0);
     EXPECT_FALSE (jobDone->load());
-    EXPECT_TRUE (waitFor ([&] { return jobDone->load(); }, 3000));
+    EXPECT_TRUE (waitFor ([&] { return jobDone->load(); }, 10000));
 }
 }

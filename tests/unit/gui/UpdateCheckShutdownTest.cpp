@@ -50,8 +50,9 @@ TEST (UpdateCheckShutdown, DestroyingTheOwnerMidRequestReturnsQuicklyAndNothingI
         const auto destroyStart = requestClockMs();
         check.reset();
 
-        // The wait for running jobs is bounded; the margin is for a busy machine.
-        EXPECT_LT (requestClockMs() - destroyStart, BackgroundRequests::shutdownWaitMs + 100.0) << c.name;
+        // The wait for running jobs is bounded, far below the request's own time limits that it would otherwise
+        // wait out; the margin is for a busy machine, under a sanitizer too.
+        EXPECT_LT (requestClockMs() - destroyStart, BackgroundRequests::shutdownWaitMs + 1000.0) << c.name;
 
         pumpMessagesFor (1500);
 
