@@ -90,7 +90,7 @@ phase "waiting for the plug-in and mivo-host of the memory build in $memory, the
 await "$memory_host_build" "$memory.log"
 memory_tests=(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
     ctest --test-dir "$memory" --output-on-failure --timeout 600)
-start "$memory-host-tests.log" "${memory_tests[@]}" -j "$side_jobs" -L host \
+start "$memory-host-tests.log" "${memory_tests[@]}" -j 2 -L host \
     -R "host\.test_(state|plugin_info|command_line|audio_block|editor_window)\."
 memory_host_tests=$started
 start "$memory.log" env MIVO_BUILD_KIND=memory MIVO_BUILD_DIR="$memory" "$root/tools/build.sh" --quiet -j "$side_jobs" \
