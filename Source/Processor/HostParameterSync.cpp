@@ -78,7 +78,7 @@ void HostParameterSync::announceOnAudioThread() noexcept
                 ++told.blocksSince;
 
     ++blocksBegun;
-    announce (nextBlockAnnouncements.exchange (laterBlockAnnouncements.exchange (0)), true);
+    announce (nextBlockAnnouncements.exchange (laterBlockAnnouncements.exchange (0)));
 }
 
 bool HostParameterSync::announceOnMessageThread()
@@ -88,13 +88,23 @@ bool HostParameterSync::announceOnMessageThread()
     if (now() - lastHostCallMs.load() < hostQuietMs)
         return false;
 
-    announce (messageAnnouncements.exchange (0), false);
+    announce (messageAnnouncements.exchange (0));
     return true;
 }
 
 void HostParameterSync::noteTold (int index, float value) noexcept
 {
     auto& state = states[(size_t) index];
+
+    // The same value told again starts its wait again; it must not push the older value out, which the host may
+    // still hand back.
+    if (auto& newest = state.told[(size_t) state.newestTold.load()]; newest.value.load() == value)
+    {
+        newest.atMs = now();
+        newest.blocksSince = 0;
+        return;
+    }
+
     const auto slot = (state.newestTold.load() + 1) % (int) state.told.size();
     auto& told = state.told[(size_t) slot];
     told.value = value;
@@ -136,7 +146,7 @@ bool HostParameterSync::isWaitingForBlock (int index) const noexcept
     return blocksBegun.load() - states[(size_t) index].keptAtBlock.load() <= 1;
 }
 
-void HostParameterSync::announce (juce::uint32 indexes, bool onAudioThread) noexcept
+void HostParameterSync::announce (juce::uint32 indexes) noexcept
 {
     for (int index = 0; indexes != 0; ++index, indexes >>= 1)
     {
@@ -147,10 +157,6 @@ void HostParameterSync::announce (juce::uint32 indexes, bool onAudioThread) noex
         {
             const auto value = parameter->getValue();
             noteTold (index, value);
-
-            if (onAudioThread)
-                noteKeptForBlock (index);
-
             parameter->sendValueChangedMessageToListeners (value);
         }
     }

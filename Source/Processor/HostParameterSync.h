@@ -80,7 +80,7 @@ private:
     void noteTold (int index, float value) noexcept;
     bool mayStillComeBack (const Parameter& parameter, float value) const noexcept;
     void announceToBlocks (int index) noexcept;
-    void announce (juce::uint32 indexes, bool onAudioThread) noexcept;
+    void announce (juce::uint32 indexes) noexcept;
     void noteKeptForBlock (int index) noexcept;
     bool isWaitingForBlock (int index) const noexcept;
 
