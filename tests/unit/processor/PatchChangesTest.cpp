@@ -353,6 +353,15 @@ TEST (LateHandBacks, AreUndoneAndToldAgainWhileTheHostsOwnValuesAreTaken)
         { "the host chooses a program", [] (Mivo1AudioProcessor& p) { p.setCurrentProgram (newer); } },
         { "a host's thread chooses a program",
           [] (Mivo1AudioProcessor& p) { std::thread ([&p] { p.setCurrentProgram (newer); }).join(); } },
+        // Telling the newer values again must not make the plug-in forget the older ones.
+        { "a host's thread chooses a program, which the message thread then tells again",
+          [] (Mivo1AudioProcessor& p)
+          {
+              std::thread ([&p] { p.setCurrentProgram (newer); }).join();
+              // The message thread tells what waits once the host has been quiet for a moment.
+              std::this_thread::sleep_for (std::chrono::milliseconds (80));
+              ProcessorTestAccess::runDeferredWork (p);
+          } },
         { "the editor loads a preset",
           [] (Mivo1AudioProcessor& p) { p.getPatchControl().forceLoadFactoryPreset (newer); } },
         { "the host restores a state", [&] (Mivo1AudioProcessor& p)
