@@ -22,17 +22,8 @@ size_t openStreamCount (MivoNetworkRequestState& state)
 
 bool waitFor (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = requestClockMs() + timeoutMs;
-
-    while (! condition())
-    {
-        if (requestClockMs() >= end)
-            return false;
-
-        juce::Thread::sleep (5);
-    }
-
-    return true;
+    return waitUntil (
+        condition, [] { juce::Thread::sleep (5); }, std::chrono::milliseconds (timeoutMs));
 }
 
 TEST (FetchRequestResponse, ReadsTheBodyAndAcceptsStatusesBelow400WithoutFollowingRedirects)

@@ -3,6 +3,7 @@
 #include "Controls/MakerSite.h"
 #include "Editor/UpdateCheck.h"
 #include "LoopbackHttpServer.h"
+#include "WaitUntil.h"
 
 #include <juce_events/juce_events.h>
 
@@ -14,17 +15,9 @@ namespace RequestTestSupport
 // Runs the message loop until the condition holds or the time is up; true when it held.
 inline bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = requestClockMs() + timeoutMs;
-
-    while (! condition())
-    {
-        if (requestClockMs() >= end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
+    return waitUntil (
+        condition, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); },
+        std::chrono::milliseconds (timeoutMs));
 }
 
 inline void pumpMessagesFor (int milliseconds)
