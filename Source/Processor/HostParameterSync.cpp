@@ -31,7 +31,7 @@ void HostParameterSync::noteReplaced (int index, float value, Origin origin) noe
     if (origin.insideHostCall && ! origin.onAudioThread)
         announceToBlocks (index);
     else if (! origin.onMessageThread)
-        noteKeptForBlock (index);
+        waitingForBlock |= bitOf (index);
 
     if (origin.insideHostCall || ! origin.onMessageThread)
         messageAnnouncements |= bitOf (index);
@@ -51,7 +51,7 @@ bool HostParameterSync::isNewChange (int index, float normalised) noexcept
         state.current = normalised;
 
         // The value the wrapper keeps for the next block would take the host back to the plug-in's.
-        if (isWaitingForBlock (index))
+        if ((waitingForBlock.load() & bitOf (index)) != 0)
             announceToBlocks (index);
 
         return true;
@@ -77,8 +77,9 @@ void HostParameterSync::announceOnAudioThread() noexcept
             if (told.blocksSince.load() < handBackBlocks)
                 ++told.blocksSince;
 
-    ++blocksBegun;
     announce (nextBlockAnnouncements.exchange (laterBlockAnnouncements.exchange (0)));
+    // This block's outgoing values carry what the wrapper kept.
+    waitingForBlock = 0;
 }
 
 bool HostParameterSync::announceOnMessageThread()
@@ -95,16 +96,6 @@ bool HostParameterSync::announceOnMessageThread()
 void HostParameterSync::noteTold (int index, float value) noexcept
 {
     auto& state = states[(size_t) index];
-
-    // The same value told again starts its wait again; it must not push the older value out, which the host may
-    // still hand back.
-    if (auto& newest = state.told[(size_t) state.newestTold.load()]; newest.value.load() == value)
-    {
-        newest.atMs = now();
-        newest.blocksSince = 0;
-        return;
-    }
-
     const auto slot = (state.newestTold.load() + 1) % (int) state.told.size();
     auto& told = state.told[(size_t) slot];
     told.value = value;
@@ -132,18 +123,6 @@ void HostParameterSync::announceToBlocks (int index) noexcept
     // Twice: a block that runs while the host is still inside the call that made the change is not heard.
     nextBlockAnnouncements |= bitOf (index);
     laterBlockAnnouncements |= bitOf (index);
-}
-
-void HostParameterSync::noteKeptForBlock (int index) noexcept
-{
-    states[(size_t) index].keptAtBlock = blocksBegun.load();
-}
-
-// The wrapper gathers the outgoing values after the block has run: what it keeps while block n runs may go out
-// only with block n + 1, and a host's change made before then is overtaken by it.
-bool HostParameterSync::isWaitingForBlock (int index) const noexcept
-{
-    return blocksBegun.load() - states[(size_t) index].keptAtBlock.load() <= 1;
 }
 
 void HostParameterSync::announce (juce::uint32 indexes) noexcept

@@ -67,11 +67,7 @@ private:
         std::atomic<int> newestTold{ 0 };
         std::atomic<float> current{ -1.0f };
         std::atomic<bool> puttingBack{ false };
-        // The block that had begun when the wrapper last kept a value of this parameter for the outgoing values.
-        std::atomic<juce::int64> keptAtBlock{ neverKept };
     };
-
-    static constexpr juce::int64 neverKept = -2;
 
     static constexpr int handBackBlocks = 2;
     static constexpr juce::uint32 handBackShortestMs = 100, handBackLongestMs = 2000;
@@ -81,13 +77,12 @@ private:
     bool mayStillComeBack (const Parameter& parameter, float value) const noexcept;
     void announceToBlocks (int index) noexcept;
     void announce (juce::uint32 indexes) noexcept;
-    void noteKeptForBlock (int index) noexcept;
-    bool isWaitingForBlock (int index) const noexcept;
 
     const Parameters parameters;
     std::array<Parameter, ParameterIds::numParameters> states;
-    // One bit per parameter: announced with the next block, with the one after it, and on the message thread.
+    // One bit per parameter: announced with the next block, with the one after it, and on the message thread;
+    // changed off the message thread, with the value kept by the wrapper for the next block.
     std::atomic<juce::uint32> nextBlockAnnouncements{ 0 }, laterBlockAnnouncements{ 0 }, messageAnnouncements{ 0 };
-    std::atomic<juce::int64> blocksBegun{ 0 };
+    std::atomic<juce::uint32> waitingForBlock{ 0 };
     std::atomic<juce::uint32> lastHostCallMs{ 0 };
 };

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -105,58 +104,6 @@ void hostHandsOn (juce::RangedAudioParameter& parameter, float normalised)
     if (parameter.getValue() != normalised)
         parameter.setValueNotifyingHost (normalised);
 }
-
-// What JUCE's VST3 wrapper tells a host: a change on the message thread at once; one on another thread with the
-// outgoing values it gathers after the next block has run; nothing of a change made inside the host's own call.
-struct WrapperOutgoingValues : juce::AudioProcessorListener
-{
-    explicit WrapperOutgoingValues (juce::AudioProcessor& p)
-        : processor (p)
-    {
-        processor.addListener (this);
-    }
-    ~WrapperOutgoingValues() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        if (insideHostCall)
-            return;
-
-        const std::scoped_lock lock (mutex);
-        (juce::MessageManager::existsAndIsCurrentThread() ? heard : kept)[index] = value;
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    void hostSets (juce::RangedAudioParameter& parameter, float normalised)
-    {
-        insideHostCall = true;
-        hostHandsOn (parameter, normalised);
-        insideHostCall = false;
-        const std::scoped_lock lock (mutex);
-        heard[parameter.getParameterIndex()] = normalised;
-    }
-
-    void gatherAfterBlock()
-    {
-        const std::scoped_lock lock (mutex);
-
-        for (const auto& [index, value] : kept)
-            heard[index] = value;
-
-        kept.clear();
-    }
-
-    float hostsValue (int index)
-    {
-        const std::scoped_lock lock (mutex);
-        return heard.count (index) != 0 ? heard[index] : -1.0f;
-    }
-
-    juce::AudioProcessor& processor;
-    std::mutex mutex;
-    std::map<int, float> heard, kept;
-    static inline thread_local bool insideHostCall = false;
-};
 
 juce::MemoryBlock saveState (Mivo1AudioProcessor& processor)
 {
@@ -353,15 +300,6 @@ TEST (LateHandBacks, AreUndoneAndToldAgainWhileTheHostsOwnValuesAreTaken)
         { "the host chooses a program", [] (Mivo1AudioProcessor& p) { p.setCurrentProgram (newer); } },
         { "a host's thread chooses a program",
           [] (Mivo1AudioProcessor& p) { std::thread ([&p] { p.setCurrentProgram (newer); }).join(); } },
-        // Telling the newer values again must not make the plug-in forget the older ones.
-        { "a host's thread chooses a program, which the message thread then tells again",
-          [] (Mivo1AudioProcessor& p)
-          {
-              std::thread ([&p] { p.setCurrentProgram (newer); }).join();
-              // The message thread tells what waits once the host has been quiet for a moment.
-              std::this_thread::sleep_for (std::chrono::milliseconds (80));
-              ProcessorTestAccess::runDeferredWork (p);
-          } },
         { "the editor loads a preset",
           [] (Mivo1AudioProcessor& p) { p.getPatchControl().forceLoadFactoryPreset (newer); } },
         { "the host restores a state", [&] (Mivo1AudioProcessor& p)
@@ -568,72 +506,6 @@ TEST (HostThreadOrder, TheLaterOfTwoChangesWinsWhileTheMessageThreadIsBlockedOrB
 
             EXPECT_EQ (differencesBetween (processor, expected), "");
         }
-    }
-}
-
-//==============================================================================
-// A host chooses a program on a thread of its own, then edits a parameter: the wrapper still keeps the program's
-// value for the host and gathers it after the block that runs, so an edit made before it gathers is overtaken by
-// it unless the plug-in tells the edit again. Whenever the edit lands, the host ends up with it.
-TEST (HostThreadOrder, AnEditAfterAProgramIsNotOvertakenByTheProgramsValueTheWrapperKept)
-{
-    enum class EditLands
-    {
-        beforeTheBlock,
-        whileTheBlockRuns,
-        afterTheWrapperGathered
-    };
-
-    const struct
-    {
-        const char* label;
-        EditLands when;
-    } cases[] = {
-        { "before the block", EditLands::beforeTheBlock },
-        { "while the block runs", EditLands::whileTheBlockRuns },
-        { "after the wrapper gathered", EditLands::afterTheWrapperGathered },
-    };
-
-    const auto onThreadOfItsOwn = [] (std::function<void()> work) { std::thread (std::move (work)).join(); };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.label);
-        Mivo1AudioProcessor processor;
-        processor.prepareToPlay (48000.0, 256);
-        WrapperOutgoingValues wrapper (processor);
-        auto& cutoff = parameterOf (processor, ParameterIds::cutoff);
-        const auto edited = cutoff.convertTo0to1 (cutoff.convertFrom0to1 (0.2f));
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-
-        const auto edit = [&] { onThreadOfItsOwn ([&] { wrapper.hostSets (cutoff, edited); }); };
-        const auto block = [&] { onThreadOfItsOwn ([&] { processor.processBlock (buffer, midi); }); };
-
-        onThreadOfItsOwn ([&] { processor.setCurrentProgram (3); });
-        ASSERT_NE (cutoff.getValue(), edited);
-
-        if (c.when == EditLands::beforeTheBlock)
-            edit();
-
-        block();
-
-        if (c.when == EditLands::whileTheBlockRuns)
-            edit();
-
-        wrapper.gatherAfterBlock();
-
-        if (c.when == EditLands::afterTheWrapperGathered)
-            edit();
-
-        for (int later = 0; later < 3; ++later)
-        {
-            block();
-            wrapper.gatherAfterBlock();
-        }
-
-        EXPECT_EQ (cutoff.getValue(), edited);
-        EXPECT_EQ (wrapper.hostsValue (cutoff.getParameterIndex()), edited);
     }
 }
 
