@@ -65,6 +65,11 @@ bool HostParameterSync::isNewChange (int index, float normalised) noexcept
     return false;
 }
 
+void HostParameterSync::noteUnannouncedHostChange (int index) noexcept
+{
+    messageAnnouncements |= bitOf (index);
+}
+
 void HostParameterSync::noteHostCall() noexcept
 {
     lastHostCallMs = now();

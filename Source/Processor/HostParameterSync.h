@@ -40,6 +40,12 @@ public:
         told again), or when it is the value being put back. */
     bool isNewChange (int index, float normalised) noexcept;
 
+    /** The host changed parameter `index` inside its own parameter call or block, where JUCE's edit controller does
+        not learn of it. A host told that the program changed reads every value back from that controller: after a
+        move of "preset" it would read the preset before the move and load it again, so the message thread
+        announces the value before it tells of the program. */
+    void noteUnannouncedHostChange (int index) noexcept;
+
     /** The host called in from a thread other than the audio thread. */
     void noteHostCall() noexcept;
 

@@ -259,7 +259,10 @@ void PatchControl::applyChange (const PatchChanges::Change& change)
 
         case Kind::presetParameter:
             if (change.presetIndex != patchModel.getCurrentPresetIndex())
+            {
                 applyPatchState (getFactoryPatch (change.presetIndex), originHere (true));
+                hostSync.noteUnannouncedHostChange (ParameterIds::presetIndex);
+            }
             break;
 
         case Kind::patch:
@@ -384,6 +387,7 @@ void PatchControl::applyPresetOnAudioThread (int presetIndex) noexcept
     applyPatchParameters (patch, { true, false, false });
 
     patchModel.storeOnAudioThread (patch);
+    hostSync.noteUnannouncedHostChange (ParameterIds::presetIndex);
     hostNotifier.leaveStateChangeWaiting();
     hostNotifier.leaveProgramChangeWaiting();
 }

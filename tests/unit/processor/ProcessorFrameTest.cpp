@@ -4,10 +4,12 @@
 #include "ProcessorTestAccess.h"
 
 #include "ParameterValues.h"
+#include "RealtimeThread.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -297,6 +299,83 @@ TEST (PresetParameter, AMoveIsInPlaceWhenTheCallReturnsOnAnyThread)
     setRealValue (processor, "preset", 9.0f);
     EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 9);
     EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (9).seed);
+}
+
+// What the message thread tells a host of the "preset" parameter and the program, in order.
+struct MessageThreadAnnouncements : juce::AudioProcessorListener
+{
+    explicit MessageThreadAnnouncements (Mivo1AudioProcessor& p)
+        : processor (p)
+        , presetIndex (parameterOf (p, "preset").getParameterIndex())
+    {
+        processor.addListener (this);
+    }
+    ~MessageThreadAnnouncements() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (index == presetIndex && juce::MessageManager::existsAndIsCurrentThread())
+            heard.push_back ("preset " + juce::String (juce::roundToInt (value * (numFactoryPresets - 1))));
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.programChanged && juce::MessageManager::existsAndIsCurrentThread())
+            heard.push_back ("program");
+    }
+
+    Mivo1AudioProcessor& processor;
+    const int presetIndex;
+    std::vector<juce::String> heard;
+};
+
+// A host told that the program changed reads every value back from JUCE's edit controller; a move of "Preset" the
+// host made inside its own call or block is there only once announced, or the host would load the old one again.
+TEST (PresetParameter, AHostsMoveIsAnnouncedBeforeTheProgramChange)
+{
+    const auto moveOnHostThread = [] (Mivo1AudioProcessor& processor)
+    { std::thread ([&] { setRealValue (processor, "preset", 5.0f); }).join(); };
+
+    const auto moveInsideABlock = [] (Mivo1AudioProcessor& processor)
+    {
+        processor.prepareToPlay (48000.0, 256);
+        RealtimeThread audio (
+            [&]
+            {
+                juce::AudioBuffer<float> buffer (2, 256);
+                juce::MidiBuffer midi;
+                setRealValue (processor, "preset", 5.0f);
+                processor.processBlock (buffer, midi);
+            });
+        audio.join();
+        return audio.isRealtime();
+    };
+
+    for (const bool inBlock : { false, true })
+    {
+        SCOPED_TRACE (inBlock ? "inside a block" : "on a host thread");
+        Mivo1AudioProcessor processor;
+        MessageThreadAnnouncements announcements (processor);
+
+        if (inBlock && ! moveInsideABlock (processor))
+            continue; // the system refuses real-time threads here
+
+        if (! inBlock)
+            moveOnHostThread (processor);
+
+        ASSERT_EQ (processor.getCurrentProgram(), 5);
+        const auto programHeard = [&]
+        {
+            const auto& heard = announcements.heard;
+            return std::find (heard.begin(), heard.end(), "program") != heard.end();
+        };
+        ASSERT_TRUE (waitUntil (programHeard, [] { runMessageLoop (5); }));
+
+        const auto& heard = announcements.heard;
+        const auto preset = std::find (heard.begin(), heard.end(), "preset 5");
+        EXPECT_LT (preset - heard.begin(), std::find (heard.begin(), heard.end(), "program") - heard.begin())
+            << juce::StringArray (heard.data(), (int) heard.size()).joinIntoString (", ");
+    }
 }
 
 TEST (HostPrograms, CallsFromAnyThread)
