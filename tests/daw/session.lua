@@ -35,16 +35,19 @@ local function read_parameters (proc, plugin)
 	return values
 end
 
--- Ardour takes what the plug-in changes from its blocks: process cycles pass until nothing moves.
+-- Ardour takes what the plug-in changes from its blocks: process cycles pass until nothing moves. A busy machine
+-- runs fewer cycles in the same time, so nothing must move over a few of Ardour's own cycles as well as a while.
 local function settle (proc, plugin)
-	local last, stable = "", 0
-	for _ = 1, 200 do
+	local cycles = 4 * Session:get_block_size ()
+	local last, stable, since = "", 0, AudioEngine:processed_samples ()
+	for _ = 1, 1500 do
 		ARDOUR.LuaAPI.usleep (20000)
 		local now = ""
 		for label, value in pairs (read_parameters (proc, plugin)) do now = now .. label .. string.format ("%.9g", value) end
+		if now ~= last then since = AudioEngine:processed_samples () end
 		stable = (now == last) and stable + 1 or 0
 		last = now
-		if stable >= 5 then return end
+		if stable >= 5 and AudioEngine:processed_samples () - since >= cycles then return end
 	end
 	fail ("the parameters did not settle")
 end
