@@ -43,6 +43,9 @@ std::optional<juce::Point<int>> readPoint (const juce::String& text)
 
 namespace
 {
+// As ActionRunner.cpp names it, with which this file may share one unit of compilation.
+using Kind = EditorAction::Kind;
+
 struct Verb
 {
     const char* word;
@@ -307,7 +310,6 @@ void readAssignment (ActionReader& reader, EditorAction& action)
 
 EditorAction parseAction (const juce::String& line)
 {
-    using Kind = EditorAction::Kind;
     ActionReader reader (line);
     EditorAction action;
     action.source = line.trim();
