@@ -3,6 +3,8 @@
 #include "Controls/DelayedCall.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -31,13 +33,21 @@ void scheduleRequestWatchdog (std::shared_ptr<MivoNetworkRequestState> state)
     callAfterDelayUntilShutdown (delayMs, [state = std::move (state)] { requestWatchdogCallback (*state); });
 }
 
-// The pool's destructor waits for its jobs, which must not hold up the host's message thread.
-void deleteRequestPoolInBackground (std::unique_ptr<juce::ThreadPool> pool)
+// The pool's destructor waits for its jobs, which must not hold up the host's message thread. Not on
+// juce::Thread::launch: its thread deletes itself, lock and all, even while the launching thread still holds that
+// lock, as it may when a loaded machine stops it there and the pool is quickly gone.
+void deleteRequestPoolInBackground (std::unique_ptr<RequestThreadPool> pool)
 {
     auto* orphan = pool.release();
 
-    if (! juce::Thread::launch ([orphan] { delete orphan; }))
+    try
+    {
+        std::thread ([orphan] { delete orphan; }).detach();
+    }
+    catch (const std::system_error&)
+    {
         delete orphan;
+    }
 }
 
 // Keeps a stream in the shared list exactly while it is open, on every way out of a job body.
@@ -76,9 +86,128 @@ juce::ThreadPoolJob::JobStatus LambdaThreadPoolJob::runJob()
     return jobHasFinished;
 }
 
-std::unique_ptr<juce::ThreadPool> createRequestThreadPool()
+class RequestThreadPool::Worker final : public juce::Thread
 {
-    return std::make_unique<juce::ThreadPool> (requestPoolThreads);
+public:
+    explicit Worker (RequestThreadPool& owner)
+        : juce::Thread ("Mivo1 Network Requests")
+        , pool (owner)
+    {
+    }
+
+    void run() override
+    {
+        while (! threadShouldExit())
+            if (! pool.runNextJob())
+                wait (-1);
+    }
+
+private:
+    RequestThreadPool& pool;
+};
+
+RequestThreadPool::RequestThreadPool (int numThreads)
+{
+    for (int i = 0; i < numThreads; ++i)
+        workers.add (new Worker (*this))->startThread();
+}
+
+RequestThreadPool::~RequestThreadPool()
+{
+    dropQueuedJobs();
+
+    for (auto* worker : workers)
+        worker->stopThread (-1);
+}
+
+void RequestThreadPool::addJob (std::unique_ptr<LambdaThreadPoolJob> job)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        queued.push_back (std::move (job));
+    }
+
+    for (auto* worker : workers)
+        worker->notify();
+}
+
+bool RequestThreadPool::removeAllJobs (int timeoutMs)
+{
+    dropQueuedJobs();
+    return waitForRunningJobs (timeoutMs);
+}
+
+bool RequestThreadPool::runNextJob()
+{
+    const auto job = takeNextJob();
+
+    if (job == nullptr)
+        return false;
+
+    job->runJob();
+    forgetRunningJob (*job);
+    return true;
+}
+
+std::unique_ptr<LambdaThreadPoolJob> RequestThreadPool::takeNextJob()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (queued.empty())
+        return {};
+
+    auto job = std::move (queued.front());
+    queued.pop_front();
+    running.push_back (job.get());
+    return job;
+}
+
+void RequestThreadPool::forgetRunningJob (const LambdaThreadPoolJob& job)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        running.erase (std::remove (running.begin(), running.end(), &job), running.end());
+    }
+
+    jobEnded.signal();
+}
+
+void RequestThreadPool::dropQueuedJobs()
+{
+    // Declared before the lock, so that the jobs are freed after it is released.
+    std::deque<std::unique_ptr<LambdaThreadPoolJob>> dropped;
+    const juce::ScopedLock sl (lock);
+    dropped.swap (queued);
+
+    for (auto* job : running)
+        job->signalJobShouldExit();
+}
+
+bool RequestThreadPool::waitForRunningJobs (int timeoutMs)
+{
+    const auto giveUpMs = requestClockMs() + timeoutMs;
+
+    for (;;)
+    {
+        {
+            const juce::ScopedLock sl (lock);
+
+            if (running.empty())
+                return true;
+        }
+
+        const auto leftMs = giveUpMs - requestClockMs();
+
+        if (leftMs <= 0.0)
+            return false;
+
+        jobEnded.wait (juce::jmax (1, (int) leftMs));
+    }
+}
+
+std::unique_ptr<RequestThreadPool> createRequestThreadPool()
+{
+    return std::make_unique<RequestThreadPool> (requestPoolThreads);
 }
 
 std::shared_ptr<MivoNetworkRequestState> createNetworkRequestState (RequestTimeLimits limits)
@@ -195,7 +324,7 @@ void BackgroundRequests::start (std::function<void (MivoNetworkRequestState&)> j
 
     scheduleRequestWatchdog (requestState);
     requestPool->addJob (
-        new LambdaThreadPoolJob ([state = requestState, body = std::move (jobBody)] { body (*state); }), true);
+        std::make_unique<LambdaThreadPoolJob> ([state = requestState, body = std::move (jobBody)] { body (*state); }));
 }
 
 void BackgroundRequests::abortStaleStreams()
@@ -215,10 +344,9 @@ void BackgroundRequests::shutdown()
     if (requestPool == nullptr)
         return;
 
-    requestPool->removeAllJobs (true, shutdownWaitMs);
-    const auto jobsLeft = requestPool->getNumJobs();
+    const auto jobsEnded = requestPool->removeAllJobs (shutdownWaitMs);
     auto pool = std::move (requestPool);
 
-    if (jobsLeft > 0)
+    if (! jobsEnded)
         deleteRequestPoolInBackground (std::move (pool));
 }

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,6 +55,41 @@ private:
     std::function<void()> function;
 };
 
+// The editor's request threads, each running one queued job after another. juce::ThreadPool will not do: its
+// destructor kills a thread that has not stopped within 500 ms (a job still running, or a thread that a loaded
+// machine has not scheduled yet), and a killed thread aborts the host. These threads are only ever joined, with
+// no time limit; every request ends by its own limits or when its stream is cancelled.
+class RequestThreadPool
+{
+public:
+    explicit RequestThreadPool (int numThreads);
+    // Drops the queued jobs and joins every thread once its running job has ended.
+    ~RequestThreadPool();
+
+    void addJob (std::unique_ptr<LambdaThreadPoolJob> job);
+
+    // Drops the queued jobs, asks the running ones to exit and waits at most timeoutMs for them to end; true when
+    // none is left running.
+    bool removeAllJobs (int timeoutMs);
+
+private:
+    class Worker;
+
+    bool runNextJob();
+    std::unique_ptr<LambdaThreadPoolJob> takeNextJob();
+    void forgetRunningJob (const LambdaThreadPoolJob& job);
+    void dropQueuedJobs();
+    bool waitForRunningJobs (int timeoutMs);
+
+    juce::CriticalSection lock;
+    std::deque<std::unique_ptr<LambdaThreadPoolJob>> queued;
+    std::vector<LambdaThreadPoolJob*> running;
+    juce::WaitableEvent jobEnded;
+    juce::OwnedArray<Worker> workers;
+
+    JUCE_DECLARE_NON_COPYABLE (RequestThreadPool)
+};
+
 // A response as far as the request machinery judges it: ok when the whole body (or its capped part) was read
 // and the status code is from 1 to 399.
 struct RequestResponse
@@ -66,7 +102,7 @@ struct RequestResponse
 // Reading stops once more than this has arrived; the chunk that crossed it stays.
 constexpr int maxResponseBodyBytes = 262144;
 
-std::unique_ptr<juce::ThreadPool> createRequestThreadPool();
+std::unique_ptr<RequestThreadPool> createRequestThreadPool();
 std::shared_ptr<MivoNetworkRequestState> createNetworkRequestState (RequestTimeLimits limits = {});
 
 void registerRequestStream (MivoNetworkRequestState& state, juce::WebInputStream& stream);
@@ -103,7 +139,7 @@ public:
 
 private:
     const RequestTimeLimits limits;
-    std::unique_ptr<juce::ThreadPool> requestPool;
+    std::unique_ptr<RequestThreadPool> requestPool;
     std::shared_ptr<MivoNetworkRequestState> requestState;
 
     JUCE_DECLARE_NON_COPYABLE (BackgroundRequests)

@@ -21,7 +21,8 @@ void RealtimePlayer::start()
 
 void RealtimePlayer::stop()
 {
-    stopThread (10000);
+    // No time limit: a thread that has not stopped in time is killed, and that aborts the host.
+    stopThread (-1);
 }
 
 void RealtimePlayer::run()

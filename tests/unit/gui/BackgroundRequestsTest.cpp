@@ -203,6 +203,10 @@ TEST (BackgroundRequests, ShutdownDropsQueuedJobsAndWaitsBrieflyForRunningOnes)
     EXPECT_FALSE (requests.isAccepting());
 }
 
+// Longer than a juce::ThreadPool's destructor waits for a job (5 s, then 500 ms a thread) before it kills the thread
+// and with it the host.
+constexpr int longerThanJuceWaitsBeforeKillingMs = 6000;
+
 TEST (BackgroundRequests, APoolWhoseJobsOutliveTheWaitIsDeletedWithoutHoldingUpShutdown)
 {
     auto jobStarted = std::make_shared<std::atomic<bool>>();
@@ -212,7 +216,7 @@ TEST (BackgroundRequests, APoolWhoseJobsOutliveTheWaitIsDeletedWithoutHoldingUpS
         [jobStarted, jobDone] (MivoNetworkRequestState&)
         {
             *jobStarted = true;
-            juce::Thread::sleep (3000);
+            juce::Thread::sleep (longerThanJuceWaitsBeforeKillingMs);
             *jobDone = true;
         });
     ASSERT_TRUE (waitFor ([&] { return jobStarted->load(); }, 5000));
@@ -223,6 +227,29 @@ TEST (BackgroundRequests, APoolWhoseJobsOutliveTheWaitIsDeletedWithoutHoldingUpS
     // Far less than the job takes; the margin is for a busy machine.
     EXPECT_LT (requestClockMs() - start, BackgroundRequests::shutdownWaitMs + 1000.0);
     EXPECT_FALSE (jobDone->load());
-    EXPECT_TRUE (waitFor ([&] { return jobDone->load(); }, 10000));
+    EXPECT_TRUE (waitFor ([&] { return jobDone->load(); }, 15000));
+
+    // The job ran to its end and was freed with its captures; a killed thread's job never is.
+    EXPECT_TRUE (waitFor ([&] { return jobStarted.use_count() == 1; }, 5000));
+}
+
+TEST (RequestThreadPool, DestroyingThePoolDropsTheQueuedJobsAndJoinsTheRunningOneHoweverLongItRuns)
+{
+    std::atomic<bool> started{ false }, ended{ false }, queuedJobRan{ false };
+    auto pool = std::make_unique<RequestThreadPool> (1);
+    pool->addJob (std::make_unique<LambdaThreadPoolJob> (
+        [&]
+        {
+            started = true;
+            juce::Thread::sleep (longerThanJuceWaitsBeforeKillingMs);
+            ended = true;
+        }));
+    pool->addJob (std::make_unique<LambdaThreadPoolJob> ([&] { queuedJobRan = true; }));
+    ASSERT_TRUE (waitFor ([&] { return started.load(); }, 5000));
+
+    pool.reset();
+
+    EXPECT_TRUE (ended.load());
+    EXPECT_FALSE (queuedJobRan.load());
 }
 }
