@@ -4,12 +4,14 @@
 
 #include <functional>
 
-// The icon button from which the current phrase is dragged out as a MIDI file. A click does nothing;
-// a drag of more than 3 px hands a freshly written file to the system's drag, at most once per press.
+/** The icon button from which the current phrase is dragged out as a MIDI file. A click does nothing;
+    a drag of more than 3 px hands a freshly written file to the system's drag, at most once per press.
+*/
 class MidiDragButton : public juce::TextButton
 {
 public:
-    /** A chromeless icon-only button with its colours, cursor, tooltip and title: styled here and nowhere else. */
+    /** A chromeless icon-only button with its colours and title. Its tooltip, cursor and strength follow whether
+        there is a phrase to drag, which only its owner knows. */
     explicit MidiDragButton (float iconSize);
 
     // Writes the phrase and returns its file.

@@ -80,6 +80,8 @@ private:
     void updateUndoRedoButtons();
     void onModalVisibilityChanged (bool visible);
     void updateMidiDragButton();
+    // The pointing hand over a control, or the plain arrow where it would not take a click.
+    static void setPointingHand (juce::Component& component, bool pointing = true);
     void noteUserEdit() { history.noteUserEdit(); }
     void hideHoverHelp();
     // The steps of resized(), one area of the editor each.

@@ -9,12 +9,6 @@ bool hasNoModifiers (const juce::KeyPress& key)
     const auto mods = key.getModifiers();
     return ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
 }
-
-void setCursorByEnablement (juce::Component& component)
-{
-    component.setMouseCursor (component.isEnabled() ? juce::MouseCursor::PointingHandCursor
-                                                    : juce::MouseCursor::NormalCursor);
-}
 }
 
 void EditorComponent::refreshFromProcessor()
@@ -55,7 +49,7 @@ void EditorComponent::updateMidiDragButton()
     midiDragButton.setTooltip (rootCount <= 0 ? "Hold a note to drag MIDI."
                                : hasNotes     ? "Drag the phrase out as MIDI."
                                               : "This phrase has no notes to drag.");
-    setCursorByEnablement (midiDragButton);
+    setPointingHand (midiDragButton, midiDragButton.isEnabled());
     midiDragButton.setAlpha (midiDragButton.isEnabled() ? 1.0f : 0.4f);
 }
 
@@ -68,11 +62,6 @@ void EditorComponent::refreshControlStates()
              &browserButton,    &undoButton,       &redoButton,      &aboveBelowToggle, &initButton })
         control->setEnabled (true);
 
-    for (auto* button : std::initializer_list<juce::Component*>{
-             &prevPresetButton, &nextPresetButton, &randomizeButton, &newSeedButton, &clearMapButton, &scaleButton,
-             &helpButton, &browserButton, &aboveBelowToggle, &initButton })
-        button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-
     updateMidiDragButton();
     updateUndoRedoButtons();
 }
@@ -83,8 +72,12 @@ void EditorComponent::updateUndoRedoButtons()
     redoButton.setEnabled (history.canRedo());
 
     for (auto* button : { &undoButton, &redoButton })
-        button->setMouseCursor (button->isEnabled() ? juce::MouseCursor::PointingHandCursor
-                                                    : juce::MouseCursor::NormalCursor);
+        setPointingHand (*button, button->isEnabled());
+}
+
+void EditorComponent::setPointingHand (juce::Component& component, bool pointing)
+{
+    component.setMouseCursor (pointing ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
 bool EditorComponent::startOverIfStateRestored()
