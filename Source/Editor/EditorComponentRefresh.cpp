@@ -1,5 +1,6 @@
 #include "Editor/EditorComponent.h"
 
+#include "Controls/ThemePalette.h"
 #include "Processor/ParameterLayout.h"
 
 namespace
@@ -50,7 +51,7 @@ void EditorComponent::updateMidiDragButton()
                                : hasNotes     ? "Drag the phrase out as MIDI."
                                               : "This phrase has no notes to drag.");
     setPointingHand (midiDragButton, midiDragButton.isEnabled());
-    midiDragButton.setAlpha (midiDragButton.isEnabled() ? 1.0f : 0.4f);
+    midiDragButton.setAlpha (midiDragButton.isEnabled() ? 1.0f : ControlColours::disabledPictureStrength);
 }
 
 void EditorComponent::refreshControlStates()

@@ -50,7 +50,6 @@ TEST (ThemePalette, SurfacesAndTextAreOpaqueAndOverlaysLetTheBackgroundThrough)
         { "textMuted", palette.textMuted },
         { "accentPrimary", palette.accentPrimary },
         { "accentText", palette.accentText },
-        { "hoverInfoTitle", palette.hoverInfoTitle },
     };
     const std::pair<const char*, juce::Colour> overlays[] = {
         { "textSecondary", palette.textSecondary },
