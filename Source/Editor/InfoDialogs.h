@@ -53,12 +53,14 @@ public:
     void saveSettings();
     // Applies a new setting to the hover help and saves it.
     void setTooltipsEnabled (bool enabled);
-    bool getTooltipsEnabled() const noexcept { return tooltipsEnabled; }
 
     // Opens a link in the default browser; replaceable so tests never start one.
     std::function<void (const juce::URL&)> openUrl = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
 
 private:
+    // Tests read the inner state through this (tests/unit/support/EditorTestAccess.h).
+    friend struct EditorTestAccess;
+
     InfoPageKind resolvePage (std::optional<InfoPageKind> kind) const;
     void showResolvedPage (std::optional<InfoPageKind> kind);
     void presentInfoPage (const DialogPageSpec& page, DialogResultCallback callback);

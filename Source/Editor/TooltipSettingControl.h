@@ -15,11 +15,8 @@ public:
 
     TooltipSettingControl (bool initialState, std::function<void (bool)> onChange);
 
-    bool getState() const noexcept { return state; }
-
     // The segment under a point (0 "On", 1 "Off"), -1 for none.
     int segmentAt (juce::Point<int> position) const;
-    juce::Rectangle<int> getSegmentBounds (int index) const { return segmentBounds[(size_t) index]; }
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
@@ -27,6 +24,9 @@ public:
     void resized() override;
 
 private:
+    // Tests read the inner state through this (tests/unit/support/EditorTestAccess.h).
+    friend struct EditorTestAccess;
+
     juce::Font font;
     std::array<juce::Rectangle<int>, 2> segmentBounds;
     bool state;

@@ -74,14 +74,11 @@ public:
 
     bool isUpdateAvailable() const noexcept { return updateAvailable; }
     const juce::String& getDownloadUrl() const noexcept { return downloadUrl; }
-    bool isInFlight() const noexcept { return updateCheckInFlight; }
-    bool isDone() const noexcept { return updateCheckDone; }
-    int getFailureCount() const noexcept { return updateCheckFailures; }
-    double getRetryTimeMs() const noexcept { return updateRetryTimeMs; }
-    double getDeadlineMs() const noexcept { return updateCheckDeadlineMs; }
-    juce::int64 getSerial() const noexcept { return updateCheckSerial; }
 
 private:
+    // Tests read the inner state through this (tests/unit/support/EditorTestAccess.h).
+    friend struct EditorTestAccess;
+
     struct PostedResult
     {
         juce::WeakReference<UpdateCheck> owner;

@@ -41,10 +41,10 @@ public:
     void reset() noexcept { gain = 1.0f; }
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
-    float getCeiling() const noexcept { return ceiling; }
-    float getGain() const noexcept { return gain; }
-
 private:
+    // Tests read the state through this (tests/unit/support/EngineTestAccess.h).
+    friend struct EngineTestAccess;
+
     void limitSampleBySample (float* const* channels, int numChannels, int start, int count) noexcept;
     void applyGain (float* data, int count, float g) const noexcept;
 

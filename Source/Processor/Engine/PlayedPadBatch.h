@@ -26,11 +26,9 @@ public:
     // many entries were taken, 0 when none was pending.
     int read (const PlayedPadRing& ring, PlayedPadBatch& batch) noexcept;
 
-    // Skips every entry written so far.
-    void catchUp (const PlayedPadRing& ring) noexcept { readCount = ring.getWriteCount(); }
-
-    std::uint32_t getReadCount() const noexcept { return readCount; }
-
 private:
+    // Tests read the state through this (tests/unit/support/EngineTestAccess.h).
+    friend struct EngineTestAccess;
+
     std::uint32_t readCount = 0;
 };

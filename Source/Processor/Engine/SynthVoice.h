@@ -64,12 +64,10 @@ public:
 
     float processSample (float x) noexcept;
 
-    float getTopCutoff() const noexcept { return topCutoff; }
-    float getCoefficientCutoff() const noexcept { return coefficientCutoff; }
-    float getTargetCutoff() const noexcept { return cutoff.getTargetValue(); }
-
 private:
     friend class SynthVoiceLanes;
+    // Tests read the state through this (tests/unit/support/EngineTestAccess.h).
+    friend struct EngineTestAccess;
 
     static float topCutoffFor (double rate) noexcept;
     float clampCutoff (float value) const noexcept;
@@ -129,22 +127,11 @@ public:
                  const float* gain = nullptr) noexcept;
 
     bool isActive() const noexcept { return envelope.isActive(); }
-    float getEnvelopeLevel() const noexcept { return envelope.getLevel(); }
-    int getTableLevel() const noexcept { return tableLevel; }
-    float getCurrentFrequency() const noexcept { return frequency.getCurrentValue(); }
-    float getDetuneRatio() const noexcept { return detuneRatio; }
-    float getPanLeftTarget() const noexcept { return panLeft.getTargetValue(); }
-    float getPanRightTarget() const noexcept { return panRight.getTargetValue(); }
-    const VoiceFilter& getFilter() const noexcept { return filter; }
-
-    struct ShapeState
-    {
-        int from, to, crossfadeRemaining, queued;
-    };
-    ShapeState getShapeState() const noexcept { return { shapeFrom, shape, crossfadeRemaining, queuedShape }; }
 
 private:
     friend class SynthVoiceLanes;
+    // Tests read the state through this (tests/unit/support/EngineTestAccess.h).
+    friend struct EngineTestAccess;
 
     void updateLevelLimits() noexcept;
     void setRampLengths (double rate) noexcept;

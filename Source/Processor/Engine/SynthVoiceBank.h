@@ -26,11 +26,10 @@ public:
     void render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
     int countActiveVoices() const noexcept;
 
-    const SynthVoice& getVoice (int index) const noexcept { return slots[(size_t) index].voice; }
-    int getVoiceRoot (int index) const noexcept { return slots[(size_t) index].root; }
-    float getMixGain() const noexcept { return mixGain.getCurrentValue(); }
-
 private:
+    // Tests read the state through this (tests/unit/support/EngineTestAccess.h).
+    friend struct EngineTestAccess;
+
     struct Slot
     {
         SynthVoice voice;

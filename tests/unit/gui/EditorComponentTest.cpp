@@ -517,7 +517,7 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
 
         EXPECT_FALSE (history.canUndo() || history.canRedo()) << c.trigger;
         EXPECT_FALSE (history.isEditPending()) << c.trigger;
-        EXPECT_EQ (history.getLastSnapshot().presetIndex, 9) << c.trigger;
+        EXPECT_EQ (EditorTestAccess::getLastSnapshot (history).presetIndex, 9) << c.trigger;
         EXPECT_FALSE (parts.undoButton.isEnabled()) << c.trigger;
         EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (9)) << c.trigger;
     }
@@ -529,10 +529,10 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
     editor->onScreen = false;
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     editor->timerCallback();
-    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 0);
+    EXPECT_EQ (EditorTestAccess::getLastSnapshot (parts.history).presetIndex, 0);
     editor->onScreen = true;
     editor->timerCallback();
-    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 9);
+    EXPECT_EQ (EditorTestAccess::getLastSnapshot (parts.history).presetIndex, 9);
 }
 
 // A host may add the editor to its window before that window is on screen, and then shows the window without a call
@@ -547,15 +547,16 @@ TEST_F (EditorTest, TheTickRunsOnceTheHostsWindowShowsAfterTheEditorWasAddedToIt
 
     TestEditor editor (processor, silentServer.url(), limits);
     const auto& updateCheck = EditorTestAccess (editor).updateCheck;
-    ASSERT_TRUE (updateCheck.isInFlight());
+    ASSERT_TRUE (EditorTestAccess::isInFlight (updateCheck));
     juce::Component hostWindow;
     editor.onScreen = false;
     hostWindow.addAndMakeVisible (editor);
     editor.onScreen = true;
 
     // Only the tick's sweep fails a request that is past its deadline while its server stays silent.
-    EXPECT_TRUE (RequestTestSupport::pumpMessagesUntil ([&] { return updateCheck.getFailureCount() == 1; }, 5000));
-    EXPECT_FALSE (updateCheck.isInFlight());
+    EXPECT_TRUE (RequestTestSupport::pumpMessagesUntil (
+        [&] { return EditorTestAccess::getFailureCount (updateCheck) == 1; }, 5000));
+    EXPECT_FALSE (EditorTestAccess::isInFlight (updateCheck));
 }
 
 // The toggle keeps the picture it last painted, as a window does, so a change that never asks for a repaint shows.
@@ -607,12 +608,12 @@ TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)
     ASSERT_TRUE (RequestTestSupport::pumpMessagesUntil (
         [&]
         {
-            return std::abs (history.getLastSnapshot().values[2] - 0.8f) < 1e-6f &&
+            return std::abs (EditorTestAccess::getLastSnapshot (history).values[2] - 0.8f) < 1e-6f &&
                    parts.presetLabel.getText() == "Default (edited)";
         },
         5000));
     EXPECT_FALSE (history.canUndo());
-    EXPECT_NEAR (history.getLastSnapshot().values[2], 0.8f, 1e-6);
+    EXPECT_NEAR (EditorTestAccess::getLastSnapshot (history).values[2], 0.8f, 1e-6);
     EXPECT_EQ (parts.presetLabel.getText(), "Default (edited)");
 
     parts.densitySlider.onUserEdit();
@@ -642,7 +643,7 @@ TEST_F (EditorTest, AHostProgramChangeMakesThatFactoryPresetCurrentWithoutAStep)
         << "the editor drops the identity in the processor too";
     EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (6));
     EXPECT_FALSE (parts.history.canUndo());
-    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 6);
+    EXPECT_EQ (EditorTestAccess::getLastSnapshot (parts.history).presetIndex, 6);
 }
 
 TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
@@ -666,7 +667,7 @@ TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
     EXPECT_EQ (processor.getCurrentProgram(), 11);
     EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (11).seed);
     EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (11));
-    EXPECT_EQ (parts.history.getUndoStack().size(), 2u);
+    EXPECT_EQ (EditorTestAccess::getUndoStack (parts.history).size(), 2u);
 }
 
 TEST_F (EditorTest, ClearingTheBelowMapLeavesTheRestAndUndoBringsItsPadsBack)
@@ -724,10 +725,10 @@ TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
     // on a quiet machine; a busy one only delays it.
     ASSERT_TRUE (waitUntil ([&] { return history.canUndo(); }, [] { runMessageLoop (5); }))
         << "nothing was committed after the release";
-    ASSERT_EQ (history.getUndoStack().size(), 1u);
-    EXPECT_NEAR (history.getUndoStack().back().values[2], start, 1e-6);
+    ASSERT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u);
+    EXPECT_NEAR (EditorTestAccess::getUndoStack (history).back().values[2], start, 1e-6);
     runMessageLoop (400);
-    EXPECT_EQ (history.getUndoStack().size(), 1u) << "the later commits find nothing pending";
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u) << "the later commits find nothing pending";
 }
 
 TEST_F (EditorTest, ArrowKeysOnAnOptionStripNoteAnEditUnlessAModifierIsHeld)
@@ -816,12 +817,12 @@ TEST_F (EditorTest, EveryWiredControlReachesItsAction)
     EXPECT_EQ (processor.getCurrentProgram(), 5);
     e.initButton.onClick();
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (history.getUndoStack().size(), 5u) << "each load is one step";
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 5u) << "each load is one step";
 
     e.randomizeButton.onClick();
     e.newSeedButton.onClick();
     e.clearMapButton.onClick();
-    EXPECT_EQ (history.getUndoStack().size(), 8u) << "each pad-map action is one step";
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 8u) << "each pad-map action is one step";
     EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMasks::rootPad);
 
     e.aboveBelowToggle.onClick();
