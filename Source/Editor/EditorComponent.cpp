@@ -131,15 +131,10 @@ void EditorComponent::startFollowingProcessor()
     for (const auto* id : watchedParameters)
         mivoProcessor.getParameterTree().addParameterListener (id, this);
 
-    lastStateRestoreCount = mivoProcessor.getPatchControl().getStateRestoreCount();
-    currentPreset.refreshSavedBaseline();
-    history.forgetAll();
-    currentPreset.updatePresetLabel();
+    startOver();
     // The tick runs for the editor's whole life and does nothing while it is off screen: a host may add the editor
     // to its window before that window shows, and nothing tells the editor when it does.
     startTimer (tickIntervalMs);
-    refreshFromProcessor();
-    updateHeaderUpdateIndicator();
 
     hideHoverHelp();
     refreshControlStates();

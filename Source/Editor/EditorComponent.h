@@ -73,8 +73,9 @@ private:
     // Loads the settings, takes the processor's state as the saved start without history, listens to it and starts
     // the tick and the update check.
     void startFollowingProcessor();
-    // When the host restored a state since the last look, the editor starts over from it: a new saved baseline,
-    // no history and refreshed controls. True when it did.
+    // Takes the processor's state as the saved start: a new saved baseline, no history and refreshed controls.
+    void startOver();
+    // When the host restored a state since the last look, the editor starts over from it. True when it did.
     bool startOverIfStateRestored();
     void refreshControlStates();
     void updateUndoRedoButtons();

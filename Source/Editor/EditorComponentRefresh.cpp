@@ -83,12 +83,16 @@ void EditorComponent::setPointingHand (juce::Component& component, bool pointing
 
 bool EditorComponent::startOverIfStateRestored()
 {
-    const auto count = mivoProcessor.getPatchControl().getStateRestoreCount();
-
-    if (count == lastStateRestoreCount)
+    if (mivoProcessor.getPatchControl().getStateRestoreCount() == lastStateRestoreCount)
         return false;
 
-    lastStateRestoreCount = count;
+    startOver();
+    return true;
+}
+
+void EditorComponent::startOver()
+{
+    lastStateRestoreCount = mivoProcessor.getPatchControl().getStateRestoreCount();
     currentPreset.refreshSavedBaseline();
     history.forgetAll();
     cachedScale = -1;
@@ -96,7 +100,6 @@ bool EditorComponent::startOverIfStateRestored()
     refreshFromProcessor();
     currentPreset.updatePresetLabel();
     updateUndoRedoButtons();
-    return true;
 }
 
 void EditorComponent::timerCallback()
