@@ -14,21 +14,21 @@ public:
         there is a phrase to drag, which only its owner knows. */
     explicit MidiDragButton (float iconSize);
 
-    // Writes the phrase and returns its file.
+    /** Writes the phrase and returns its file. */
     std::function<juce::File()> phraseFileProvider;
 
-    // Starts the system's file drag and calls onDragEnded when it ends; false when it could not start.
-    // Replaceable so tests never start a real drag.
+    /** Starts the system's file drag and calls onDragEnded when it ends; false when it could not start.
+        Replaceable so tests never start a real drag. */
     std::function<bool (const juce::StringArray& files, std::function<void()> onDragEnded)> startFileDrag =
         [] (const juce::StringArray& files, std::function<void()> onDragEnded) {
             return juce::DragAndDropContainer::performExternalDragDropOfFiles (files, false, nullptr,
                                                                                std::move (onDragEnded));
         };
 
-    // The host may still read the dropped file for a while, so it outlives the drag by five minutes.
+    /** The host may still read the dropped file for a while, so it outlives the drag by five minutes. */
     static constexpr int fileDeletionDelayMs = 300000;
 
-    // Deletes the file at path after the delay, whether or not any button still exists.
+    /** Deletes the file at path after the delay, whether or not any button still exists. */
     static void deleteFileAfterDelay (const juce::String& path, int delayMs);
 
     void mouseDown (const juce::MouseEvent& e) override;

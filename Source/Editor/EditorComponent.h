@@ -23,9 +23,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The plug-in's editor: owns every control, lays them out at the fixed size, follows the processor and wires
-// each control to its action. The actions live in classes of their own: the update check, the info dialogs, the
-// edit history, the current preset, the preset files and the pad-map actions.
+/** The plug-in's editor: owns every control, lays them out at the fixed size, follows the processor and wires
+    each control to its action. The actions live in classes of their own: the update check, the info dialogs, the
+    edit history, the current preset, the preset files and the pad-map actions. */
 class EditorComponent : public juce::AudioProcessorEditor,
                         public juce::Timer,
                         public juce::AsyncUpdater,
@@ -37,7 +37,7 @@ public:
     static constexpr int editorHeight = 270;
     static constexpr int tickIntervalMs = 1000;
 
-    // Only tests name another manifest address than the maker's, or shorter request time limits.
+    /** Only tests name another manifest address than the maker's, or shorter request time limits. */
     explicit EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress = makerManifestUrl(),
                               RequestTimeLimits requestLimits = {});
     ~EditorComponent() override;
@@ -49,7 +49,7 @@ public:
     void resized() override;
     void timerCallback() override;
     void handleAsyncUpdate() override;
-    // Any thread: only flags and an asynchronous update.
+    /** Any thread: only flags and an asynchronous update. */
     void parameterChanged (const juce::String& parameterId, float newValue) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-// The "On" / "Off" choice of the tooltips setting: two segments side by side, the chosen one lit.
+/** The "On" / "Off" choice of the tooltips setting: two segments side by side, the chosen one lit. */
 class TooltipSettingControl : public juce::Component
 {
 public:
@@ -13,9 +13,10 @@ public:
     static constexpr int segmentHeight = 28;
     static constexpr int segmentGap = 4;
 
+    /** Shows initialState lit; onChange hears each new choice the user makes. */
     TooltipSettingControl (bool initialState, std::function<void (bool)> onChange);
 
-    // The segment under a point (0 "On", 1 "Off"), -1 for none.
+    /** The segment under a point (0 "On", 1 "Off"), -1 for none. */
     int segmentAt (juce::Point<int> position) const;
 
     void mouseDown (const juce::MouseEvent& event) override;

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-// The eight-voice synthesizer: one voice per held root, shared sound settings, a stereo spread of the roots
-// and a mix gain that keeps the sum of the voices at a steady loudness.
+/** The eight-voice synthesizer: one voice per held root, shared sound settings, a stereo spread of the roots
+    and a mix gain that keeps the sum of the voices at a steady loudness. */
 class SynthVoiceBank
 {
 public:
@@ -22,7 +22,7 @@ public:
     void setParameters (int oscillator, float cutoff, float decaySeconds, float level) noexcept;
     void noteOn (int root, int note, float velocity) noexcept;
     void noteOff (int root) noexcept;
-    // Adds the voices into the buffer; any length works.
+    /** Adds the voices into the buffer; any length works. */
     void render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
     int countActiveVoices() const noexcept;
 
