@@ -74,7 +74,8 @@ struct ThemePalette
     ButtonColours disabledButton;
 };
 
-/** Fixed colours beside the palette, read directly by the look and feel and several controls. */
+/** Fixed colours beside the palette, read directly by the look and feel and several controls; palette members and
+    control colours of the same colour name them. */
 namespace ThemeColours
 {
 inline const juce::Colour background{ 0xff070707 };
@@ -98,7 +99,8 @@ namespace ControlColours
 {
 // No fill at all: buttons without a background, the preset list's background.
 inline const juce::Colour transparent{ 0x00000000 };
-// The ink of the embedded icon drawings (cmake/MivoResources.cmake); the icon set replaces it with the caller's.
+// Not a colour of the look: the ink of the embedded icon drawings (cmake/MivoResources.cmake), which the icon set
+// replaces with the caller's colour.
 inline const juce::Colour iconInk{ 0xffffffff };
 // Buttons of the destructive role.
 inline const juce::Colour destructive{ 0xffef4444 };
