@@ -34,8 +34,6 @@ public:
     /** Called before every change the user makes, so the editor can record the value it replaces. */
     std::function<void()> onUserEdit;
 
-    /** The inner slider, for the editor's wiring and the tests. */
-    EditAwareSlider& getSlider() noexcept { return slider; }
     /** The bound parameter; null when the state has no parameter of that id. */
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
 
@@ -49,6 +47,9 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
 private:
+    // Tests read the inner state through this (tests/unit/support/ControlsTestAccess.h).
+    friend struct ControlsTestAccess;
+
     void callOnUserEdit();
 
     juce::String label;

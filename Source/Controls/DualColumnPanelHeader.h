@@ -22,15 +22,14 @@ public:
     /** The width kept for the editor's "Browser" button: the text, its icon and a margin. */
     static int getBrowserTitleWidth();
 
-    /** Where the title is drawn. */
-    juce::Rectangle<int> getTitleBounds() const noexcept { return titleBounds; }
-    /** The room kept free on the right for the editor's buttons. */
-    juce::Rectangle<int> getSideBounds() const noexcept { return sideBounds; }
-
     void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
+    // Tests read the inner state through this (tests/unit/support/ControlsTestAccess.h).
+    friend struct ControlsTestAccess;
+
+    // Where the title is drawn, and the room kept free on the right for the editor's buttons.
     juce::Rectangle<int> titleBounds;
     juce::Rectangle<int> sideBounds;
 

@@ -58,7 +58,7 @@ void GridPanel::loadLockIcon()
 
 PadMask GridPanel::getActiveMask() const noexcept
 {
-    return isBelow() ? processor.patchModel.getBelowGridMask() : processor.patchModel.getAboveGridMask();
+    return processor.patchModel.getActiveGridMask();
 }
 
 bool GridPanel::isInScale (int pad) const noexcept
@@ -129,20 +129,8 @@ int GridPanel::padIndexAt (juce::Point<float> position) const
 //==============================================================================
 void GridPanel::setPad (int pad, bool on)
 {
-    if (pad <= 0 || pad > PadMasks::highestOffset || ! isInScale (pad))
-        return;
-
-    const auto below = isBelow();
-    const auto mask = below ? processor.patchModel.getBelowGridMask() : processor.patchModel.getAboveGridMask();
-    const auto newMask = on ? (mask | padBit (pad)) : (mask & ~padBit (pad));
-
-    if (newMask == mask)
-        return;
-
-    if (below)
-        processor.patchModel.setBelowGridMask (newMask);
-    else
-        processor.patchModel.setAboveGridMask (newMask);
+    if (pad > 0 && pad <= PadMasks::highestOffset && isInScale (pad))
+        processor.patchModel.setPadEnabled (pad / PadMasks::gridSize, pad % PadMasks::gridSize, on);
 }
 
 void GridPanel::mouseDown (const juce::MouseEvent& event)

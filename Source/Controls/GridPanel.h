@@ -76,16 +76,6 @@ public:
 
     /** Whether the play animation runs. */
     bool isPlaying() const noexcept { return playing; }
-    /** The pad played last, or -1. */
-    int getCurrentPad() const noexcept { return currentPad; }
-    /** The pad under the mouse, or -1. */
-    int getHoveredPad() const noexcept { return hoveredPad; }
-    /** The pads played before the current one, newest first; -1 for none. */
-    const std::array<int, trailLength>& getTrail() const noexcept { return trail; }
-    /** The last hits, newest first; those younger than the flash are drawn. */
-    const std::array<PadHit, historySize>& getHitHistory() const noexcept { return hitHistory; }
-    /** The side of one pad in pixels. */
-    float getPadSize() const noexcept { return padSize; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -103,6 +93,9 @@ protected:
     virtual double getNowMs() const;
 
 private:
+    // Tests read the inner state through this (tests/unit/support/ControlsTestAccess.h).
+    friend struct ControlsTestAccess;
+
     static constexpr int timerIntervalMs = 16;
 
     bool isBelow() const noexcept { return processor.patchModel.getGridDirection() != 0; }
@@ -128,6 +121,7 @@ private:
     void paintDirectionNotice (juce::Graphics& g, double now);
 
     ProcessorParts processor;
+    // The pad played last and the pad under the mouse, or -1.
     int currentPad = -1;
     int hoveredPad = -1;
     int strokeLastPad = -1;
@@ -135,6 +129,8 @@ private:
     bool strokeValue = true;
     bool playing = false;
     std::uint32_t lastRingSequence = 0;
+    // The last hits, newest first, of which those younger than the flash are drawn; the pads played before the
+    // current one, newest first, -1 for none.
     std::array<PadHit, historySize> hitHistory{};
     std::array<int, trailLength> trail{ -1, -1, -1, -1 };
     double lastHitMs = 0.0;

@@ -22,8 +22,6 @@ public:
 
     /** The sentence shown. */
     const juce::String& getText() const noexcept { return text; }
-    /** The sentence as wrapped, at most maxLines lines. */
-    const juce::StringArray& getLines() const noexcept { return lines; }
 
     /** Trimmed, with a full stop added unless it already ends in '.', '!' or '?'. */
     static juce::String asSentence (const juce::String& text);
@@ -35,10 +33,14 @@ public:
     juce::String fitWithEllipsis (const juce::String& text, float maxWidth) const;
 
 private:
+    // Tests read the inner state through this (tests/unit/support/ControlsTestAccess.h).
+    friend struct ControlsTestAccess;
+
     void updateLayout();
 
     juce::Font font;
     juce::String text;
+    // The sentence as wrapped, at most maxLines lines.
     juce::StringArray lines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HoverInfoPanel)

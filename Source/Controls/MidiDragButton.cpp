@@ -19,9 +19,6 @@ MidiDragButton::MidiDragButton (float iconSize)
     style.chromeless = true;
     style.iconSize = iconSize;
     setButtonStyle (*this, style);
-
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setTooltip ("Drag out the current phrase as MIDI.");
 }
 
 void MidiDragButton::deleteFileAfterDelay (const juce::String& path, int delayMs)

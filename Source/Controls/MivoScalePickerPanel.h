@@ -23,10 +23,6 @@ public:
 
     /** The chip under a point, or -1. */
     int cellAt (juce::Point<int> position) const;
-    /** Where a chip is drawn. */
-    juce::Rectangle<int> getCell (int index) const { return cells[static_cast<size_t> (index)]; }
-    /** The scale lit. */
-    int getSelectedScale() const noexcept { return selectedScale; }
 
     /** Splits a row into four equal chips of whole pixels, 4 pixels apart. */
     static void splitIntoFourColumns (juce::Rectangle<int> area, std::array<juce::Rectangle<int>, 4>& columns);
@@ -39,10 +35,14 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
 
 private:
+    // Tests read the inner state through this (tests/unit/support/ControlsTestAccess.h).
+    friend struct ControlsTestAccess;
+
     static constexpr int numCells = 8;
 
     PatchModel& patchModel;
     juce::Label titleLabel;
+    // Where each chip is drawn, and the scale lit.
     std::array<juce::Rectangle<int>, numCells> cells;
     int selectedScale;
     int pressedCell = -1;

@@ -67,17 +67,6 @@ public:
     /** Draws one period of a waveform (sine, triangle, saw, square) in the area. */
     static void drawWaveformGlyph (juce::Graphics& g, juce::Rectangle<float> area, int waveform, juce::Colour colour);
 
-    /** The parameter's option. */
-    int getValueIndex() const noexcept { return valueIndex; }
-    /** The option the keyboard selection is on. */
-    int getSelectedIndex() const noexcept { return selectedIndex; }
-    /** The option under the mouse, or -1. */
-    int getHoverIndex() const noexcept { return hoverIndex; }
-    /** The option held down, or -1. */
-    int getPressedIndex() const noexcept { return pressedIndex; }
-    /** Where an option is drawn. */
-    juce::Rectangle<int> getCell (int index) const { return cells[(size_t) index]; }
-
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -90,6 +79,9 @@ public:
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
+    // Tests read the inner state through this (tests/unit/support/ControlsTestAccess.h).
+    friend struct ControlsTestAccess;
+
     void parameterValueChanged (float newValue);
     int lastIndex() const noexcept;
     juce::Rectangle<int> cellArea() const;
@@ -99,6 +91,8 @@ private:
     juce::RangedAudioParameter* parameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> attachment;
     juce::StringArray choices;
+    // The parameter's option, the options under the mouse and held down (or -1), the option the keyboard
+    // selection is on and where each option is drawn.
     int valueIndex = 0;
     int hoverIndex = -1;
     int pressedIndex = -1;

@@ -382,7 +382,7 @@ void PluginHeader::paintLogo (juce::Graphics& g, bool enabled) const
     juce::Graphics::ScopedSaveState outerState (g);
 
     if (! enabled)
-        g.setOpacity (0.4f);
+        g.setOpacity (ControlColours::disabledPictureStrength);
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 

@@ -1,6 +1,7 @@
 #include "Controls/PresetNameLabel.h"
 
 #include "Controls/TextBounds.h"
+#include "Controls/ThemePalette.h"
 
 namespace
 {
@@ -42,7 +43,8 @@ juce::String PresetNameLabel::getShownText() const
 void PresetNameLabel::paint (juce::Graphics& g)
 {
     g.fillAll (findColour (backgroundColourId));
-    g.setColour (findColour (textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setColour (findColour (textColourId)
+                     .withMultipliedAlpha (isEnabled() ? 1.0f : ControlColours::disabledPresetNameStrength));
     g.setFont (getFont());
     g.drawFittedText (getShownText(), getBorderSize().subtractedFrom (getLocalBounds()), getJustificationType(), 1,
                       getMinimumHorizontalScale());

@@ -37,25 +37,24 @@ ThemePalette makePalette()
     const auto& accent = ThemeColours::accent;
 
     ThemePalette palette;
-    palette.editorBackground = juce::Colour (0xff070707);
-    palette.dialogCard = juce::Colour (0xff070707);
+    palette.editorBackground = ThemeColours::background;
+    palette.dialogCard = ThemeColours::background;
     palette.dialogTabBar = juce::Colour (0xff101010);
     palette.fieldBackground = juce::Colour (0xff0b0b0b);
     palette.border = juce::Colour (0xff333333);
-    palette.borderHot = juce::Colour (0xff4a4a4a);
+    palette.borderHot = ThemeColours::outlineStrong;
     palette.textPrimary = white;
     palette.textSecondary = white.withAlpha ((juce::uint8) 0xcc);
-    palette.textDisabled = juce::Colour (0xff666666);
-    palette.textMuted = juce::Colour (0xff8a8a8a);
+    palette.textDisabled = ThemeColours::textDim;
+    palette.textMuted = ThemeColours::textMuted;
     palette.accentPrimary = accent;
     palette.accentText = accent;
     palette.fillHot = juce::Colour (0xff1f1f1f);
     palette.accentTint = accent.withAlpha ((juce::uint8) 0x2e);
     palette.dialogBackdrop = juce::Colour (0xaa000000);
-    palette.hoverInfoBackground = juce::Colour (0xff0f0f0f);
+    palette.hoverInfoBackground = ThemeColours::raised;
     palette.hoverInfoBorder = accent.withAlpha ((juce::uint8) 0x61);
     palette.hoverInfoText = white.withAlpha ((juce::uint8) 0xeb);
-    palette.hoverInfoTitle = accent;
 
     palette.scrollThumb = palette.border.withAlpha (0.4f);
     palette.scrollThumbHot = palette.borderHot.withAlpha (0.5f);

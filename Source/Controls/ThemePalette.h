@@ -2,9 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The look's colours, each by name: the palette, the fixed ThemeColours and the ControlColours of single controls.
-// A colour drawn at a fixed strength is named with that strength; strengths that change while a control is drawn
-// (fades, trails) are applied where it is drawn.
+// The look's colours, each by name and each written once: the palette, the fixed ThemeColours and the ControlColours
+// of single controls; a colour that serves several roles is written under one and the others name it. A colour drawn
+// at a fixed strength is named with that strength, and so is the fixed strength of a control drawn faded as a whole;
+// strengths that change while a control is drawn (fades, trails) are applied where it is drawn.
 
 /** A button's outline, fill and text in one state. */
 struct ButtonColours
@@ -35,7 +36,6 @@ struct ThemePalette
     juce::Colour hoverInfoBackground;
     juce::Colour hoverInfoBorder;
     juce::Colour hoverInfoText;
-    juce::Colour hoverInfoTitle;
 
     // The look and feel's scroll bar thumb: resting, hovered, held.
     juce::Colour scrollThumb;
@@ -74,14 +74,21 @@ struct ThemePalette
     ButtonColours disabledButton;
 };
 
-/** Fixed colours beside the palette, read directly by the look and feel and several controls. */
+/** Fixed colours beside the palette, read directly by the look and feel and several controls; palette members and
+    control colours of the same colour name them. */
 namespace ThemeColours
 {
 inline const juce::Colour background{ 0xff070707 };
 inline const juce::Colour surface{ 0xff121212 };
+// A shade above the background: the hover help's card, an unselected chip.
+inline const juce::Colour raised{ 0xff0f0f0f };
 inline const juce::Colour accent{ 0xff5cdcff };
 inline const juce::Colour textDim{ 0xff666666 };
+// Text that steps back: an unselected dialog tab, a lit scale tag.
+inline const juce::Colour textMuted{ 0xff8a8a8a };
 inline const juce::Colour outline{ 0xff2a2a2a };
+// An outline that stands out: a hovered or held border, a scale tag.
+inline const juce::Colour outlineStrong{ 0xff4a4a4a };
 inline const juce::Colour text{ 0xffffffff };
 }
 
@@ -92,18 +99,23 @@ namespace ControlColours
 {
 // No fill at all: buttons without a background, the preset list's background.
 inline const juce::Colour transparent{ 0x00000000 };
-// The ink of the embedded icon drawings (cmake/MivoResources.cmake); the icon set replaces it with the caller's.
+// Not a colour of the look: the ink of the embedded icon drawings (cmake/MivoResources.cmake), which the icon set
+// replaces with the caller's colour.
 inline const juce::Colour iconInk{ 0xffffffff };
 // Buttons of the destructive role.
 inline const juce::Colour destructive{ 0xffef4444 };
 // The look and feel's scroll bar track and unselected chip.
 inline const juce::Colour scrollBarTrack{ 0x8c0b0b0b };
-inline const juce::Colour chipFill{ 0xff0f0f0f };
+inline const juce::Colour chipFill = ThemeColours::raised;
 // The look and feel: combo box text, and the resting text of labelled chromeless buttons.
 inline const juce::Colour brightText = ThemeColours::text.withAlpha ((juce::uint8) 0xe6);
-// The editor's icon buttons at rest (pad tools, history, the MIDI export) and the preset name.
+// The editor's icon buttons at rest (pad tools, history, the MIDI export) and the preset name, whose text is drawn
+// at half strength while it is disabled.
 inline const juce::Colour iconButtonText = ThemeColours::text.withAlpha ((juce::uint8) 0xd9);
 inline const juce::Colour presetNameText = ThemeColours::accent.withAlpha ((juce::uint8) 0xd9);
+inline constexpr float disabledPresetNameStrength = 0.5f;
+// The strength of the header's logo and of the MIDI export button while they are disabled.
+inline constexpr float disabledPictureStrength = 0.4f;
 // Chromeless buttons: text while pressed, hovered (labelled and not) and resting (unlabelled).
 inline const juce::Colour chromelessPressedText = ThemeColours::accent.withAlpha ((juce::uint8) 0xf2);
 inline const juce::Colour labelledChromelessHotText = ThemeColours::accent.withAlpha ((juce::uint8) 0xe0);
@@ -146,7 +158,7 @@ inline const juce::Colour scaleText = ThemeColours::accent.withAlpha (0.9f);
 inline const juce::Colour lockedPadFill{ 0x2e121212 };
 inline const juce::Colour lockedPadOutline{ 0x852a2a2a };
 inline const juce::Colour lockIcon{ 0xffa8a8a8 };
-inline const juce::Colour padMark{ 0xffffffff };
+inline const juce::Colour padMark = ThemeColours::text;
 inline const juce::Colour unlitPadDot{ 0x4c808080 };
 inline const juce::Colour noticeShade{ 0xff000000 };
 // Lit pads: a lit pad outside the scale (fill, outline), the current pad's fill, the outline of the hovered unlit
@@ -165,10 +177,10 @@ inline const juce::Colour rootRing = padMark.withAlpha ((juce::uint8) 235);
 // The preset browser's scale tags, plain and lit (current, selected or hovered row), and its stars.
 inline const juce::Colour scaleTagFill{ 0xff141414 };
 inline const juce::Colour scaleTagFillLit{ 0xff212121 };
-inline const juce::Colour scaleTagOutline{ 0xff4a4a4a };
+inline const juce::Colour scaleTagOutline = ThemeColours::outlineStrong;
 inline const juce::Colour scaleTagOutlineLit{ 0xff575757 };
 inline const juce::Colour scaleTagText{ 0xff7d7d7d };
-inline const juce::Colour scaleTagTextLit{ 0xff8a8a8a };
+inline const juce::Colour scaleTagTextLit = ThemeColours::textMuted;
 inline const juce::Colour favouriteStar{ 0xfffbbf24 };
 inline const juce::Colour plainStar{ 0xff6a6a6a };
 }

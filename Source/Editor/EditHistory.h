@@ -68,15 +68,9 @@ public:
     bool takePresetChangedExternally() noexcept { return presetChangedExternally.exchange (false); }
 
     bool isEditPending() const noexcept { return editPending.load(); }
-    bool isTrackingSuppressed() const noexcept { return suppressTracking.load(); }
-    bool wasPresetParameterChanged() const noexcept { return presetParamChanged.load(); }
-    bool wasPresetChangedExternally() const noexcept { return presetChangedExternally.load(); }
 
     bool canUndo() const noexcept { return ! undoStack.empty(); }
     bool canRedo() const noexcept { return ! redoStack.empty(); }
-    const std::vector<EditSnapshot>& getUndoStack() const noexcept { return undoStack; }
-    const std::vector<EditSnapshot>& getRedoStack() const noexcept { return redoStack; }
-    const EditSnapshot& getLastSnapshot() const noexcept { return lastSnapshot; }
 
     /** The "preset" parameter as a factory index (not clamped); 0 without the parameter. */
     int getCurrentFactoryIndex() const;
@@ -84,6 +78,9 @@ public:
     void setParameterValue (const juce::String& parameterId, float value);
 
 private:
+    // Tests read the inner state through this (tests/unit/support/EditorTestAccess.h).
+    friend struct EditorTestAccess;
+
     void commitWhenMouseReleased();
     void recordStep (const EditSnapshot& before);
     // Undo and redo alike: the state now goes onto one stack and the step on top of the other is put back.

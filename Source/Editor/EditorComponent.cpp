@@ -70,11 +70,6 @@ void setLook (juce::TextButton& button, const ButtonLook& look, const char* icon
     button.setColour (juce::TextButton::textColourOffId, look.textOff);
     button.setColour (juce::TextButton::textColourOnId, look.textOn);
 }
-
-void setPointingHand (juce::Component& component)
-{
-    component.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
 }
 
 EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress,
@@ -136,15 +131,10 @@ void EditorComponent::startFollowingProcessor()
     for (const auto* id : watchedParameters)
         mivoProcessor.getParameterTree().addParameterListener (id, this);
 
-    lastStateRestoreCount = mivoProcessor.getPatchControl().getStateRestoreCount();
-    currentPreset.refreshSavedBaseline();
-    history.forgetAll();
-    currentPreset.updatePresetLabel();
+    startOver();
     // The tick runs for the editor's whole life and does nothing while it is off screen: a host may add the editor
     // to its window before that window shows, and nothing tells the editor when it does.
     startTimer (tickIntervalMs);
-    refreshFromProcessor();
-    updateHeaderUpdateIndicator();
 
     hideHoverHelp();
     refreshControlStates();
@@ -195,6 +185,8 @@ void EditorComponent::configureButtons()
         // Empty where the button's state sets it.
         const char* tooltip;
         std::function<void()> action;
+        // A click flips the button's toggle state, which the look shows.
+        bool togglesOnClick = false;
     };
 
     // The scale button's text colour says whether a scale limits the pads; its icon shows that colour.
@@ -219,7 +211,7 @@ void EditorComponent::configureButtons()
         { aboveBelowToggle, "", "", padToolLook, "", [this] { padMapActions.toggleAboveBelow(); } },
         { initButton, "Init", "", textLook, "Load the Default preset.", [this] { currentPreset.initPreset(); } },
         { browserButton, "Browser", "folder-search", browserTitleLook, "Open the preset browser.",
-          [this] { currentPreset.setPresetBrowserOpen (! currentPreset.isBrowserOpen()); } },
+          [this] { currentPreset.setPresetBrowserOpen (! currentPreset.isBrowserOpen()); }, true },
         { savePresetButton, "", "save", browserRowLook, "Save over this preset.",
           [this] { presetFiles.saveOverCurrentPreset(); } },
         { savePresetAsButton, "", "save-plus", browserRowLook, "Save a new preset.",
@@ -239,9 +231,9 @@ void EditorComponent::configureButtons()
         setPointingHand (spec.button);
         spec.button.setTooltip (spec.tooltip);
         spec.button.onClick = spec.action;
+        spec.button.setClickingTogglesState (spec.togglesOnClick);
     }
 
-    browserButton.setClickingTogglesState (true);
     padMapActions.updateScaleLabel();
     padMapActions.updateAboveBelowToggle();
 }

@@ -23,9 +23,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The plug-in's editor: owns every control, lays them out at the fixed size, follows the processor and wires
-// each control to its action. The actions live in classes of their own: the update check, the info dialogs, the
-// edit history, the current preset, the preset files and the pad-map actions.
+/** The plug-in's editor: owns every control, lays them out at the fixed size, follows the processor and wires
+    each control to its action. The actions live in classes of their own: the update check, the info dialogs, the
+    edit history, the current preset, the preset files and the pad-map actions. */
 class EditorComponent : public juce::AudioProcessorEditor,
                         public juce::Timer,
                         public juce::AsyncUpdater,
@@ -37,7 +37,7 @@ public:
     static constexpr int editorHeight = 270;
     static constexpr int tickIntervalMs = 1000;
 
-    // Only tests name another manifest address than the maker's, or shorter request time limits.
+    /** Only tests name another manifest address than the maker's, or shorter request time limits. */
     explicit EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress = makerManifestUrl(),
                               RequestTimeLimits requestLimits = {});
     ~EditorComponent() override;
@@ -49,7 +49,7 @@ public:
     void resized() override;
     void timerCallback() override;
     void handleAsyncUpdate() override;
-    // Any thread: only flags and an asynchronous update.
+    /** Any thread: only flags and an asynchronous update. */
     void parameterChanged (const juce::String& parameterId, float newValue) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
@@ -73,13 +73,16 @@ private:
     // Loads the settings, takes the processor's state as the saved start without history, listens to it and starts
     // the tick and the update check.
     void startFollowingProcessor();
-    // When the host restored a state since the last look, the editor starts over from it: a new saved baseline,
-    // no history and refreshed controls. True when it did.
+    // Takes the processor's state as the saved start: a new saved baseline, no history and refreshed controls.
+    void startOver();
+    // When the host restored a state since the last look, the editor starts over from it. True when it did.
     bool startOverIfStateRestored();
     void refreshControlStates();
     void updateUndoRedoButtons();
     void onModalVisibilityChanged (bool visible);
     void updateMidiDragButton();
+    // The pointing hand over a control, or the plain arrow where it would not take a click.
+    static void setPointingHand (juce::Component& component, bool pointing = true);
     void noteUserEdit() { history.noteUserEdit(); }
     void hideHoverHelp();
     // The steps of resized(), one area of the editor each.

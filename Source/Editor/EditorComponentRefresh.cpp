@@ -1,5 +1,6 @@
 #include "Editor/EditorComponent.h"
 
+#include "Controls/ThemePalette.h"
 #include "Processor/ParameterLayout.h"
 
 namespace
@@ -8,12 +9,6 @@ bool hasNoModifiers (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     return ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
-}
-
-void setCursorByEnablement (juce::Component& component)
-{
-    component.setMouseCursor (component.isEnabled() ? juce::MouseCursor::PointingHandCursor
-                                                    : juce::MouseCursor::NormalCursor);
 }
 }
 
@@ -55,8 +50,8 @@ void EditorComponent::updateMidiDragButton()
     midiDragButton.setTooltip (rootCount <= 0 ? "Hold a note to drag MIDI."
                                : hasNotes     ? "Drag the phrase out as MIDI."
                                               : "This phrase has no notes to drag.");
-    setCursorByEnablement (midiDragButton);
-    midiDragButton.setAlpha (midiDragButton.isEnabled() ? 1.0f : 0.4f);
+    setPointingHand (midiDragButton, midiDragButton.isEnabled());
+    midiDragButton.setAlpha (midiDragButton.isEnabled() ? 1.0f : ControlColours::disabledPictureStrength);
 }
 
 void EditorComponent::refreshControlStates()
@@ -68,11 +63,6 @@ void EditorComponent::refreshControlStates()
              &browserButton,    &undoButton,       &redoButton,      &aboveBelowToggle, &initButton })
         control->setEnabled (true);
 
-    for (auto* button : std::initializer_list<juce::Component*>{
-             &prevPresetButton, &nextPresetButton, &randomizeButton, &newSeedButton, &clearMapButton, &scaleButton,
-             &helpButton, &browserButton, &aboveBelowToggle, &initButton })
-        button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-
     updateMidiDragButton();
     updateUndoRedoButtons();
 }
@@ -83,18 +73,26 @@ void EditorComponent::updateUndoRedoButtons()
     redoButton.setEnabled (history.canRedo());
 
     for (auto* button : { &undoButton, &redoButton })
-        button->setMouseCursor (button->isEnabled() ? juce::MouseCursor::PointingHandCursor
-                                                    : juce::MouseCursor::NormalCursor);
+        setPointingHand (*button, button->isEnabled());
+}
+
+void EditorComponent::setPointingHand (juce::Component& component, bool pointing)
+{
+    component.setMouseCursor (pointing ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
 bool EditorComponent::startOverIfStateRestored()
 {
-    const auto count = mivoProcessor.getPatchControl().getStateRestoreCount();
-
-    if (count == lastStateRestoreCount)
+    if (mivoProcessor.getPatchControl().getStateRestoreCount() == lastStateRestoreCount)
         return false;
 
-    lastStateRestoreCount = count;
+    startOver();
+    return true;
+}
+
+void EditorComponent::startOver()
+{
+    lastStateRestoreCount = mivoProcessor.getPatchControl().getStateRestoreCount();
     currentPreset.refreshSavedBaseline();
     history.forgetAll();
     cachedScale = -1;
@@ -102,7 +100,6 @@ bool EditorComponent::startOverIfStateRestored()
     refreshFromProcessor();
     currentPreset.updatePresetLabel();
     updateUndoRedoButtons();
-    return true;
 }
 
 void EditorComponent::timerCallback()

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-// The "On" / "Off" choice of the tooltips setting: two segments side by side, the chosen one lit.
+/** The "On" / "Off" choice of the tooltips setting: two segments side by side, the chosen one lit. */
 class TooltipSettingControl : public juce::Component
 {
 public:
@@ -13,13 +13,11 @@ public:
     static constexpr int segmentHeight = 28;
     static constexpr int segmentGap = 4;
 
+    /** Shows initialState lit; onChange hears each new choice the user makes. */
     TooltipSettingControl (bool initialState, std::function<void (bool)> onChange);
 
-    bool getState() const noexcept { return state; }
-
-    // The segment under a point (0 "On", 1 "Off"), -1 for none.
+    /** The segment under a point (0 "On", 1 "Off"), -1 for none. */
     int segmentAt (juce::Point<int> position) const;
-    juce::Rectangle<int> getSegmentBounds (int index) const { return segmentBounds[(size_t) index]; }
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
@@ -27,6 +25,9 @@ public:
     void resized() override;
 
 private:
+    // Tests read the inner state through this (tests/unit/support/EditorTestAccess.h).
+    friend struct EditorTestAccess;
+
     juce::Font font;
     std::array<juce::Rectangle<int>, 2> segmentBounds;
     bool state;

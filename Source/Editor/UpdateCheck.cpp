@@ -1,6 +1,7 @@
 #include "Editor/UpdateCheck.h"
 
 #include "Controls/MakerSite.h"
+#include "Editor/OptionalHook.h"
 #include "Processor/UntrustedJson.h"
 
 namespace
@@ -240,8 +241,7 @@ void UpdateCheck::applyUpdateCheckResult (const UpdateCheckResult& result, bool 
         recordFailure (requestClockMs());
     }
 
-    if (updateHeaderUpdateIndicator)
-        updateHeaderUpdateIndicator();
+    callIfSet (updateHeaderUpdateIndicator);
 }
 
 void UpdateCheck::runUpdateCheckJob (juce::WeakReference<UpdateCheck> owner, const juce::String& version,

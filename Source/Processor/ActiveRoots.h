@@ -22,7 +22,6 @@ public:
 
     /** Any thread: the published roots, ascending, up to maxActiveRoots; returns how many. */
     int read (int* rootsOut) const noexcept { return published.read (rootsOut); }
-    const ActiveRootSet& getPublishedSet() const noexcept { return published; }
     /** Any thread: the published first root (FirstRoot::pack). */
     int getFirstRootPacked() const noexcept { return firstRootPacked.load(); }
 

@@ -7,6 +7,8 @@
 
 constexpr int numFactoryPresets = 25;
 
+/** One row of the factory preset table: its name, help text and id, its number in the browser, its pad map and
+    the values it gives the parameters, the seed and the scale. */
 struct FactoryPreset
 {
     const char* name;
@@ -23,7 +25,7 @@ struct FactoryPreset
     int below;
 };
 
-// A preset's values in the order of ParameterIds::presetParameters.
+/** A preset's values in the order of ParameterIds::presetParameters. */
 struct FactoryPresetValues
 {
     int division;
@@ -34,18 +36,24 @@ struct FactoryPresetValues
     int seed;
 };
 
+/** The index within the table, an index outside it moved to its nearer end. */
 int clampPresetIndex (int index) noexcept;
+/** The row of a clamped index. */
 const FactoryPreset& getFactoryPreset (int index) noexcept;
+/** Index 0 and below name the Default preset. */
 bool isDefaultPresetIndex (int index) noexcept;
 juce::String getFactoryPresetName (int index);
 juce::String getFactoryPresetDescription (int index);
 juce::String getFactoryPresetId (int index);
+/** What the browser shows beside a preset: "D" for the Default preset, otherwise its number. */
 juce::String getFactoryPresetLabel (int index);
 bool isBelowFactoryPreset (int index) noexcept;
 PadMask getFactoryPresetAboveMask (int index) noexcept;
 PadMask getFactoryPresetBelowMask (int index) noexcept;
 FactoryPresetValues getFactoryPresetValues (int index) noexcept;
-// The whole patch of a row, as loading it sets it; no user preset's identity.
+/** The whole patch of a row, as loading it sets it; no user preset's identity. */
 PatchState getFactoryPatch (int index) noexcept;
+/** The index of the preset with this id, ignoring case ("default" too names the Default preset); -1 for none. */
 int findFactoryPreset (const juce::String& id);
+/** Whether an id names the Default preset: "factory.default" or "default", ignoring case. */
 bool isDefaultPresetId (const juce::String& id);

@@ -2,29 +2,6 @@
 
 #include "Processor/ParameterLayout.h"
 
-namespace
-{
-// The phrase of the parameters' defaults, published before the first block configures the engine.
-PhraseConfig defaultParameterPhrase (const juce::AudioProcessorValueTreeState& parameters)
-{
-    const auto defaultOf = [&parameters] (const char* id)
-    {
-        const auto* parameter = parameters.getParameter (id);
-        return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getDefaultValue()) : 0.0f;
-    };
-
-    PhraseConfig phrase;
-    phrase.division = (int) defaultOf (ParameterIds::division);
-    phrase.feel = (int) defaultOf (ParameterIds::divisionModifier);
-    phrase.density = defaultOf (ParameterIds::density);
-    phrase.leap = defaultOf (ParameterIds::leap);
-    phrase.rhythm = defaultOf (ParameterIds::rhythm);
-    phrase.seed = (int) defaultOf (ParameterIds::seed);
-    phrase.allowed = PadMasks::rootPad;
-    return phrase;
-}
-}
-
 Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , editorFactory (editorFactoryToUse)
@@ -36,8 +13,8 @@ Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
     for (auto* id : ParameterIds::all)
         parameters.addParameterListener (id, this);
 
-    // A phrase must exist before the first block.
-    engine.configure (defaultParameterPhrase (parameters));
+    // A phrase must exist before the first block: that of the Default preset just loaded.
+    engine.configure (audioBlock.getPhraseSettings());
     engine.applyPendingRegeneration();
 
     startTimer (25);

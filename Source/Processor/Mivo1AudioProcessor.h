@@ -85,7 +85,7 @@ private:
     PatchModel patchModel{ parameters, hostNotifier };
     AudioBlockRunner audioBlock{ parameters, engine, patchModel };
     PlayedPadReader playedPadReader;
-    PlaybackView playbackView{ engine, audioBlock.getActiveRoots().getPublishedSet(), playedPadReader };
+    PlaybackView playbackView{ engine, playedPadReader };
     PatchControl patchControl;
     FavouritePresets favourites;
     PhraseMidiExport phraseExport{ engine, audioBlock, patchModel };

@@ -121,11 +121,6 @@ bool PatchModel::getUserPresetIdentity (juce::String& id, juce::String& name) co
     return id.isNotEmpty() && name.isNotEmpty();
 }
 
-void PatchModel::clearUserPresetIdentity()
-{
-    setUserPresetIdentity ({}, {});
-}
-
 void PatchModel::setUserPresetIdentityQuietly (const juce::String& id, const juce::String& name)
 {
     const SpinLock::ScopedLock lock (userPresetLock);

@@ -28,6 +28,7 @@ public:
     int getGridDirection() const noexcept { return gridDirection.load(); }
     void setScaleIndex (int index);
     int getScaleIndex() const noexcept { return scaleIndex.load(); }
+    /** Turns one pad of the active map on or off; the root pad stays on and places outside the grid are ignored. */
     void setPadEnabled (int row, int column, bool on);
     bool isPadEnabled (int row, int column) const noexcept;
     /** Sets the seed and moves the seed parameter along with it. */
@@ -39,7 +40,6 @@ public:
     void setUserPresetIdentity (const juce::String& id, const juce::String& name);
     /** False when the patch did not come from a user preset. */
     bool getUserPresetIdentity (juce::String& id, juce::String& name) const;
-    void clearUserPresetIdentity();
 
     /** The seed parameter moved: follows it unless the change is setSeed's own, or within the float's precision. */
     void followSeedParameter (float newValue);

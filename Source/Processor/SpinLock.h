@@ -2,13 +2,14 @@
 
 #include <atomic>
 
-// A lock for short critical sections between non-audio threads. The audio thread never takes one.
+/** A lock for short critical sections between non-audio threads. The audio thread never takes one. */
 class SpinLock
 {
 public:
     void enter() noexcept;
     void exit() noexcept;
 
+    /** Holds the lock from its construction to its destruction. */
     class ScopedLock
     {
     public:

@@ -4,14 +4,14 @@
 
 #include <array>
 
-// First-order 10 Hz high-pass on the first two channels, so the mix carries no DC.
+/** First-order 10 Hz high-pass on the first two channels, so the mix carries no DC. */
 class DcBlocker
 {
 public:
     void prepare (double sampleRate) noexcept;
-    // Forgets the signal it has seen.
+    /** Forgets the signal it has seen. */
     void reset() noexcept { state = {}; }
-    // Filters the first numChannels channels (at most two); further channels pass unchanged.
+    /** Filters the first numChannels channels (at most two); further channels pass unchanged. */
     void process (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
 
 private:
@@ -31,20 +31,20 @@ private:
     float coefficient = coefficientFor (44100.0);
 };
 
-// Peak limiter with an instant attack and a 60 ms recovery; one gain for all channels keeps the stereo
-// image, and no sample ever leaves above the ceiling (-0.3 dBFS).
+/** Peak limiter with an instant attack and a 60 ms recovery; one gain for all channels keeps the stereo
+    image, and no sample ever leaves above the ceiling (-0.3 dBFS). */
 class OutputLimiter
 {
 public:
     void prepare (double sampleRate) noexcept;
-    // Forgets the signal it has seen: the gain is back at rest.
+    /** Forgets the signal it has seen: the gain is back at rest. */
     void reset() noexcept { gain = 1.0f; }
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
-    float getCeiling() const noexcept { return ceiling; }
-    float getGain() const noexcept { return gain; }
-
 private:
+    // Tests read the state through this (tests/unit/support/EngineTestAccess.h).
+    friend struct EngineTestAccess;
+
     void limitSampleBySample (float* const* channels, int numChannels, int start, int count) noexcept;
     void applyGain (float* data, int count, float g) const noexcept;
 
@@ -53,5 +53,5 @@ private:
     float release = 0.001f;
 };
 
-// The largest absolute sample over all channels and samples, 0..1.
+/** The largest absolute sample over all channels and samples, 0..1. */
 float measurePeakLevel (const juce::AudioBuffer<float>& buffer) noexcept;

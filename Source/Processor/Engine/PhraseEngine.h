@@ -13,7 +13,7 @@ namespace juce
 class File;
 }
 
-// One note start of an audio block.
+/** One note start of an audio block. */
 struct EngineEvent
 {
     std::int32_t sampleOffset = 0;
@@ -21,9 +21,9 @@ struct EngineEvent
     float velocity = 1.0f;
 };
 
-// The pads the audio thread played, for the pad grid. One writer (the audio thread) and one reader with its own
-// read position (PlayedPadReader). An entry is stored before writeCount moves past it, so a reader that loads
-// writeCount first sees it.
+/** The pads the audio thread played, for the pad grid. One writer (the audio thread) and one reader with its own
+    read position (PlayedPadReader). An entry is stored before writeCount moves past it, so a reader that loads
+    writeCount first sees it. */
 class PlayedPadRing
 {
 public:
@@ -34,7 +34,7 @@ public:
     void push (int pad) noexcept;
 
     std::uint32_t getWriteCount() const noexcept { return writeCount.load (std::memory_order_acquire); }
-    // Entry n of all that were written; -1 marks a playback reset, which the reader skips.
+    /** Entry n of all that were written; -1 marks a playback reset, which the reader skips. */
     int getEntry (std::uint32_t n) const noexcept { return entries[n % size].load (std::memory_order_relaxed); }
 
 private:
@@ -42,9 +42,9 @@ private:
     std::atomic<std::uint32_t> writeCount{ 0 };
 };
 
-// Holds the phrase configuration and three phrase slots, and turns the playing phrase into the note events of
-// each audio block. The audio thread configures and renders; only the message thread generates and publishes,
-// so the audio thread never waits, locks or allocates.
+/** Holds the phrase configuration and three phrase slots, and turns the playing phrase into the note events of
+    each audio block. The audio thread configures and renders; only the message thread generates and publishes,
+    so the audio thread never waits, locks or allocates. */
 class PhraseEngine
 {
 public:
@@ -52,34 +52,34 @@ public:
 
     PhraseEngine() noexcept;
 
-    // Host preparation: sets the sample rate; the first call also resets playback.
+    /** Host preparation: sets the sample rate; the first call also resets playback. */
     void prepare (double newSampleRate) noexcept;
 
-    // Audio thread, every block: takes the settings of the phrase (division, feel, density, leap, rhythm, seed,
-    // allowed pads; the hash and the bar length are the engine's own). Only counts a pending regeneration when
-    // something changed.
+    /** Audio thread, every block: takes the settings of the phrase (division, feel, density, leap, rhythm, seed,
+        allowed pads; the hash and the bar length are the engine's own). Only counts a pending regeneration when
+        something changed. */
     void configure (const PhraseConfig& settings) noexcept;
 
-    // Message thread: generates into the free slot and publishes it; true when the counter could be cleared.
+    /** Message thread: generates into the free slot and publishes it; true when the counter could be cleared. */
     bool applyPendingRegeneration();
 
-    // Message thread: generates and publishes the phrase of these settings at once, so that the blocks after a
-    // state restore play it before any regeneration could run. Regeneration waits until configure has been called.
+    /** Message thread: generates and publishes the phrase of these settings at once, so that the blocks after a
+        state restore play it before any regeneration could run. Regeneration waits until configure has been called. */
     void publishPhraseFor (const PhraseConfig& settings);
 
-    // Audio thread: forgets the position and asks for a fresh phrase.
+    /** Audio thread: forgets the position and asks for a fresh phrase. */
     void resetPlayback() noexcept;
 
     std::uint64_t getPendingRegenerations() const noexcept { return pendingRegenerations.load(); }
 
-    // Audio thread, before renderBlockEvents: a new key should sound the phrase's next note at this offset.
+    /** Audio thread, before renderBlockEvents: a new key should sound the phrase's next note at this offset. */
     void requestRetrigger (int sampleOffset) noexcept;
 
-    // Audio thread: the note starts of one block sorted by offset, at most min(capacity, 64).
+    /** Audio thread: the note starts of one block sorted by offset, at most min(capacity, 64). */
     int renderBlockEvents (int numSamples, bool gateOpen, bool freeRunning, double bpm, int numerator, int denominator,
                            double hostPpq, EngineEvent* events, int capacity) noexcept;
 
-    // Message thread: one cycle of the current phrase over a root as a Standard MIDI File.
+    /** Message thread: one cycle of the current phrase over a root as a Standard MIDI File. */
     bool writePhraseMidiFile (const juce::File& file, int root, float velocity, double bpm, int numerator,
                               int denominator, bool below) const;
 
@@ -87,7 +87,7 @@ public:
     const PlayedPadRing& getPlayedPads() const noexcept { return playedPads; }
     bool isPublishedNonEmpty() const noexcept { return publishedNonEmpty.load(); }
 
-    // A consistent copy of the configuration; false when the audio thread was writing it.
+    /** A consistent copy of the configuration; false when the audio thread was writing it. */
     bool snapshotConfig (PhraseConfig& snapshot) const noexcept;
 
 private:

@@ -171,8 +171,10 @@ int ticksPerBarOf (int numerator, int denominator) noexcept
 
 int stepLengthTicks (int division, int feel) noexcept
 {
-    static constexpr int baseLengths[4] = { 96, 48, 24, 12 };
-    const int base = (division >= 0 && division < 4) ? baseLengths[division] : 24;
+    // A half, a quarter, an eighth and a sixteenth note.
+    static constexpr int baseLengths[4] = { 2 * phraseTicksPerQuarter, phraseTicksPerQuarter, phraseTicksPerQuarter / 2,
+                                            phraseTicksPerQuarter / 4 };
+    const int base = (division >= 0 && division < 4) ? baseLengths[division] : phraseTicksPerQuarter / 2;
 
     if (feel == 1)
         return (3 * base) / 2;
@@ -201,17 +203,18 @@ PadList padListFromMask (PadMask mask) noexcept
 
 float metricWeight (std::int64_t tick, int ticksPerBar) noexcept
 {
+    constexpr auto quarter = phraseTicksPerQuarter;
     const auto m = floorMod (tick, std::max (ticksPerBar, 1));
 
     if (m == 0)
         return 1.0f;
-    if (m % 48 == 0)
+    if (m % quarter == 0)
         return 0.9f;
-    if (m % 24 == 0)
+    if (m % (quarter / 2) == 0)
         return 0.72f;
-    if (m % 12 == 0)
+    if (m % (quarter / 4) == 0)
         return 0.6f;
-    if (m % 48 == 16 || m % 48 == 32)
+    if (m % quarter == quarter / 3 || m % quarter == 2 * quarter / 3)
         return 0.5f;
     return 0.32f;
 }

@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// Phrase time runs at 48 ticks per quarter note; a phrase is two bars, at most 4096 ticks.
+/** Phrase time runs at 48 ticks per quarter note; a phrase is two bars, at most 4096 ticks. */
 constexpr int phraseTicksPerQuarter = 48;
 constexpr int phraseTicksPerWholeNote = 4 * phraseTicksPerQuarter;
 constexpr int maxPhraseTicks = 4096;
 
+/** One tick of a phrase variant: whether a note starts there, on which pad and how strongly. */
 struct PhraseStep
 {
     std::uint8_t on = 0;
@@ -20,7 +21,7 @@ struct PhraseStep
 
 using PhraseVariant = std::array<PhraseStep, maxPhraseTicks>;
 
-// One generated phrase in its three variants, played in the order 1, 2, 1, 3.
+/** One generated phrase in its three variants, played in the order 1, 2, 1, 3. */
 struct PhraseSlot
 {
     std::array<PhraseVariant, 3> variants{};
@@ -31,10 +32,11 @@ struct PhraseSlot
     std::int32_t feel = 0;
     float rhythm = 0.0f;
 
-    // The step at a tick of the endless cycle of four repetitions.
+    /** The step at a tick of the endless cycle of four repetitions. */
     const PhraseStep& stepAt (std::int64_t tick) const noexcept;
 };
 
+/** The settings a phrase is generated from; the same settings always give the same phrase. */
 struct PhraseConfig
 {
     std::int32_t division = 2;
@@ -49,8 +51,8 @@ struct PhraseConfig
 };
 
 //==============================================================================
-// Mixing primitives: every random decision is keyed by hash, tick and stream, so it never depends on the order
-// of other decisions or on the settings that only move thresholds.
+/** Mixing primitives: every random decision is keyed by hash, tick and stream, so it never depends on the order
+    of other decisions or on the settings that only move thresholds. */
 namespace PhraseHash
 {
 constexpr std::uint64_t golden = 0x9E3779B97F4A7C15ull;
@@ -66,6 +68,7 @@ std::uint64_t mixCombine (std::uint64_t a, std::uint64_t v) noexcept;
 std::uint64_t hashSeed3 (std::int32_t s, std::uint64_t m, std::int32_t k) noexcept;
 std::uint64_t hashCombine3 (std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept;
 
+/** A small random number generator whose state is one 64-bit word. */
 struct PhraseRandom
 {
     std::uint64_t state = 0;
@@ -73,11 +76,12 @@ struct PhraseRandom
     std::uint64_t next() noexcept;
     float unit() noexcept; // 0 <= unit < 1, a multiple of 2^-24
 
-    // The stream of one tick.
+    /** The stream of one tick. */
     static PhraseRandom forTick (std::uint64_t hash, std::int64_t tick, std::uint64_t stream) noexcept;
 };
 
 //==============================================================================
+/** The pads of a mask as a list of offsets, ascending. */
 struct PadList
 {
     std::array<int, PadMasks::highestOffset + 1> pads{};
@@ -86,14 +90,14 @@ struct PadList
 
 using RecentPads = std::array<int, 4>;
 
-// The constants of one mutated variant's streams: mutate decision, re-pick, fill.
+/** The constants of one mutated variant's streams: mutate decision, re-pick, fill. */
 struct VariationStreams
 {
     std::uint64_t mutate, repick, fill;
 };
 
 int stepLengthTicks (int division, int feel) noexcept;
-// The ticks of one bar of numerator/denominator, rounded, from 1 to maxPhraseTicks.
+/** The ticks of one bar of numerator/denominator, rounded, from 1 to maxPhraseTicks. */
 int ticksPerBarOf (int numerator, int denominator) noexcept;
 bool isStepBoundary (std::int64_t tick, int stepLength) noexcept;
 PadList padListFromMask (PadMask mask) noexcept;
@@ -108,7 +112,7 @@ void mutateVariation (PhraseVariant& destination, const PhraseVariant& source, i
 bool choosePadForStep (PhraseVariant& destination, const PhraseVariant& source, int tick, const PadList& list,
                        float leap, RecentPads& recent, std::uint64_t hash, std::uint64_t repickStream) noexcept;
 
-// Swing: the second step of each pair is late by up to a third of a step (ticks).
+/** Swing: the second step of each pair is late by up to a third of a step (ticks). */
 float offBeatDelay (std::int64_t tick, int division, int feel, float rhythm) noexcept;
-// A small timing offset of a step, at most 6 ms and 0.9 ticks, none at a bar start (ticks).
+/** A small timing offset of a step, at most 6 ms and 0.9 ticks, none at a bar start (ticks). */
 double humanizeOffset (std::uint64_t hash, std::int64_t tick, int ticksPerBar, double bpm) noexcept;

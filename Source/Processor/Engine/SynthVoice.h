@@ -10,20 +10,20 @@ using LinearSmoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Lin
 
 class SynthVoiceLanes;
 
-// A plucked envelope: a linear attack from wherever the level is, an exponential decay to silence (there is
-// no sustain) and a short linear release.
+/** A plucked envelope: a linear attack from wherever the level is, an exponential decay to silence (there is
+    no sustain) and a short linear release. */
 class VoiceEnvelope
 {
 public:
-    // Keeps the progress of a running attack or release while their lengths follow the new rate.
+    /** Keeps the progress of a running attack or release while their lengths follow the new rate. */
     void setSampleRate (double rate) noexcept;
-    // The time in which the level falls to 0.001 (-60 dB), 0.02..2 s.
+    /** The time in which the level falls to 0.001 (-60 dB), 0.02..2 s. */
     void setDecaySeconds (float seconds) noexcept;
     void start() noexcept;
     void release() noexcept;
     void reset() noexcept;
 
-    // Advances one sample; only meaningful while active.
+    /** Advances one sample; only meaningful while active. */
     float getNextLevel() noexcept;
 
     bool isActive() const noexcept { return active; }
@@ -43,33 +43,31 @@ private:
     bool releasing = false, active = false;
 };
 
-// Two-pole state-variable low-pass whose cutoff opens up to four times the set value at the note start and
-// falls back with its own envelope.
+/** Two-pole state-variable low-pass whose cutoff opens up to four times the set value at the note start and
+    falls back with its own envelope. */
 class VoiceFilter
 {
 public:
     VoiceFilter() noexcept;
 
-    // Takes a rate already limited to 8000..768000 Hz.
+    /** Takes a rate already limited to 8000..768000 Hz. */
     void prepare (double rate) noexcept;
     void reset() noexcept;
-    // 0..1, exponential from 180 Hz to the top cutoff; non-finite keeps the old setting.
+    /** 0..1, exponential from 180 Hz to the top cutoff; non-finite keeps the old setting. */
     void setCutoffParameter (float cutoff) noexcept;
-    // The envelope falls by 60 dB in 0.3 × decay seconds; non-finite keeps the old time.
+    /** The envelope falls by 60 dB in 0.3 × decay seconds; non-finite keeps the old time. */
     void setEnvelopeTime (float decaySeconds) noexcept;
-    // Jumps to the target cutoff, for a voice that is silent.
+    /** Jumps to the target cutoff, for a voice that is silent. */
     void snapToTarget() noexcept;
     void startEnvelope() noexcept { envelopeLevel = 1.0f; }
     void updateEnvelopeCoefficient() noexcept;
 
     float processSample (float x) noexcept;
 
-    float getTopCutoff() const noexcept { return topCutoff; }
-    float getCoefficientCutoff() const noexcept { return coefficientCutoff; }
-    float getTargetCutoff() const noexcept { return cutoff.getTargetValue(); }
-
 private:
     friend class SynthVoiceLanes;
+    // Tests read the state through this (tests/unit/support/EngineTestAccess.h).
+    friend struct EngineTestAccess;
 
     static float topCutoffFor (double rate) noexcept;
     float clampCutoff (float value) const noexcept;
@@ -108,8 +106,8 @@ private:
     float smoothingCoefficient = 0.0f;
 };
 
-// One monophonic voice: band-limited wavetable oscillator, envelope, filter, level, velocity and pan, added
-// into the output buffer.
+/** One monophonic voice: band-limited wavetable oscillator, envelope, filter, level, velocity and pan, added
+    into the output buffer. */
 class SynthVoice
 {
 public:
@@ -117,34 +115,23 @@ public:
 
     void prepare (double rate) noexcept;
     void reset() noexcept;
-    // Called every block with the shared settings; the voice clamps them.
+    /** Called every block with the shared settings; the voice clamps them. */
     void setParameters (int oscillator, float cutoff, float decaySeconds, float level) noexcept;
     void startNote (int midiNote, float velocity, bool glide) noexcept;
     void release() noexcept;
     void setPan (float left, float right) noexcept;
     void setDetune (float cents) noexcept;
 
-    // Adds into the buffer; gain, when given, holds one factor per sample from startSample on.
+    /** Adds into the buffer; gain, when given, holds one factor per sample from startSample on. */
     void render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
                  const float* gain = nullptr) noexcept;
 
     bool isActive() const noexcept { return envelope.isActive(); }
-    float getEnvelopeLevel() const noexcept { return envelope.getLevel(); }
-    int getTableLevel() const noexcept { return tableLevel; }
-    float getCurrentFrequency() const noexcept { return frequency.getCurrentValue(); }
-    float getDetuneRatio() const noexcept { return detuneRatio; }
-    float getPanLeftTarget() const noexcept { return panLeft.getTargetValue(); }
-    float getPanRightTarget() const noexcept { return panRight.getTargetValue(); }
-    const VoiceFilter& getFilter() const noexcept { return filter; }
-
-    struct ShapeState
-    {
-        int from, to, crossfadeRemaining, queued;
-    };
-    ShapeState getShapeState() const noexcept { return { shapeFrom, shape, crossfadeRemaining, queuedShape }; }
 
 private:
     friend class SynthVoiceLanes;
+    // Tests read the state through this (tests/unit/support/EngineTestAccess.h).
+    friend struct EngineTestAccess;
 
     void updateLevelLimits() noexcept;
     void setRampLengths (double rate) noexcept;

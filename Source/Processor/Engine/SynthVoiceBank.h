@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-// The eight-voice synthesizer: one voice per held root, shared sound settings, a stereo spread of the roots
-// and a mix gain that keeps the sum of the voices at a steady loudness.
+/** The eight-voice synthesizer: one voice per held root, shared sound settings, a stereo spread of the roots
+    and a mix gain that keeps the sum of the voices at a steady loudness. */
 class SynthVoiceBank
 {
 public:
@@ -22,15 +22,14 @@ public:
     void setParameters (int oscillator, float cutoff, float decaySeconds, float level) noexcept;
     void noteOn (int root, int note, float velocity) noexcept;
     void noteOff (int root) noexcept;
-    // Adds the voices into the buffer; any length works.
+    /** Adds the voices into the buffer; any length works. */
     void render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
     int countActiveVoices() const noexcept;
 
-    const SynthVoice& getVoice (int index) const noexcept { return slots[(size_t) index].voice; }
-    int getVoiceRoot (int index) const noexcept { return slots[(size_t) index].root; }
-    float getMixGain() const noexcept { return mixGain.getCurrentValue(); }
-
 private:
+    // Tests read the state through this (tests/unit/support/EngineTestAccess.h).
+    friend struct EngineTestAccess;
+
     struct Slot
     {
         SynthVoice voice;

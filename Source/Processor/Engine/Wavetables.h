@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-// Band-limited single-cycle tables shared by every voice: four shapes, each at seven levels that halve the
-// number of harmonics (64 down to 1), so a note can always read a table whose partials stay below Nyquist.
+/** Band-limited single-cycle tables shared by every voice: four shapes, each at seven levels that halve the
+    number of harmonics (64 down to 1), so a note can always read a table whose partials stay below Nyquist. */
 class Wavetables
 {
 public:
@@ -15,7 +15,7 @@ public:
 
     using Table = std::array<float, tableSize>;
 
-    // Built on first use, safely from any thread, and read-only afterwards.
+    /** Built on first use, safely from any thread, and read-only afterwards. */
     static const Wavetables& get();
 
     const Table& getTable (int shape, int level) const noexcept
@@ -23,9 +23,9 @@ public:
         return tables[(std::size_t) shape][(std::size_t) level];
     }
 
-    // Every table again as segments, each sample beside the rise to the next one (the last rises to the first), so
-    // one read gives both ends of an interpolation; the rise is the same float that subtracting the two gives.
-    // The segments of a shape and level start at segmentOffset (shape, level).
+    /** Every table again as segments, each sample beside the rise to the next one (the last rises to the first), so
+        one read gives both ends of an interpolation; the rise is the same float that subtracting the two gives.
+        The segments of a shape and level start at segmentOffset (shape, level). */
     const float* getSegments() const noexcept { return segments.data(); }
 
     static constexpr int segmentOffset (int shape, int level) noexcept

@@ -1,6 +1,8 @@
 #include "Processor/Engine/OutputStage.h"
 #include "Processor/Engine/SynthVoiceBank.h"
 
+#include "EngineTestAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -94,7 +96,7 @@ TEST (OutputLimiterGain, FullScaleSquareLeavesAtTheCeilingAndTheGainRecoversInSi
     constexpr double rate = 48000.0;
     OutputLimiter limiter;
     limiter.prepare (rate);
-    EXPECT_FLOAT_EQ (limiter.getCeiling(), ceiling);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getCeiling (limiter), ceiling);
 
     juce::AudioBuffer<float> square (2, 4800);
 
@@ -111,8 +113,8 @@ TEST (OutputLimiterGain, FullScaleSquareLeavesAtTheCeilingAndTheGainRecoversInSi
     // Below the ceiling the gain closes 1 - 1/e of its distance to 1 in 60 ms.
     auto quiet = filled (2, 2880, 0.5f);
     limiter.process (quiet);
-    EXPECT_NEAR (limiter.getGain(), 1.0f - (1.0f - ceiling) * std::exp (-1.0f), 1.0e-4f);
-    EXPECT_NEAR (quiet.getSample (1, 2879), 0.5f * limiter.getGain(), 1.0e-6f);
+    EXPECT_NEAR (EngineTestAccess::getGain (limiter), 1.0f - (1.0f - ceiling) * std::exp (-1.0f), 1.0e-4f);
+    EXPECT_NEAR (quiet.getSample (1, 2879), 0.5f * EngineTestAccess::getGain (limiter), 1.0e-6f);
 }
 
 TEST (OutputLimiterGain, NonFiniteSamplesBecomeZeroWithoutTouchingTheGain)
@@ -140,7 +142,7 @@ TEST (OutputLimiterGain, NonFiniteSamplesBecomeZeroWithoutTouchingTheGain)
         for (int i = 0; i < 100; ++i)
             ASSERT_EQ (buffer.getSample (c, i), expected.getSample (c, i)) << c << " " << i;
 
-    EXPECT_EQ (limiter.getGain(), reference.getGain());
+    EXPECT_EQ (EngineTestAccess::getGain (limiter), EngineTestAccess::getGain (reference));
 }
 
 TEST (OutputLimiterGain, OneGainForAllChannelsAndNothingAboveTheCeiling)
@@ -179,7 +181,7 @@ TEST (OutputLimiterGain, QuietRunsAndLoudBurstsGiveExactlyTheGainOfTheRuleSample
     const auto release = (float) (1.0 - std::exp (-1.0 / (rate * 0.06)));
 
     // The rule, one sample at a time, with the limiter's own ceiling.
-    const auto limit = OutputLimiter().getCeiling();
+    const auto limit = EngineTestAccess::getCeiling (OutputLimiter());
     float referenceGain = 1.0f;
     const auto limitByTheRule = [&] (juce::AudioBuffer<float>& buffer)
     {
@@ -233,7 +235,7 @@ TEST (OutputLimiterGain, QuietRunsAndLoudBurstsGiveExactlyTheGainOfTheRuleSample
                     ASSERT_EQ (buffer.getSample (c, i), expected.getSample (c, i))
                         << numChannels << " channels, block " << block << ", channel " << c << ", sample " << i;
 
-            ASSERT_EQ (limiter.getGain(), referenceGain) << block;
+            ASSERT_EQ (EngineTestAccess::getGain (limiter), referenceGain) << block;
         }
     }
 }

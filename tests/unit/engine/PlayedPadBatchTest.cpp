@@ -1,5 +1,6 @@
 #include "Processor/Engine/PlayedPadBatch.h"
 #include "AllocationCounter.h"
+#include "EngineTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST (PlayedPadBatch, PendingEntriesComeInBatchesOfSixteenWithTheirSequences)
             EXPECT_EQ (entry.pad, pad++);
         }
 
-    EXPECT_EQ (reader.getReadCount(), ring.getWriteCount());
+    EXPECT_EQ (EngineTestAccess::getReadCount (reader), ring.getWriteCount());
 }
 
 TEST (PlayedPadBatch, AReaderFarBehindReadsOnlyTheNewestSixtyFour)
@@ -81,7 +82,7 @@ TEST (PlayedPadBatch, AReaderFarBehindReadsOnlyTheNewestSixtyFour)
             }
 
         EXPECT_EQ (count, c.expectedCount) << c.pending;
-        EXPECT_EQ (reader.getReadCount(), (std::uint32_t) c.pending);
+        EXPECT_EQ (EngineTestAccess::getReadCount (reader), (std::uint32_t) c.pending);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Processor/Engine/SynthVoiceBank.h"
 
+#include "EngineTestAccess.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -14,7 +16,7 @@ void renderBlock (SynthVoiceBank& bank, int numSamples)
 int voiceOf (const SynthVoiceBank& bank, int root)
 {
     for (int i = 0; i < SynthVoiceBank::numVoices; ++i)
-        if (bank.getVoiceRoot (i) == root)
+        if (EngineTestAccess::getVoiceRoot (bank, i) == root)
             return i;
 
     return -1;
@@ -50,11 +52,11 @@ TEST (SynthVoiceBankVoices, NinthRootStealsTheOldestNoteAndHeldRootsKeepTheirVoi
     EXPECT_EQ (bank.countActiveVoices(), 8);
 
     // A stolen voice jumps to its new pitch; a root's own voice glides.
-    EXPECT_FLOAT_EQ (bank.getVoice (1).getCurrentFrequency(), 466.16376f);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getCurrentFrequency (EngineTestAccess::getVoice (bank, 1)), 466.16376f);
     bank.noteOn (70, 82, 1.0f);
     renderBlock (bank, 240);
-    EXPECT_GT (bank.getVoice (1).getCurrentFrequency(), 466.2f);
-    EXPECT_LT (bank.getVoice (1).getCurrentFrequency(), 932.3f);
+    EXPECT_GT (EngineTestAccess::getCurrentFrequency (EngineTestAccess::getVoice (bank, 1)), 466.2f);
+    EXPECT_LT (EngineTestAccess::getCurrentFrequency (EngineTestAccess::getVoice (bank, 1)), 932.3f);
 }
 
 TEST (SynthVoiceBankVoices, NoteOffReleasesAndFreesTheVoice)
@@ -105,7 +107,7 @@ TEST (SynthVoiceBankVoices, PrepareKeepsSoundingVoicesAndResetSilencesAll)
     EXPECT_EQ (bank.countActiveVoices(), 0);
 
     for (int i = 0; i < SynthVoiceBank::numVoices; ++i)
-        EXPECT_EQ (bank.getVoiceRoot (i), -1);
+        EXPECT_EQ (EngineTestAccess::getVoiceRoot (bank, i), -1);
 
     juce::AudioBuffer<float> buffer (2, 512);
     buffer.clear();
@@ -159,10 +161,10 @@ TEST (SynthVoiceBankSpread, PanAndDetuneFollowTheRootsPositions)
 
         for (const auto& e : c.expected)
         {
-            const auto& voice = bank.getVoice (voiceOf (bank, e.root));
-            EXPECT_NEAR (voice.getPanLeftTarget(), e.leftGain, 1.0e-5f) << e.root;
-            EXPECT_NEAR (voice.getPanRightTarget(), e.rightGain, 1.0e-5f) << e.root;
-            EXPECT_NEAR (centsOf (voice.getDetuneRatio()), e.cents, 1.0e-3f) << e.root;
+            const auto& voice = EngineTestAccess::getVoice (bank, voiceOf (bank, e.root));
+            EXPECT_NEAR (EngineTestAccess::getPanLeftTarget (voice), e.leftGain, 1.0e-5f) << e.root;
+            EXPECT_NEAR (EngineTestAccess::getPanRightTarget (voice), e.rightGain, 1.0e-5f) << e.root;
+            EXPECT_NEAR (centsOf (EngineTestAccess::getDetuneRatio (voice)), e.cents, 1.0e-3f) << e.root;
         }
     }
 }
@@ -189,17 +191,17 @@ TEST (SynthVoiceBankMix, GainIsOneOverTheRootOfTheVoiceCountAndRampsOverTwentyMi
     bank.prepare (48000.0);
     bank.noteOn (60, 60, 1.0f);
     renderBlock (bank, 960);
-    EXPECT_FLOAT_EQ (bank.getMixGain(), 1.0f);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getMixGain (bank), 1.0f);
 
     for (int root = 61; root < 64; ++root)
         bank.noteOn (root, root, 1.0f);
 
     renderBlock (bank, 480);
-    EXPECT_NEAR (bank.getMixGain(), 0.75f, 1.0e-5f);
+    EXPECT_NEAR (EngineTestAccess::getMixGain (bank), 0.75f, 1.0e-5f);
     renderBlock (bank, 479);
-    EXPECT_GT (bank.getMixGain(), 0.5f);
+    EXPECT_GT (EngineTestAccess::getMixGain (bank), 0.5f);
     renderBlock (bank, 1);
-    EXPECT_FLOAT_EQ (bank.getMixGain(), 0.5f);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getMixGain (bank), 0.5f);
 }
 
 TEST (SynthVoiceBankMix, LongBlockRendersInChunksAsSeamlesslyAsShortBlocks)
@@ -227,7 +229,7 @@ TEST (SynthVoiceBankMix, LongBlockRendersInChunksAsSeamlesslyAsShortBlocks)
         pieces.render (expected, start, 100);
 
     whole.render (out, 0, length);
-    EXPECT_FLOAT_EQ (whole.getMixGain(), 0.5f);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getMixGain (whole), 0.5f);
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < length; ++i)

@@ -1,5 +1,7 @@
 #include "Processor/Engine/SynthVoiceLanes.h"
 
+#include "EngineTestAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,12 +16,14 @@ constexpr int numVoices = SynthVoiceLanes::maxVoices;
 // What can be seen of a voice from outside.
 auto observe (const SynthVoice& voice)
 {
-    const auto shape = voice.getShapeState();
-    const auto& filter = voice.getFilter();
-    return std::make_tuple (voice.isActive(), voice.getEnvelopeLevel(), voice.getCurrentFrequency(),
-                            voice.getTableLevel(), shape.from, shape.to, shape.crossfadeRemaining, shape.queued,
-                            filter.getCoefficientCutoff(), filter.getTargetCutoff(), voice.getPanLeftTarget(),
-                            voice.getPanRightTarget(), voice.getDetuneRatio());
+    const auto shape = EngineTestAccess::getShapeState (voice);
+    const auto& filter = EngineTestAccess::getFilter (voice);
+    return std::make_tuple (voice.isActive(), EngineTestAccess::getEnvelopeLevel (voice),
+                            EngineTestAccess::getCurrentFrequency (voice), EngineTestAccess::getTableLevel (voice),
+                            shape.from, shape.to, shape.crossfadeRemaining, shape.queued,
+                            EngineTestAccess::getCoefficientCutoff (filter), EngineTestAccess::getTargetCutoff (filter),
+                            EngineTestAccess::getPanLeftTarget (voice), EngineTestAccess::getPanRightTarget (voice),
+                            EngineTestAccess::getDetuneRatio (voice));
 }
 
 std::uint32_t bitsOf (float x)

@@ -1,4 +1,5 @@
 #include "Processor/Engine/SynthVoice.h"
+#include "EngineTestAccess.h"
 #include "SynthTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +56,11 @@ TEST (SynthVoiceOscillator, HighestNoteAtCdRatePlaysTheSingleHarmonicTable)
     setUp (voice, 44100.0, 3);
     voice.startNote (127, 1.0f, false);
     render (voice, 64);
-    EXPECT_EQ (voice.getTableLevel(), 6);
+    EXPECT_EQ (EngineTestAccess::getTableLevel (voice), 6);
 
     voice.startNote (96, 1.0f, false);
     render (voice, 64);
-    EXPECT_EQ (voice.getTableLevel(), 3); // 2093 Hz: above 1240.3 Hz, at or below 2480.6 Hz
+    EXPECT_EQ (EngineTestAccess::getTableLevel (voice), 3); // 2093 Hz: above 1240.3 Hz, at or below 2480.6 Hz
 }
 
 TEST (SynthVoiceOscillator, NotesAcrossTheKeyboardHaveNoPartialsButTheirHarmonicsBelowTheLimit)
@@ -109,11 +110,11 @@ TEST (SynthVoiceOscillator, FourKilohertzRunsTheSoundAtEightKilohertz)
 {
     SynthVoice voice;
     setUp (voice, 4000.0, 0);
-    EXPECT_FLOAT_EQ (voice.getFilter().getTargetCutoff(), 3600.0f); // 0.45 × 8000
+    EXPECT_FLOAT_EQ (EngineTestAccess::getTargetCutoff (EngineTestAccess::getFilter (voice)), 3600.0f); // 0.45 × 8000
 
     voice.startNote (57, 1.0f, false); // 220 Hz
     render (voice, 64);
-    EXPECT_FLOAT_EQ (voice.getEnvelopeLevel(), 1.0f); // 8 ms of 8000 Hz
+    EXPECT_FLOAT_EQ (EngineTestAccess::getEnvelopeLevel (voice), 1.0f); // 8 ms of 8000 Hz
 
     // One cycle of 220 Hz lasts 8000 / 220 samples.
     const auto out = render (voice, 4000);
@@ -177,20 +178,21 @@ TEST_P (SynthVoiceRamps, GlideRampsTheFrequencyOverTenMillisecondsAndAJumpIsImme
 
     a.startNote (69, 1.0f, true);
     render (a, glideSteps / 2);
-    EXPECT_NEAR (a.getCurrentFrequency(), from + (to - from) * (float) (glideSteps / 2) / (float) glideSteps, 0.01f);
+    EXPECT_NEAR (EngineTestAccess::getCurrentFrequency (a),
+                 from + (to - from) * (float) (glideSteps / 2) / (float) glideSteps, 0.01f);
     render (a, glideSteps - glideSteps / 2 - 1);
-    EXPECT_LT (a.getCurrentFrequency(), to);
+    EXPECT_LT (EngineTestAccess::getCurrentFrequency (a), to);
     render (a, 1);
-    EXPECT_FLOAT_EQ (a.getCurrentFrequency(), to);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getCurrentFrequency (a), to);
 
     b.startNote (69, 1.0f, false);
-    EXPECT_FLOAT_EQ (b.getCurrentFrequency(), to);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getCurrentFrequency (b), to);
 
     // A silent voice always jumps, glide or not.
     SynthVoice idle;
     setUp (idle, GetParam(), 0);
     idle.startNote (69, 1.0f, true);
-    EXPECT_FLOAT_EQ (idle.getCurrentFrequency(), to);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getCurrentFrequency (idle), to);
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, SynthVoiceRamps, ::testing::Values (4000.0, 48000.0));
@@ -259,15 +261,15 @@ TEST (SynthVoiceEnvelope, RetriggerRisesFromTheCurrentLevelWithoutAClick)
     out.clear();
     voice.startNote (60, 1.0f, false);
     voice.render (out, 0, before);
-    const auto levelBefore = voice.getEnvelopeLevel();
+    const auto levelBefore = EngineTestAccess::getEnvelopeLevel (voice);
     ASSERT_GT (levelBefore, 0.1f);
     ASSERT_LT (levelBefore, 0.5f);
 
     voice.startNote (64, 1.0f, true);
     voice.render (out, before, 1);
-    EXPECT_GT (voice.getEnvelopeLevel(), levelBefore);
+    EXPECT_GT (EngineTestAccess::getEnvelopeLevel (voice), levelBefore);
     voice.render (out, before + 1, 383);
-    EXPECT_FLOAT_EQ (voice.getEnvelopeLevel(), 1.0f);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getEnvelopeLevel (voice), 1.0f);
     voice.render (out, before + 384, 16);
 
     // A restart from silence would step by about the old level; the rising attack adds only a little.
@@ -287,7 +289,7 @@ TEST (SynthVoiceShape, ChangeCrossfadesOverTwoHundredFiftySixSamplesAndQueuesThe
 
     const auto expectState = [&voice] (int from, int to, int remaining, int queued)
     {
-        const auto state = voice.getShapeState();
+        const auto state = EngineTestAccess::getShapeState (voice);
         EXPECT_EQ (state.from, from);
         EXPECT_EQ (state.to, to);
         EXPECT_EQ (state.crossfadeRemaining, remaining);
@@ -328,7 +330,7 @@ TEST (SynthVoiceShape, ResetLandsOnTheNewestShapeAskedFor)
         voice.setParameters (3, 1.0f, 2.0f, 1.0f);
         voice.reset();
 
-        const auto state = voice.getShapeState();
+        const auto state = EngineTestAccess::getShapeState (voice);
         EXPECT_EQ (state.from, 3) << detour;
         EXPECT_EQ (state.to, 3) << detour;
         EXPECT_EQ (state.crossfadeRemaining, 0) << detour;
@@ -473,9 +475,10 @@ TEST (VoiceFilterResponse, MinusThreeDecibelsAtTheSetCutoff)
         VoiceFilter filter;
         filter.prepare (rate);
         filter.setEnvelopeTime (1.0f);
-        filter.setCutoffParameter (std::log (cutoff / 180.0f) / std::log (filter.getTopCutoff() / 180.0f));
+        filter.setCutoffParameter (std::log (cutoff / 180.0f) /
+                                   std::log (EngineTestAccess::getTopCutoff (filter) / 180.0f));
         filter.snapToTarget();
-        ASSERT_NEAR (filter.getCoefficientCutoff(), cutoff, cutoff * 1.0e-4f);
+        ASSERT_NEAR (EngineTestAccess::getCoefficientCutoff (filter), cutoff, cutoff * 1.0e-4f);
 
         EXPECT_NEAR (gainAt (filter, cutoff), -3.01, 0.05) << cutoff;
         EXPECT_NEAR (gainAt (filter, cutoff * 0.25), 0.0, 0.05) << cutoff;
@@ -488,7 +491,8 @@ TEST (VoiceFilterResponse, EnvelopeOpensToFourTimesTheCutoffAndFallsBack)
     VoiceFilter filter;
     filter.prepare (48000.0);
     filter.setEnvelopeTime (1.0f); // falls by 60 dB in 0.3 s
-    filter.setCutoffParameter (std::log (1000.0f / 180.0f) / std::log (filter.getTopCutoff() / 180.0f));
+    filter.setCutoffParameter (std::log (1000.0f / 180.0f) /
+                               std::log (EngineTestAccess::getTopCutoff (filter) / 180.0f));
     filter.snapToTarget();
     filter.startEnvelope();
 
@@ -503,25 +507,25 @@ TEST (VoiceFilterResponse, EnvelopeOpensToFourTimesTheCutoffAndFallsBack)
     { return (3.0 * std::pow (10.0, -3.0 * seconds / 0.3) + 1.0) * 1000.0; };
 
     run (960);
-    EXPECT_NEAR (filter.getCoefficientCutoff(), expectedAt (0.02), expectedAt (0.02) * 0.05);
+    EXPECT_NEAR (EngineTestAccess::getCoefficientCutoff (filter), expectedAt (0.02), expectedAt (0.02) * 0.05);
     run (6240);
-    EXPECT_NEAR (filter.getCoefficientCutoff(), expectedAt (0.15), expectedAt (0.15) * 0.02);
+    EXPECT_NEAR (EngineTestAccess::getCoefficientCutoff (filter), expectedAt (0.15), expectedAt (0.15) * 0.02);
 
     run (48000 - 7200);
-    EXPECT_NEAR (filter.getCoefficientCutoff(), 1000.0f, 0.5f);
+    EXPECT_NEAR (EngineTestAccess::getCoefficientCutoff (filter), 1000.0f, 0.5f);
 }
 
 TEST (VoiceFilterResponse, CutoffIsClampedAndANonFiniteInputResetsTheFilter)
 {
     VoiceFilter filter;
     filter.prepare (8000.0);
-    EXPECT_FLOAT_EQ (filter.getTopCutoff(), 3600.0f);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getTopCutoff (filter), 3600.0f);
     filter.prepare (96000.0);
-    EXPECT_FLOAT_EQ (filter.getTopCutoff(), 12000.0f);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getTopCutoff (filter), 12000.0f);
 
     filter.setCutoffParameter (-3.0f);
     filter.snapToTarget();
-    EXPECT_FLOAT_EQ (filter.getCoefficientCutoff(), 180.0f);
+    EXPECT_FLOAT_EQ (EngineTestAccess::getCoefficientCutoff (filter), 180.0f);
 
     filter.setCutoffParameter (0.5f);
     filter.snapToTarget();

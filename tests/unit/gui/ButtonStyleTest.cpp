@@ -1,6 +1,8 @@
 #include "Controls/ButtonStyle.h"
 #include "Controls/CustomLookAndFeel.h"
+#include "Resources/EmbeddedData.h"
 
+#include "ControlTestSupport.h"
 #include "LookTestImages.h"
 
 #include <gtest/gtest.h>
@@ -152,93 +154,136 @@ TEST (ButtonStyle, IconNameIsTrimmed)
     EXPECT_EQ (getButtonStyle (juce::TextButton()).icon, "");
 }
 
-TEST (ButtonStyle, ColoursForEveryRoleAndState)
+// Each role and state paints its palette colours: the outline, the fill inside it and the text over the fill.
+TEST (ButtonStyle, EveryRoleAndStatePaintsItsPaletteColours)
 {
+    const auto& palette = getThemePalette();
+    const auto toggledText = [&palette] (ButtonColours colours)
+    {
+        colours.text = palette.destructiveToggledText;
+        return colours;
+    };
+
     struct Case
     {
         const char* what;
         ButtonRole role;
         bool enabled, highlighted, pressed, toggled;
-        juce::uint32 border, fill, text;
+        ButtonColours expected;
     };
 
     using R = ButtonRole;
     const Case cases[] = {
-        { "disabled destructive", R::destructive, false, true, true, true, 0x8c333333, 0x0f070707, 0xff666666 },
-        { "disabled primary", R::primary, false, false, false, false, 0x8c333333, 0x0f070707, 0xff666666 },
-        { "destructive pressed", R::destructive, true, true, true, false, 0xe6ef4444, 0x2eef4444, 0xebffffff },
-        { "destructive pressed toggled", R::destructive, true, false, true, true, 0xe6ef4444, 0x2eef4444, 0xf2ef4444 },
-        { "destructive highlighted", R::destructive, true, true, false, false, 0xbfef4444, 0x1fef4444, 0xebffffff },
-        { "destructive highlighted toggled", R::destructive, true, true, false, true, 0xbfef4444, 0x1fef4444,
-          0xf2ef4444 },
-        { "destructive toggled", R::destructive, true, false, false, true, 0x8cef4444, 0x33ef4444, 0xf2ef4444 },
-        { "destructive", R::destructive, true, false, false, false, 0x8cef4444, 0x0def4444, 0xebffffff },
-        { "primary pressed", R::primary, true, true, true, false, 0xff5cdcff, 0x475cdcff, 0xfa5cdcff },
-        { "toggled standard pressed", R::standard, true, false, true, true, 0xff5cdcff, 0x475cdcff, 0xfa5cdcff },
-        { "primary highlighted", R::primary, true, true, false, false, 0xf25cdcff, 0x335cdcff, 0xfa5cdcff },
-        { "toggled standard", R::standard, true, false, false, true, 0xf25cdcff, 0x335cdcff, 0xfa5cdcff },
-        { "standard pressed", R::standard, true, true, true, false, 0xff4a4a4a, 0xff1f1f1f, 0xfaffffff },
-        { "standard highlighted", R::standard, true, true, false, false, 0xff4a4a4a, 0xa61f1f1f, 0xf2ffffff },
-        { "standard", R::standard, true, false, false, false, 0xff333333, 0x00000000, 0xe6ffffff },
+        { "disabled destructive", R::destructive, false, true, true, true, palette.disabledButton },
+        { "disabled primary", R::primary, false, false, false, false, palette.disabledButton },
+        { "destructive pressed", R::destructive, true, true, true, false, palette.destructiveButtonPressed },
+        { "destructive pressed toggled", R::destructive, true, false, true, true,
+          toggledText (palette.destructiveButtonPressed) },
+        { "destructive highlighted", R::destructive, true, true, false, false, palette.destructiveButtonHot },
+        { "destructive highlighted toggled", R::destructive, true, true, false, true,
+          toggledText (palette.destructiveButtonHot) },
+        { "destructive toggled", R::destructive, true, false, false, true,
+          toggledText (palette.destructiveButtonToggled) },
+        { "destructive", R::destructive, true, false, false, false, palette.destructiveButton },
+        { "primary pressed", R::primary, true, true, true, false, palette.primaryButtonPressed },
+        { "toggled standard pressed", R::standard, true, false, true, true, palette.primaryButtonPressed },
+        { "primary highlighted", R::primary, true, true, false, false, palette.primaryButton },
+        { "toggled standard", R::standard, true, false, false, true, palette.primaryButton },
+        { "standard pressed", R::standard, true, true, true, false, palette.standardButtonPressed },
+        { "standard highlighted", R::standard, true, true, false, false, palette.standardButtonHot },
+        { "standard", R::standard, true, false, false, false, palette.standardButton },
     };
+
+    CustomLookAndFeel lookAndFeel;
+    std::vector<juce::Image> pictures;
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.what);
         const auto colours = getButtonColours (c.role, c.enabled, c.highlighted, c.pressed, c.toggled);
-        EXPECT_EQ (colours.border.getARGB(), c.border) << c.what;
-        EXPECT_EQ (colours.fill.getARGB(), c.fill) << c.what;
-        EXPECT_EQ (colours.text.getARGB(), c.text) << c.what;
+        EXPECT_EQ (colours.border, c.expected.border);
+        EXPECT_EQ (colours.fill, c.expected.fill);
+        EXPECT_EQ (colours.text, c.expected.text);
+
+        juce::TextButton button ("Close");
+        button.setSize (120, 24);
+        ButtonStyle style;
+        style.role = c.role;
+        setButtonStyle (button, style);
+        button.setEnabled (c.enabled);
+        button.setClickingTogglesState (c.toggled);
+        button.setToggleState (c.toggled, juce::dontSendNotification);
+        const auto background = LookTestImages::paint (
+            120, 24,
+            [&] (juce::Graphics& g) { lookAndFeel.drawButtonBackground (g, button, {}, c.highlighted, c.pressed); });
+        const auto text = LookTestImages::paint (
+            120, 24, [&] (juce::Graphics& g) { lookAndFeel.drawButtonText (g, button, c.highlighted, c.pressed); });
+
+        // The outline over the fill, the fill inside it, and the text.
+        using LookTestImages::layered;
+        EXPECT_EQ (background.getPixelAt (1, 12), layered ({ c.expected.fill, c.expected.border }));
+        EXPECT_EQ (background.getPixelAt (4, 4), layered ({ c.expected.fill }));
+        ControlTestSupport::expectDrawnIn (text, text.getBounds(), c.expected.text);
+        const auto picture = LookTestImages::paint (120, 24,
+                                                    [&] (juce::Graphics& g)
+                                                    {
+                                                        g.drawImageAt (background, 0, 0);
+                                                        g.drawImageAt (text, 0, 0);
+                                                    });
+
+        // States with colours of their own look different.
+        for (size_t i = 0; i < pictures.size(); ++i)
+        {
+            const auto& other = cases[i].expected;
+            const auto sameColours =
+                other.border == c.expected.border && other.fill == c.expected.fill && other.text == c.expected.text;
+            EXPECT_NE (LookTestImages::samePixels (picture, pictures[i]), ! sameColours) << cases[i].what;
+        }
+
+        pictures.push_back (picture);
     }
 }
 
-TEST (ButtonStyle, IconOnlyButtonsGetADefaultTitle)
+// An icon-only button without a title gets one a screen reader can say: a known icon what the button does, the same
+// for each spelling of it the titles know; only those spellings count, any other name becomes its own words.
+TEST (ButtonStyle, IconOnlyButtonsWithoutATitleGetOneInWords)
 {
-    struct Case
+    const auto titleFor = [] (const juce::String& icon)
     {
-        const char* icon;
-        const char* title;
+        juce::TextButton button;
+        ButtonStyle style;
+        style.icon = icon;
+        style.iconOnly = true;
+        setButtonStyle (button, style);
+        return button.getTitle();
     };
 
-    const Case cases[] = {
-        { "chevron-left", "Previous preset" },
-        { "chevron-right", "Next preset" },
-        { "chevron-up", "Pitches above the held note" },
-        { "chevron-down", "Pitches below the held note" },
-        { "folder-search", "Browser" },
-        { "undo-2", "Undo" },
-        { "redo-2", "Redo" },
-        { "dices", "New grid" },
-        { "dice", "New grid" },
-        { "shuffle", "New phrase" },
-        { "eraser", "Clear grid" },
-        { "circle-help", "Help" },
-        { "x", "Close" },
-        { "close", "Close" },
-        { "square-x", "Close" },
-        { "save", "Save" },
-        { "copy-plus", "Save As" },
-        { "save-plus", "Save As" },
-        { "save-as", "Save As" },
-        { "pencil", "Rename" },
-        { "rename", "Rename" },
-        { "trash-2", "Delete" },
-        { "trash", "Delete" },
-        // Only the listed spellings count; anything else becomes its own name in words.
+    // What the button does, not what the icon shows.
+    EXPECT_EQ (titleFor ("chevron-left"), "Previous preset");
+    EXPECT_EQ (titleFor ("trash-2"), "Delete");
+
+    // Every spelling of one icon that the titles know, its first entry and its last.
+    for (const auto& [spelling, icon] :
+         { std::pair ("close", "x"), std::pair ("square-x", "x"), std::pair ("dice", "dices"),
+           std::pair ("save-as", "save-plus"), std::pair ("trash", "trash-2") })
+        EXPECT_EQ (titleFor (spelling), titleFor (icon)) << spelling;
+
+    // Every icon of the set is titled in words.
+    for (int i = 0; i < EmbeddedData::numIconSvgs; ++i)
+    {
+        const auto title = titleFor (EmbeddedData::iconSvgs[i].name);
+        EXPECT_TRUE (title.isNotEmpty() && ! title.containsAnyOf ("-_")) << EmbeddedData::iconSvgs[i].name;
+    }
+
+    const std::pair<const char*, const char*> unknown[] = {
         { "Trash-2", "Trash 2" },
         { "delete", "delete" },
         { "square_mouse-pointer", "square mouse pointer" },
         { "", "" },
     };
 
-    for (const auto& c : cases)
-    {
-        juce::TextButton button;
-        ButtonStyle style;
-        style.icon = c.icon;
-        style.iconOnly = true;
-        setButtonStyle (button, style);
-        EXPECT_EQ (button.getTitle(), c.title) << "icon '" << c.icon << "'";
-    }
+    for (const auto& [icon, title] : unknown)
+        EXPECT_EQ (titleFor (icon), title) << "icon '" << icon << "'";
 }
 
 TEST (ButtonStyle, SetButtonStyleStoresItsFlagsAndLeavesTitlesAlone)

@@ -4,6 +4,7 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 
+#include "ControlsTestAccess.h"
 #include "ControlTestSupport.h"
 #include "LookTestImages.h"
 
@@ -52,7 +53,7 @@ juce::Image paintControl (CompactSlider& control)
 TEST_F (CompactSliderTest, TakesRangeDefaultAndTextsFromTheParameter)
 {
     const auto control = makeDensity();
-    auto& slider = control->getSlider();
+    auto& slider = ControlsTestAccess::getSlider (*control);
 
     EXPECT_EQ (control->getTooltip(), "Density.") << "the label stands in for an empty tooltip";
     EXPECT_EQ (control->getDescription(), "Density.");
@@ -75,7 +76,8 @@ TEST_F (CompactSliderTest, TakesRangeDefaultAndTextsFromTheParameter)
 
     CompactSlider decay (state, ParameterIds::decay, "Decay", "Note length.");
     EXPECT_EQ (decay.getTooltip(), "Note length.");
-    EXPECT_NEAR (decay.getSlider().getDoubleClickReturnValue(), 0.32, 1e-6) << "the default in seconds, not normalised";
+    EXPECT_NEAR (ControlsTestAccess::getSlider (decay).getDoubleClickReturnValue(), 0.32, 1e-6)
+        << "the default in seconds, not normalised";
 }
 
 TEST_F (CompactSliderTest, TheSliderFillsTheControlBelowTheLabelBand)
@@ -92,7 +94,7 @@ TEST_F (CompactSliderTest, TheSliderFillsTheControlBelowTheLabelBand)
     {
         CompactSlider control (state, ParameterIds::density, "Density", "");
         control.setBounds (bounds);
-        EXPECT_EQ (control.getSlider().getBounds(), expected) << bounds.toString();
+        EXPECT_EQ (ControlsTestAccess::getSlider (control).getBounds(), expected) << bounds.toString();
     }
 }
 
@@ -101,9 +103,9 @@ TEST_F (CompactSliderTest, FollowsTheParameterAndWritesIt)
     const auto control = makeDensity();
 
     setRealValue (density, 0.25f);
-    EXPECT_NEAR (control->getSlider().getValue(), 0.25, 1e-6);
+    EXPECT_NEAR (ControlsTestAccess::getSlider (*control).getValue(), 0.25, 1e-6);
 
-    control->getSlider().setValue (0.75, juce::sendNotificationSync);
+    ControlsTestAccess::getSlider (*control).setValue (0.75, juce::sendNotificationSync);
     EXPECT_NEAR (realValue (density), 0.75f, 1e-6f);
     EXPECT_TRUE (editsSawValue.empty()) << "a change from code is no user edit";
 }
@@ -140,7 +142,7 @@ TEST_F (CompactSliderTest, ArrowKeysStepByOneIntervalAfterReportingTheEdit)
         editsSawValue.clear();
         const auto control = makeDensity();
 
-        EXPECT_EQ (control->getSlider().keyPressed (c.key), c.handled) << c.what;
+        EXPECT_EQ (ControlsTestAccess::getSlider (*control).keyPressed (c.key), c.handled) << c.what;
         EXPECT_NEAR (realValue (density), c.expected, 1e-6) << c.what;
         ASSERT_EQ ((int) editsSawValue.size(), c.edits) << c.what;
 
@@ -156,7 +158,7 @@ TEST_F (CompactSliderTest, ArrowKeysStopAtTheEndsOfTheRange)
     setRealValue (density, 1.0f);
     const auto control = makeDensity();
 
-    EXPECT_TRUE (control->getSlider().keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_TRUE (ControlsTestAccess::getSlider (*control).keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
     EXPECT_EQ (realValue (density), 1.0f);
 }
 
@@ -176,7 +178,7 @@ TEST (CompactSliderKeys, WithoutIntervalAStepIsOnePercentOfTheRange)
 TEST_F (CompactSliderTest, DoubleClickAnywhereReturnsToTheDefaultAfterReportingTheEdit)
 {
     const auto control = makeDensity();
-    auto& slider = control->getSlider();
+    auto& slider = ControlsTestAccess::getSlider (*control);
 
     const std::pair<juce::Component*, juce::Point<int>> places[] = { { control.get(), { 50, 5 } },
                                                                      { &slider, { 50, 6 } } };
@@ -200,7 +202,7 @@ TEST_F (CompactSliderTest, AltClickReturnsToTheDefaultAsOneReportedEdit)
 {
     setRealValue (density, 0.2f);
     const auto control = makeDensity();
-    auto& slider = control->getSlider();
+    auto& slider = ControlsTestAccess::getSlider (*control);
 
     slider.mouseDown (mouseAt (slider, juce::Point<int> (10, 6),
                                juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
@@ -215,7 +217,7 @@ TEST_F (CompactSliderTest, DraggingTheLabelBandDrivesTheSlider)
 {
     setRealValue (density, 0.0f);
     const auto control = makeDensity();
-    auto& slider = control->getSlider();
+    auto& slider = ControlsTestAccess::getSlider (*control);
     ParameterLog log (density);
 
     const auto x0 = (float) slider.getPositionOfValue (0.3);
@@ -240,7 +242,7 @@ TEST_F (CompactSliderTest, WheelOnEitherPartMovesTheValueAndReportsOnce)
     WheelCatcher parent;
     const auto control = makeDensity();
     parent.addAndMakeVisible (*control);
-    auto& slider = control->getSlider();
+    auto& slider = ControlsTestAccess::getSlider (*control);
 
     setRealValue (density, 0.5f);
     control->mouseWheelMove (mouseAt (*control, juce::Point<int> (50, 5), juce::ModifierKeys()), wheel (0.5f));
@@ -261,7 +263,7 @@ TEST_F (CompactSliderTest, AnUnusedWheelEventGoesToTheParentOnce)
     WheelCatcher parent;
     const auto control = makeDensity();
     parent.addAndMakeVisible (*control);
-    auto& slider = control->getSlider();
+    auto& slider = ControlsTestAccess::getSlider (*control);
     slider.setScrollWheelEnabled (false);
 
     control->mouseWheelMove (mouseAt (*control, juce::Point<int> (50, 5), juce::ModifierKeys()), wheel (0.5f));
@@ -280,7 +282,7 @@ TEST_F (CompactSliderTest, ADisabledControlReportsButDoesNotMove)
     WheelCatcher parent;
     const auto control = makeDensity();
     parent.addAndMakeVisible (*control);
-    auto& slider = control->getSlider();
+    auto& slider = ControlsTestAccess::getSlider (*control);
     setRealValue (density, 0.2f);
     control->setEnabled (false);
 
@@ -309,11 +311,11 @@ TEST_F (CompactSliderTest, ResizeCursorOnlyWhileEnabled)
     const juce::MouseCursor normal (juce::MouseCursor::NormalCursor);
 
     EXPECT_TRUE (control->getMouseCursor() == resize);
-    EXPECT_TRUE (control->getSlider().getMouseCursor() == resize);
+    EXPECT_TRUE (ControlsTestAccess::getSlider (*control).getMouseCursor() == resize);
 
     parent.setEnabled (false);
     EXPECT_TRUE (control->getMouseCursor() == normal);
-    EXPECT_TRUE (control->getSlider().getMouseCursor() == normal);
+    EXPECT_TRUE (ControlsTestAccess::getSlider (*control).getMouseCursor() == normal);
 }
 
 TEST_F (CompactSliderTest, PaintsLabelLeftAndValueTextRight)
@@ -351,7 +353,7 @@ TEST_F (CompactSliderTest, AShortControlPaintsItsTextsInItsHeight)
     const auto image = paintControl (*control);
 
     EXPECT_FALSE (LookTestImages::litBounds (image).isEmpty());
-    EXPECT_TRUE (control->getSlider().getBounds().isEmpty());
+    EXPECT_TRUE (ControlsTestAccess::getSlider (*control).getBounds().isEmpty());
 }
 
 TEST_F (CompactSliderTest, AnUnknownParameterLeavesAnUnboundSlider)
@@ -360,13 +362,13 @@ TEST_F (CompactSliderTest, AnUnknownParameterLeavesAnUnboundSlider)
     control.setBounds (0, 0, 100, 24);
 
     EXPECT_EQ (control.getParameter(), nullptr);
-    EXPECT_EQ (control.getSlider().getDoubleClickReturnValue(), 0.0);
+    EXPECT_EQ (ControlsTestAccess::getSlider (control).getDoubleClickReturnValue(), 0.0);
 
     const auto image = paintControl (control);
     EXPECT_FALSE (LookTestImages::litBounds (image).isEmpty()) << "the label";
     EXPECT_TRUE (LookTestImages::litBounds (image.getClippedImage ({ 60, 0, 40, 11 })).isEmpty()) << "no value text";
 
-    control.getSlider().setValue (5.0, juce::sendNotificationSync);
+    ControlsTestAccess::getSlider (control).setValue (5.0, juce::sendNotificationSync);
     EXPECT_NEAR (realValue (density), 0.5f, 1e-6f);
 }
 
@@ -375,7 +377,7 @@ TEST_F (CompactSliderTest, AnUnknownParameterLeavesAnUnboundSlider)
 TEST_F (CompactSliderTest, TheSliderTakesKeyboardFocusForTheWholeControl)
 {
     const auto control = makeDensity();
-    auto& slider = control->getSlider();
+    auto& slider = ControlsTestAccess::getSlider (*control);
 
     EXPECT_TRUE (slider.getWantsKeyboardFocus());
     EXPECT_FALSE (control->getWantsKeyboardFocus()) << "the control passes focus on to its slider";

@@ -3,6 +3,7 @@
 #include "Processor/Favourites.h"
 #include "Processor/ParameterLayout.h"
 
+#include "EditorTestAccess.h"
 #include "ParameterValues.h"
 #include "PresetFlowsFixture.h"
 
@@ -86,7 +87,7 @@ TEST_F (CurrentPresetTest, SelectingAFactoryPresetIsOneStepThatUndoesBackToTheUs
     setRealValue (*processor, ParameterIds::cutoff, 0.8f);
 
     preset->selectFactoryPreset (7);
-    EXPECT_EQ (history->getUndoStack().size(), 2u) << "the pending edit, then the load";
+    EXPECT_EQ (EditorTestAccess::getUndoStack (*history).size(), 2u) << "the pending edit, then the load";
     EXPECT_FALSE (preset->isUserPreset());
     EXPECT_EQ (label.getText(), getFactoryPresetName (7));
     EXPECT_EQ (history->getCurrentFactoryIndex(), 7);
@@ -277,7 +278,8 @@ TEST_F (CurrentPresetTest, ChoosingTheCurrentPresetAgainDoesNothingUnlessItHasEd
     EXPECT_EQ (history->getCurrentFactoryIndex(), 0) << "Init on an unchanged preset loads Default at once";
     preset->initPreset();
     preset->loadFactoryPresetWithConfirm (0);
-    EXPECT_EQ (history->getUndoStack().size(), 1u) << "unchanged Default: Init and choosing it again do nothing";
+    EXPECT_EQ (EditorTestAccess::getUndoStack (*history).size(), 1u)
+        << "unchanged Default: Init and choosing it again do nothing";
     EXPECT_FALSE (modal.isVisible());
 
     setRealValue (*processor, ParameterIds::leap, 0.7f);
@@ -303,18 +305,18 @@ TEST_F (CurrentPresetTest, LoadingAUserPresetIsOneStepAndAFileThatCannotBeReadCh
     EXPECT_TRUE (preset->isUserPreset());
     EXPECT_EQ (label.getText(), "Fog");
     EXPECT_NEAR (ParameterValues::realValue (*processor, ParameterIds::rhythm), 0.4f, 1e-6);
-    EXPECT_EQ (history->getUndoStack().size(), 1u);
+    EXPECT_EQ (EditorTestAccess::getUndoStack (*history).size(), 1u);
     EXPECT_EQ (browser.currentUserPresetId, "user.f");
 
     preset->loadUserPresetWithConfirm ("user.f");
-    EXPECT_EQ (history->getUndoStack().size(), 1u) << "the current one, unchanged";
+    EXPECT_EQ (EditorTestAccess::getUndoStack (*history).size(), 1u) << "the current one, unchanged";
 
     // Still listed, but without its parameters it does not load.
     ASSERT_TRUE (broken.replaceWithText ("<Mivo1Preset id=\"user.g\" name=\"Gone Bad\"/>"));
     ASSERT_EQ (scanUserPresets().size(), 2u);
     preset->loadUserPreset ("user.g");
-    EXPECT_EQ (history->getUndoStack().size(), 1u);
-    EXPECT_FALSE (history->isTrackingSuppressed());
+    EXPECT_EQ (EditorTestAccess::getUndoStack (*history).size(), 1u);
+    EXPECT_FALSE (EditorTestAccess::isTrackingSuppressed (*history));
     EXPECT_EQ (preset->getUserPresetId(), "user.f");
     EXPECT_EQ (label.getText(), "Fog");
 }
@@ -366,7 +368,7 @@ TEST_F (CurrentPresetTest, ChoosingAUserPresetThatCannotBeLoadedSaysWhyAndChange
     preset->loadUserPreset ("user.f");
     preset->refreshPresetList();
     ASSERT_EQ (browser.userPresets.size(), 2u);
-    const auto steps = history->getUndoStack().size();
+    const auto steps = EditorTestAccess::getUndoStack (*history).size();
 
     struct Case
     {
@@ -397,8 +399,8 @@ TEST_F (CurrentPresetTest, ChoosingAUserPresetThatCannotBeLoadedSaysWhyAndChange
         EXPECT_EQ (reasons, juce::StringArray ({ c.reason, c.reason })) << c.what;
         EXPECT_EQ (preset->getUserPresetId(), "user.f") << c.what;
         EXPECT_EQ (label.getText(), "Fog") << c.what;
-        EXPECT_EQ (history->getUndoStack().size(), steps) << c.what;
-        EXPECT_FALSE (history->isTrackingSuppressed()) << c.what;
+        EXPECT_EQ (EditorTestAccess::getUndoStack (*history).size(), steps) << c.what;
+        EXPECT_FALSE (EditorTestAccess::isTrackingSuppressed (*history)) << c.what;
     }
 
     juce::StringArray reasons;

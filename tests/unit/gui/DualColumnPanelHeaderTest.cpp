@@ -2,6 +2,7 @@
 #include "Controls/MonoFont.h"
 #include "Controls/ThemePalette.h"
 
+#include "ControlsTestAccess.h"
 #include "LookTestImages.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,8 @@ TEST (DualColumnPanelHeaderTest, KeepsRoomOnTheRightForTheEditorsButtons)
         DualColumnPanelHeader header;
         header.mode = c.mode;
         header.setSize (c.width, 24);
-        EXPECT_EQ (header.getTitleBounds(), c.title) << c.width << " mode " << c.mode;
-        EXPECT_EQ (header.getSideBounds(), c.side) << c.width << " mode " << c.mode;
+        EXPECT_EQ (ControlsTestAccess::getTitleBounds (header), c.title) << c.width << " mode " << c.mode;
+        EXPECT_EQ (ControlsTestAccess::getSideBounds (header), c.side) << c.width << " mode " << c.mode;
     }
 }
 
@@ -71,7 +72,7 @@ TEST (DualColumnPanelHeaderTest, PaintsTheBarItsBottomLineAndTheTitleOnlyInTheTi
 
     const auto titlePixels =
         LookTestImages::boundsWhere (image, [] (juce::Colour c) { return c.getBrightness() > 0.5f; });
-    EXPECT_TRUE (header.getTitleBounds().contains (titlePixels)) << titlePixels.toString();
+    EXPECT_TRUE (ControlsTestAccess::getTitleBounds (header).contains (titlePixels)) << titlePixels.toString();
     EXPECT_GT (titlePixels.getWidth(), 30);
     EXPECT_EQ (LookTestImages::mostOpaquePixel (image, titlePixels), getThemePalette().textPrimary);
 }

@@ -2,6 +2,7 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 
+#include "EditorTestAccess.h"
 #include "ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -117,15 +118,15 @@ TEST_F (EditHistoryTest, APendingEditBecomesOneStepOnlyWhenTheStateChanged)
     history.noteUserEdit();
     processor.getPatchModel().setSeed (before.seed + 1);
     history.commitPendingEdit();
-    ASSERT_EQ (history.getUndoStack().size(), 1u);
-    EXPECT_EQ (history.getUndoStack().back().seed, before.seed);
-    EXPECT_EQ (history.getLastSnapshot().seed, before.seed + 1);
+    ASSERT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u);
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).back().seed, before.seed);
+    EXPECT_EQ (EditorTestAccess::getLastSnapshot (history).seed, before.seed + 1);
     EXPECT_EQ (historyChanges, 1);
 
     // Without a notice nothing is committed.
     processor.getPatchModel().setSeed (before.seed + 2);
     history.commitPendingEdit();
-    EXPECT_EQ (history.getUndoStack().size(), 1u);
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u);
 }
 
 TEST_F (EditHistoryTest, TheFiftyFirstStepDropsTheOldest)
@@ -133,14 +134,15 @@ TEST_F (EditHistoryTest, TheFiftyFirstStepDropsTheOldest)
     for (int step = 1; step <= 51; ++step)
         editDensity ((float) step / 100.0f);
 
-    ASSERT_EQ (history.getUndoStack().size(), 50u);
-    EXPECT_NEAR (history.getUndoStack().front().values[2], 0.01f, 1e-6) << "the state before step 1 is gone";
+    ASSERT_EQ (EditorTestAccess::getUndoStack (history).size(), 50u);
+    EXPECT_NEAR (EditorTestAccess::getUndoStack (history).front().values[2], 0.01f, 1e-6)
+        << "the state before step 1 is gone";
 
     for (int i = 0; i < 50; ++i)
         history.undo();
 
     EXPECT_FALSE (history.canUndo());
-    EXPECT_EQ (history.getRedoStack().size(), 50u);
+    EXPECT_EQ (EditorTestAccess::getRedoStack (history).size(), 50u);
     EXPECT_NEAR (realValue (processor, ParameterIds::density), 0.01f, 1e-6);
 }
 
@@ -157,11 +159,11 @@ TEST_F (EditHistoryTest, UndoAndRedoMoveBetweenTheStatesAndANewStepClearsRedo)
     history.undo();
     history.undo();
     EXPECT_NEAR (realValue (processor, ParameterIds::density), start, 1e-6);
-    EXPECT_EQ (history.getRedoStack().size(), 2u);
+    EXPECT_EQ (EditorTestAccess::getRedoStack (history).size(), 2u);
 
     editDensity (0.9f);
     EXPECT_FALSE (history.canRedo());
-    EXPECT_EQ (history.getUndoStack().size(), 1u);
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u);
 
     // Undo and redo on empty stacks do nothing.
     history.redo();
@@ -176,7 +178,7 @@ TEST_F (EditHistoryTest, UndoCommitsAPendingEditFirstAndThenUndoesIt)
 
     history.undo();
     EXPECT_NEAR (realValue (processor, ParameterIds::density), 0.2f, 1e-6);
-    EXPECT_EQ (history.getUndoStack().size(), 1u);
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u);
     EXPECT_FALSE (history.isEditPending());
 }
 
@@ -218,7 +220,7 @@ TEST_F (EditHistoryTest, ApplyingASnapshotPutsBackMapsScaleDirectionSeedIdentity
     EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 0);
     EXPECT_EQ (directionCalls, 1);
     EXPECT_EQ (appliedCalls, 1);
-    EXPECT_FALSE (history.isTrackingSuppressed());
+    EXPECT_FALSE (EditorTestAccess::isTrackingSuppressed (history));
 
     history.redo();
     EXPECT_FALSE (processor.getPatchModel().getUserPresetIdentity (id, name));
@@ -236,7 +238,7 @@ TEST_F (EditHistoryTest, AnEditorChangeIgnoresEditNoticesUntilItsStepIsPushed)
     setRealValue (processor, ParameterIds::density, 0.4f);
 
     history.beginOneStepChange();
-    EXPECT_EQ (history.getUndoStack().size(), 2u) << "the pending edit became its own step first";
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 2u) << "the pending edit became its own step first";
 
     history.noteUserEdit();
     EXPECT_FALSE (history.isEditPending());
@@ -246,12 +248,12 @@ TEST_F (EditHistoryTest, AnEditorChangeIgnoresEditNoticesUntilItsStepIsPushed)
 
     processor.getPatchModel().setSeed (777);
     history.followExternalChange();
-    EXPECT_NE (history.getLastSnapshot().seed, 777) << "the reference waits for the push";
+    EXPECT_NE (EditorTestAccess::getLastSnapshot (history).seed, 777) << "the reference waits for the push";
 
     history.pushUndoSnapshot (false);
-    EXPECT_EQ (history.getUndoStack().size(), 2u) << "pushed without recording";
-    EXPECT_EQ (history.getLastSnapshot().seed, 777);
-    EXPECT_FALSE (history.isTrackingSuppressed());
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 2u) << "pushed without recording";
+    EXPECT_EQ (EditorTestAccess::getLastSnapshot (history).seed, 777);
+    EXPECT_FALSE (EditorTestAccess::isTrackingSuppressed (history));
 
     history.markPresetParameterChanged();
     EXPECT_TRUE (history.takePresetChangedExternally());
@@ -280,7 +282,7 @@ TEST_F (EditHistoryTest, TheDelayedCommitWaitsForTheMouseAndOutlivesNoHistory)
     mouseHeld = false;
     runMessageLoop (EditHistory::commitDelayMs * 2);
     EXPECT_FALSE (history.isEditPending());
-    EXPECT_EQ (history.getUndoStack().size(), 1u);
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u);
 
     // A history destroyed while its commit is armed is left alone by the callback.
     {
@@ -301,7 +303,7 @@ TEST_F (EditHistoryTest, ForgettingDropsStacksAndFlagsAndTakesTheStateAsReferenc
 
     history.forgetAll();
     EXPECT_FALSE (history.canUndo() || history.canRedo());
-    EXPECT_FALSE (history.isEditPending() || history.wasPresetParameterChanged() ||
-                  history.wasPresetChangedExternally());
-    EXPECT_EQ (history.getLastSnapshot().seed, 5150);
+    EXPECT_FALSE (history.isEditPending() || EditorTestAccess::wasPresetParameterChanged (history) ||
+                  EditorTestAccess::wasPresetChangedExternally (history));
+    EXPECT_EQ (EditorTestAccess::getLastSnapshot (history).seed, 5150);
 }

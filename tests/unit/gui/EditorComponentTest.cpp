@@ -1,6 +1,8 @@
 #include "Editor/EditorComponent.h"
 #include "AppDataTestFolder.h"
 #include "Controls/ButtonStyle.h"
+#include "Controls/IconSet.h"
+#include "Controls/TextBounds.h"
 #include "Controls/ThemePalette.h"
 #include "Editor/EditorLayout.h"
 #include "Processor/FactoryPresets.h"
@@ -17,6 +19,8 @@
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using ControlTestSupport::mouseAt;
 using ParameterValues::realValue;
@@ -254,119 +258,146 @@ TEST_F (EditorTest, AClickOnAUserPresetThatCannotBeLoadedSaysWhyInTheEditorsOwnD
     EXPECT_FALSE (parts.modal.isVisible());
 }
 
+namespace
+{
+std::vector<juce::TextButton*> buttonsOf (juce::Component& editor)
+{
+    std::vector<juce::TextButton*> buttons;
+
+    for (auto* child : editor.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            buttons.push_back (button);
+
+    return buttons;
+}
+
+juce::Image paintWhole (juce::Component& component)
+{
+    return LookTestImages::paint (component.getWidth(), component.getHeight(),
+                                  [&] (juce::Graphics& g) { component.paintEntireComponent (g, true); });
+}
+}
+
+// Every button shows what it does and acts: its icon resolves and draws inside its square, one without text says what
+// it does in a tooltip and a title of its own, an enabled one shows the pointing hand, and each acts on a click (the
+// MIDI button on a drag).
 TEST_F (EditorTest, EveryButtonDrawsItsIconShowsItsTooltipAndActs)
 {
     auto editor = makeEditor();
     EditorTestAccess e (*editor);
-    const juce::uint32 clear = 0x00000000, white90 = 0xe6ffffff, white85 = 0xd9ffffff, accent = 0xff5cdcff;
-    using R = ButtonRole;
+    const auto buttons = buttonsOf (*editor);
+    ASSERT_FALSE (buttons.empty());
+    std::set<juce::String> titles;
 
-    struct Case
+    for (auto* b : buttons)
     {
-        juce::TextButton& button;
-        const char* text;
-        const char* icon;
-        ButtonRole role;
-        bool chromeless;
-        float size;
-        juce::uint32 textOff, textOn;
-        const char* tooltip;
-        bool pointingHand;
-    };
+        const auto style = getButtonStyle (*b);
+        const auto name = style.icon + "/" + b->getButtonText();
+        EXPECT_TRUE (style.icon.isNotEmpty() || b->getButtonText().isNotEmpty()) << name;
 
-    const Case cases[] = {
-        { e.prevPresetButton, "", "chevron-left", R::standard, false, 7, white90, white90, "Previous preset.", true },
-        { e.nextPresetButton, "", "chevron-right", R::standard, false, 7, white90, white90, "Next preset.", true },
-        { e.randomizeButton, "", "dices", R::standard, true, 9, white85, accent,
-          "Randomize the in-scale dots on the current above or below map only.", true },
-        { e.newSeedButton, "", "shuffle", R::standard, true, 9, white85, accent,
-          "New seed on these pads. The other map and dots are unchanged.", true },
-        { e.clearMapButton, "", "eraser", R::standard, true, 9, white85, accent,
-          "Clear dots on the current map only. The other map is unchanged.", true },
-        { e.scaleButton, "", "list-music", R::standard, true, 9, white85, accent, "Scale: Chromatic.", true },
-        { e.helpButton, "", "circle-help", R::standard, true, 9, white85, accent, "How Mivo works.", true },
-        { e.midiDragButton, "", "square-mouse-pointer", R::standard, true, 9, white85, accent,
-          "Hold a note to drag MIDI.", false },
-        { e.undoButton, "", "undo-2", R::standard, false, 9, white85, accent, "Undo the last edit.", false },
-        { e.redoButton, "", "redo-2", R::standard, false, 9, white85, accent, "Redo the last edit.", false },
-        { e.aboveBelowToggle, "", "chevron-up", R::standard, true, 9, white85, accent, "Pitches above the held note",
-          true },
-        { e.initButton, "Init", "", R::standard, false, 12, white90, accent, "Load the Default preset.", true },
-        { e.browserButton, "Browser", "folder-search", R::standard, true, 9, white90, white90,
-          "Open the preset browser.", true },
-        { e.savePresetButton, "", "save", R::standard, true, 9, white90, accent, "Save over this preset.", true },
-        { e.savePresetAsButton, "", "save-plus", R::standard, true, 9, white90, accent, "Save a new preset.", true },
-        { e.renamePresetButton, "", "pencil", R::standard, true, 9, white90, accent, "Rename this preset.", true },
-        { e.deletePresetButton, "", "trash-2", R::destructive, true, 9, white90, accent, "Delete this preset.", true },
-        { e.closeBrowserButton, "", "x", R::standard, true, 9, white90, accent, "Close.", true },
-    };
+        if (style.icon.isNotEmpty())
+        {
+            EXPECT_NE (getBaseIconDrawable (style.icon), nullptr) << name;
+        }
 
-    for (const auto& c : cases)
-    {
-        auto& b = c.button;
-        const auto style = getButtonStyle (b);
-        const auto name = juce::String (c.icon) + "/" + c.text;
-        EXPECT_EQ (b.getButtonText(), c.text) << name;
-        EXPECT_EQ (style.icon, c.icon) << name;
-        EXPECT_EQ (style.role, c.role) << name;
-        EXPECT_EQ (style.chromeless, c.chromeless) << name;
-        EXPECT_EQ (style.iconSize, c.size) << name;
+        if (b->getButtonText().isEmpty())
+        {
+            EXPECT_TRUE (b->getTooltip().isNotEmpty()) << name;
+            EXPECT_TRUE (b->getTitle().isNotEmpty()) << name;
+            EXPECT_TRUE (titles.insert (b->getTitle()).second) << name << ": " << b->getTitle();
+        }
 
-        EXPECT_EQ (b.findColour (juce::TextButton::buttonColourId).getARGB(), clear) << name;
-        EXPECT_EQ (b.findColour (juce::TextButton::textColourOffId).getARGB(), c.textOff) << name;
-        EXPECT_EQ (b.findColour (juce::TextButton::textColourOnId).getARGB(), c.textOn) << name;
+        if (b->isVisible())
+        {
+            EXPECT_EQ (hasPointingHand (*b), b->isEnabled()) << name;
+        }
 
-        EXPECT_EQ (b.getTooltip(), c.tooltip) << name;
-        EXPECT_EQ (hasPointingHand (b), c.pointingHand) << name;
-
-        // The drag button acts on a drag, every other one on a click.
-        EXPECT_EQ (b.onClick != nullptr, &b != &e.midiDragButton) << name;
+        EXPECT_EQ (b->onClick != nullptr, b != &e.midiDragButton) << name;
     }
 
     // The browser's row buttons are laid out only while it is open.
     e.currentPreset.setPresetBrowserOpen (true);
 
-    for (const auto& c : cases)
+    for (auto* b : buttons)
     {
-        auto& b = c.button;
-        const auto name = juce::String (c.icon) + "/" + c.text;
+        const auto style = getButtonStyle (*b);
+        const auto name = style.icon + "/" + b->getButtonText();
 
-        if (! getButtonStyle (b).iconOnly)
+        if (b->isVisible() && b->isEnabled())
+        {
+            EXPECT_TRUE (hasPointingHand (*b)) << name;
+        }
+
+        if (! style.iconOnly)
             continue;
 
         // The icon resolves and draws inside its centred square, and a button with chrome draws its outline.
-        const auto image = LookTestImages::paint (b.getWidth(), b.getHeight(),
-                                                  [&] (juce::Graphics& g) { b.paintEntireComponent (g, true); });
-        const auto centre = b.getLocalBounds().toFloat().getCentre();
-        const auto square = juce::Rectangle<float> (c.size, c.size).withCentre (centre).getSmallestIntegerContainer();
+        const auto image = paintWhole (*b);
+        const auto centre = b->getLocalBounds().toFloat().getCentre();
+        const auto square =
+            juce::Rectangle<float> (style.iconSize, style.iconSize).withCentre (centre).getSmallestIntegerContainer();
         // Inside the outline, whatever differs from the fill is the icon.
         const auto fill = image.getPixelAt (2, 2);
-        const auto inside = b.getLocalBounds().reduced (2);
+        const auto inside = b->getLocalBounds().reduced (2);
         const auto lit = LookTestImages::boundsWhere (image.getClippedImage (inside),
                                                       [fill] (juce::Colour pixel) { return pixel != fill; }) +
                          inside.getPosition();
         ASSERT_FALSE (lit.isEmpty()) << name;
         EXPECT_TRUE (square.contains (lit)) << name << ": " << lit.toString() << " outside " << square.toString();
-        EXPECT_GE (lit.getWidth(), c.size / 2) << name;
-        EXPECT_EQ (image.getPixelAt (1, 1).getAlpha() > 0, ! c.chromeless) << name;
+        EXPECT_GE (lit.getWidth(), style.iconSize / 2) << name;
+        EXPECT_EQ (image.getPixelAt (1, 1).getAlpha() > 0, ! style.chromeless) << name;
     }
+}
 
-    // Icon-only buttons, except the browser button whose icon follows its text.
-    const auto browserStyle = getButtonStyle (e.browserButton);
-    EXPECT_FALSE (browserStyle.iconOnly);
-    EXPECT_FALSE (browserStyle.iconBeforeText);
-    EXPECT_TRUE (browserStyle.contentRightAlign);
-    EXPECT_EQ (browserStyle.iconSpacing, 4.0f);
-    EXPECT_EQ (browserStyle.fontSize, 10.0f);
-    EXPECT_TRUE (e.browserButton.getClickingTogglesState());
-    EXPECT_TRUE (getButtonStyle (e.undoButton).iconOnly);
-    EXPECT_TRUE (getButtonStyle (e.scaleButton).iconFollowsTextColour);
+// The browser button's label comes first and its icon right behind it, the pair against the right edge; a click
+// toggles it, which the look shows.
+TEST_F (EditorTest, TheBrowserButtonShowsItsIconAfterItsLabelAgainstTheRightEdge)
+{
+    auto editor = makeEditor();
+    EditorTestAccess e (*editor);
+    auto& button = e.browserButton;
+    const auto withIcon = LookTestImages::litBounds (paintWhole (button));
 
-    EXPECT_EQ (e.presetLabel.getName(), "presetLabel");
-    EXPECT_EQ (e.presetLabel.findColour (juce::Label::textColourId).getARGB(), 0xd95cdcffu);
-    EXPECT_EQ (e.presetLabel.getJustificationType(), juce::Justification::centred);
-    EXPECT_FLOAT_EQ (e.presetLabel.getMinimumHorizontalScale(), 0.75f);
-    EXPECT_EQ (e.presetLabel.getText(), "Default");
+    const auto style = getButtonStyle (button);
+    auto textOnly = style;
+    textOnly.icon = {};
+    setButtonStyle (button, textOnly);
+    const auto label = LookTestImages::litBounds (paintWhole (button));
+    setButtonStyle (button, style);
+
+    ASSERT_FALSE (label.isEmpty());
+    EXPECT_GT (withIcon.getRight(), label.getRight() + 4);
+    EXPECT_GE (withIcon.getRight(), button.getWidth() - 3);
+    EXPECT_TRUE (button.getClickingTogglesState());
+}
+
+// The preset name shows centred in its colour, squeezed up to a quarter before it is cut short.
+TEST_F (EditorTest, ThePresetNameShowsCentredInItsColourSqueezedBeforeItIsCut)
+{
+    auto editor = makeEditor();
+    EditorTestAccess e (*editor);
+    auto& label = e.presetLabel;
+    EXPECT_EQ (label.getName(), "presetLabel");
+    EXPECT_EQ (label.getText(), "Default");
+
+    const auto image = paintWhole (label);
+    const auto lit = LookTestImages::litBounds (image);
+    ControlTestSupport::expectDrawnIn (image, lit, ControlColours::presetNameText);
+    EXPECT_NEAR (lit.getX(), label.getWidth() - lit.getRight(), 2);
+
+    // The longest name that fits squeezed to three quarters is shown whole, one letter more is cut short.
+    const auto width = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth();
+    const auto edited = [] (const juce::String& name) { return name + CurrentPreset::editedMark; };
+    juce::String name = "W";
+
+    while (getStringWidth (label.getFont(), edited (name + "W")) * 0.75f < width)
+        name += "W";
+
+    ASSERT_GE (getStringWidth (label.getFont(), edited (name)), width) << "wider than the label unsqueezed";
+    label.setText (edited (name), juce::dontSendNotification);
+    EXPECT_EQ (label.getShownText(), edited (name));
+    label.setText (edited (name + "W"), juce::dontSendNotification);
+    EXPECT_NE (label.getShownText(), edited (name + "W"));
 }
 
 TEST_F (EditorTest, ChildrenAreStackedInTheOrderTheyWereAddedUnderTheDialogAndHoverHelp)
@@ -517,7 +548,7 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
 
         EXPECT_FALSE (history.canUndo() || history.canRedo()) << c.trigger;
         EXPECT_FALSE (history.isEditPending()) << c.trigger;
-        EXPECT_EQ (history.getLastSnapshot().presetIndex, 9) << c.trigger;
+        EXPECT_EQ (EditorTestAccess::getLastSnapshot (history).presetIndex, 9) << c.trigger;
         EXPECT_FALSE (parts.undoButton.isEnabled()) << c.trigger;
         EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (9)) << c.trigger;
     }
@@ -529,10 +560,10 @@ TEST_F (EditorTest, ARestoredStateIsFoundByTheTickTheAsyncUpdateAndTheGridTickAn
     editor->onScreen = false;
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     editor->timerCallback();
-    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 0);
+    EXPECT_EQ (EditorTestAccess::getLastSnapshot (parts.history).presetIndex, 0);
     editor->onScreen = true;
     editor->timerCallback();
-    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 9);
+    EXPECT_EQ (EditorTestAccess::getLastSnapshot (parts.history).presetIndex, 9);
 }
 
 // A host may add the editor to its window before that window is on screen, and then shows the window without a call
@@ -547,15 +578,16 @@ TEST_F (EditorTest, TheTickRunsOnceTheHostsWindowShowsAfterTheEditorWasAddedToIt
 
     TestEditor editor (processor, silentServer.url(), limits);
     const auto& updateCheck = EditorTestAccess (editor).updateCheck;
-    ASSERT_TRUE (updateCheck.isInFlight());
+    ASSERT_TRUE (EditorTestAccess::isInFlight (updateCheck));
     juce::Component hostWindow;
     editor.onScreen = false;
     hostWindow.addAndMakeVisible (editor);
     editor.onScreen = true;
 
     // Only the tick's sweep fails a request that is past its deadline while its server stays silent.
-    EXPECT_TRUE (RequestTestSupport::pumpMessagesUntil ([&] { return updateCheck.getFailureCount() == 1; }, 5000));
-    EXPECT_FALSE (updateCheck.isInFlight());
+    EXPECT_TRUE (RequestTestSupport::pumpMessagesUntil (
+        [&] { return EditorTestAccess::getFailureCount (updateCheck) == 1; }, 5000));
+    EXPECT_FALSE (EditorTestAccess::isInFlight (updateCheck));
 }
 
 // The toggle keeps the picture it last painted, as a window does, so a change that never asks for a repaint shows.
@@ -607,12 +639,12 @@ TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)
     ASSERT_TRUE (RequestTestSupport::pumpMessagesUntil (
         [&]
         {
-            return std::abs (history.getLastSnapshot().values[2] - 0.8f) < 1e-6f &&
+            return std::abs (EditorTestAccess::getLastSnapshot (history).values[2] - 0.8f) < 1e-6f &&
                    parts.presetLabel.getText() == "Default (edited)";
         },
         5000));
     EXPECT_FALSE (history.canUndo());
-    EXPECT_NEAR (history.getLastSnapshot().values[2], 0.8f, 1e-6);
+    EXPECT_NEAR (EditorTestAccess::getLastSnapshot (history).values[2], 0.8f, 1e-6);
     EXPECT_EQ (parts.presetLabel.getText(), "Default (edited)");
 
     parts.densitySlider.onUserEdit();
@@ -642,7 +674,7 @@ TEST_F (EditorTest, AHostProgramChangeMakesThatFactoryPresetCurrentWithoutAStep)
         << "the editor drops the identity in the processor too";
     EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (6));
     EXPECT_FALSE (parts.history.canUndo());
-    EXPECT_EQ (parts.history.getLastSnapshot().presetIndex, 6);
+    EXPECT_EQ (EditorTestAccess::getLastSnapshot (parts.history).presetIndex, 6);
 }
 
 TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
@@ -666,7 +698,7 @@ TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
     EXPECT_EQ (processor.getCurrentProgram(), 11);
     EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (11).seed);
     EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (11));
-    EXPECT_EQ (parts.history.getUndoStack().size(), 2u);
+    EXPECT_EQ (EditorTestAccess::getUndoStack (parts.history).size(), 2u);
 }
 
 TEST_F (EditorTest, ClearingTheBelowMapLeavesTheRestAndUndoBringsItsPadsBack)
@@ -724,10 +756,10 @@ TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
     // on a quiet machine; a busy one only delays it.
     ASSERT_TRUE (waitUntil ([&] { return history.canUndo(); }, [] { runMessageLoop (5); }))
         << "nothing was committed after the release";
-    ASSERT_EQ (history.getUndoStack().size(), 1u);
-    EXPECT_NEAR (history.getUndoStack().back().values[2], start, 1e-6);
+    ASSERT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u);
+    EXPECT_NEAR (EditorTestAccess::getUndoStack (history).back().values[2], start, 1e-6);
     runMessageLoop (400);
-    EXPECT_EQ (history.getUndoStack().size(), 1u) << "the later commits find nothing pending";
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u) << "the later commits find nothing pending";
 }
 
 TEST_F (EditorTest, ArrowKeysOnAnOptionStripNoteAnEditUnlessAModifierIsHeld)
@@ -816,12 +848,12 @@ TEST_F (EditorTest, EveryWiredControlReachesItsAction)
     EXPECT_EQ (processor.getCurrentProgram(), 5);
     e.initButton.onClick();
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (history.getUndoStack().size(), 5u) << "each load is one step";
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 5u) << "each load is one step";
 
     e.randomizeButton.onClick();
     e.newSeedButton.onClick();
     e.clearMapButton.onClick();
-    EXPECT_EQ (history.getUndoStack().size(), 8u) << "each pad-map action is one step";
+    EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 8u) << "each pad-map action is one step";
     EXPECT_EQ (processor.getPatchModel().getAboveGridMask(), PadMasks::rootPad);
 
     e.aboveBelowToggle.onClick();
@@ -877,8 +909,7 @@ TEST_F (EditorTest, TheScaleButtonsIconShowsWhetherAScaleLimitsThePads)
 
     const auto expectIconIn = [&] (juce::Colour colour)
     {
-        const auto image = LookTestImages::paint (button.getWidth(), button.getHeight(),
-                                                  [&] (juce::Graphics& g) { button.paintEntireComponent (g, true); });
+        const auto image = paintWhole (button);
         ControlTestSupport::expectDrawnIn (image, image.getBounds(), colour);
     };
 

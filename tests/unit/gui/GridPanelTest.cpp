@@ -6,6 +6,8 @@
 #include "GridPanelParts.h"
 #include "LookTestImages.h"
 
+#include "ControlsTestAccess.h"
+#include "EngineTestAccess.h"
 #include "SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +111,7 @@ struct GridPanelTest : ::testing::Test
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
         processor.processBlock (buffer, midi);
         ASSERT_TRUE (processor.getAudioBlock().isAnyNoteHeld());
-        ProcessorTestAccess::playedPadReader (processor).catchUp (ring());
+        EngineTestAccess::catchUp (ProcessorTestAccess::playedPadReader (processor), ring());
     }
 
     PlayedPadRing& ring() { return ProcessorTestAccess::playedPads (processor); }
@@ -137,7 +139,7 @@ TEST_F (GridPanelTest, MetricsFollowTheShorterSideWithAFloorOfTwentyPixels)
         const auto grid = panel.getGridBounds();
         const auto side = 6.0f * 0.2f * c.padSize + 7.0f * c.padSize;
 
-        EXPECT_FLOAT_EQ (panel.getPadSize(), c.padSize) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ (ControlsTestAccess::getPadSize (panel), c.padSize) << c.width << "x" << c.height;
         EXPECT_FLOAT_EQ (grid.getWidth(), side);
         EXPECT_FLOAT_EQ (grid.getCentreX(), (float) c.width * 0.5f) << "centred even when larger than the panel";
         EXPECT_FLOAT_EQ (grid.getCentreY(), (float) c.height * 0.5f);
@@ -334,13 +336,13 @@ TEST_F (GridPanelTest, HoverExplainsThePadUnderTheMouse)
     for (const auto& c : cases)
     {
         hover (c.pad);
-        EXPECT_EQ (panel.getHoveredPad(), c.pad);
+        EXPECT_EQ (ControlsTestAccess::getHoveredPad (panel), c.pad);
         EXPECT_EQ (panel.getTooltip(), juce::String (c.tooltip)) << c.pad;
         EXPECT_TRUE (panel.getMouseCursor() == juce::MouseCursor (c.cursor)) << c.pad;
     }
 
     panel.mouseExit (mouseEvent ({}));
-    EXPECT_EQ (panel.getHoveredPad(), -1);
+    EXPECT_EQ (ControlsTestAccess::getHoveredPad (panel), -1);
     EXPECT_TRUE (panel.getTooltip().isEmpty());
     EXPECT_TRUE (panel.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
@@ -375,11 +377,12 @@ TEST_F (GridPanelTest, TickDrainsEveryPendingEntryIntoHistoryAndTrail)
     panel.timerCallback();
 
     EXPECT_TRUE (panel.isPlaying());
-    EXPECT_EQ (ProcessorTestAccess::playedPadReader (processor).getReadCount(), ring().getWriteCount());
-    EXPECT_EQ (panel.getCurrentPad(), 20);
-    EXPECT_EQ (panel.getTrail(), (std::array<int, 4>{ 19, 18, 17, 16 }));
+    EXPECT_EQ (EngineTestAccess::getReadCount (ProcessorTestAccess::playedPadReader (processor)),
+               ring().getWriteCount());
+    EXPECT_EQ (ControlsTestAccess::getCurrentPad (panel), 20);
+    EXPECT_EQ (ControlsTestAccess::getTrail (panel), (std::array<int, 4>{ 19, 18, 17, 16 }));
 
-    const auto& history = panel.getHitHistory();
+    const auto& history = ControlsTestAccess::getHitHistory (panel);
     for (int i = 0; i < GridPanel::historySize; ++i)
     {
         EXPECT_EQ (history[(size_t) i].pad, 20 - i);
@@ -397,10 +400,11 @@ TEST_F (GridPanelTest, TickFarBehindCatchesUpToTheNewestEntries)
 
     panel.timerCallback();
 
-    EXPECT_EQ (ProcessorTestAccess::playedPadReader (processor).getReadCount(), ring().getWriteCount());
-    EXPECT_EQ (panel.getCurrentPad(), 99 % 49);
-    EXPECT_EQ (panel.getHitHistory()[0].sequence, ring().getWriteCount());
-    EXPECT_EQ (panel.getHitHistory()[11].sequence, ring().getWriteCount() - 11);
+    EXPECT_EQ (EngineTestAccess::getReadCount (ProcessorTestAccess::playedPadReader (processor)),
+               ring().getWriteCount());
+    EXPECT_EQ (ControlsTestAccess::getCurrentPad (panel), 99 % 49);
+    EXPECT_EQ (ControlsTestAccess::getHitHistory (panel)[0].sequence, ring().getWriteCount());
+    EXPECT_EQ (ControlsTestAccess::getHitHistory (panel)[11].sequence, ring().getWriteCount() - 11);
 }
 
 TEST_F (GridPanelTest, InvalidAndRepeatedEntriesAreSkippedButARepeatedPadIsANewHit)
@@ -409,12 +413,12 @@ TEST_F (GridPanelTest, InvalidAndRepeatedEntriesAreSkippedButARepeatedPadIsANewH
          { std::pair{ 5, 1u }, { -1, 2u }, { 49, 3u }, { 100, 4u }, { 7, 0u }, { 7, 1u }, { 5, 6u }, { 5, 7u } })
         panel.recordPadHit (pad, sequence);
 
-    EXPECT_EQ (panel.getCurrentPad(), 5);
-    EXPECT_EQ (panel.getTrail(), (std::array<int, 4>{ 5, 5, -1, -1 }));
-    EXPECT_EQ (panel.getHitHistory()[0].sequence, 7u);
-    EXPECT_EQ (panel.getHitHistory()[1].sequence, 6u);
-    EXPECT_EQ (panel.getHitHistory()[2].sequence, 1u);
-    EXPECT_EQ (panel.getHitHistory()[3].pad, -1);
+    EXPECT_EQ (ControlsTestAccess::getCurrentPad (panel), 5);
+    EXPECT_EQ (ControlsTestAccess::getTrail (panel), (std::array<int, 4>{ 5, 5, -1, -1 }));
+    EXPECT_EQ (ControlsTestAccess::getHitHistory (panel)[0].sequence, 7u);
+    EXPECT_EQ (ControlsTestAccess::getHitHistory (panel)[1].sequence, 6u);
+    EXPECT_EQ (ControlsTestAccess::getHitHistory (panel)[2].sequence, 1u);
+    EXPECT_EQ (ControlsTestAccess::getHitHistory (panel)[3].pad, -1);
 }
 
 TEST_F (GridPanelTest, DrainAndRecordAllocateNothing)
@@ -427,7 +431,8 @@ TEST_F (GridPanelTest, DrainAndRecordAllocateNothing)
     const ScopedAllocationCounter allocations;
     panel.timerCallback();
     EXPECT_EQ (allocations.getCount(), 0u);
-    EXPECT_EQ (ProcessorTestAccess::playedPadReader (processor).getReadCount(), ring().getWriteCount());
+    EXPECT_EQ (EngineTestAccess::getReadCount (ProcessorTestAccess::playedPadReader (processor)),
+               ring().getWriteCount());
 }
 
 TEST_F (GridPanelTest, IdleTicksLeaveTheRingAndStopThePlayAnimation)
@@ -441,10 +446,10 @@ TEST_F (GridPanelTest, IdleTicksLeaveTheRingAndStopThePlayAnimation)
     panel.timerCallback();
 
     EXPECT_FALSE (panel.isPlaying());
-    EXPECT_EQ (panel.getCurrentPad(), -1);
-    EXPECT_EQ (panel.getTrail(), (std::array<int, 4>{ -1, -1, -1, -1 }));
-    EXPECT_EQ (panel.getHitHistory()[0].pad, -1);
-    EXPECT_EQ (ProcessorTestAccess::playedPadReader (processor).getReadCount(), 0u)
+    EXPECT_EQ (ControlsTestAccess::getCurrentPad (panel), -1);
+    EXPECT_EQ (ControlsTestAccess::getTrail (panel), (std::array<int, 4>{ -1, -1, -1, -1 }));
+    EXPECT_EQ (ControlsTestAccess::getHitHistory (panel)[0].pad, -1);
+    EXPECT_EQ (EngineTestAccess::getReadCount (ProcessorTestAccess::playedPadReader (processor)), 0u)
         << "entries wait for a tick that plays";
 
     // The editor's refresh cannot stop a panel whose processor still plays.

@@ -3,6 +3,7 @@
 #include "Controls/MonoFont.h"
 #include "Controls/ThemePalette.h"
 
+#include "ControlsTestAccess.h"
 #include "LookTestImages.h"
 #include "SyntheticMouse.h"
 
@@ -89,13 +90,14 @@ TEST_F (HoverInfoPanelTest, SizeFollowsTheLinesWithinLimits)
         manyLines.add ("Line " + juce::String (i));
 
     panel.showInfo (manyLines.joinIntoString ("\n"), { 100, 100 });
-    EXPECT_EQ (panel.getLines().size(), 9);
-    EXPECT_EQ (panel.getLines()[8], "Line 9");
+    EXPECT_EQ (ControlsTestAccess::getLines (panel).size(), 9);
+    EXPECT_EQ (ControlsTestAccess::getLines (panel)[8], "Line 9");
     EXPECT_EQ (panel.getHeight(), 160);
 
     const auto longWord = juce::String::repeatedString ("W", 60);
     panel.showInfo ("Go " + longWord + " now", { 100, 100 });
-    EXPECT_EQ (panel.getLines(), juce::StringArray (juce::String ("Go"), longWord, juce::String ("now.")));
+    EXPECT_EQ (ControlsTestAccess::getLines (panel),
+               juce::StringArray (juce::String ("Go"), longWord, juce::String ("now.")));
     EXPECT_EQ (panel.getWidth(), 288) << "never wider";
     EXPECT_EQ (panel.getHeight(), 64);
 }
@@ -111,9 +113,9 @@ TEST_F (HoverInfoPanelTest, ALongNinthLineIsShortened)
     paragraphs.add ("z");
     panel.showInfo (paragraphs.joinIntoString ("\n"), {});
 
-    ASSERT_EQ (panel.getLines().size(), 9);
-    EXPECT_TRUE (panel.getLines()[8].endsWith ("..."));
-    EXPECT_LE (textFont().getStringWidthFloat (panel.getLines()[8]), 272.5f);
+    ASSERT_EQ (ControlsTestAccess::getLines (panel).size(), 9);
+    EXPECT_TRUE (ControlsTestAccess::getLines (panel)[8].endsWith ("..."));
+    EXPECT_LE (textFont().getStringWidthFloat (ControlsTestAccess::getLines (panel)[8]), 272.5f);
 }
 
 TEST_F (HoverInfoPanelTest, BlankTextHidesThePanel)

@@ -70,7 +70,8 @@ TEST (IconSet, EveryIconTheEditorUsesResolvesInAnyCaseAndDraws)
 
 TEST (IconSet, EveryEmbeddedIconIsFoundByItsNameAndDrawsItsOwnPicture)
 {
-    ASSERT_EQ (EmbeddedData::numIconSvgs, 33);
+    // Which icons are embedded, LookContactSheet.ShowsEveryEmbeddedIconAndNoOther holds to the sheet.
+    ASSERT_GT (EmbeddedData::numIconSvgs, 0);
     std::vector<juce::Image> pictures;
 
     for (int i = 0; i < EmbeddedData::numIconSvgs; ++i)
@@ -90,14 +91,15 @@ TEST (IconSet, EveryEmbeddedIconIsFoundByItsNameAndDrawsItsOwnPicture)
     }
 }
 
-TEST (IconSet, AliasesDrawTheIconTheyName)
+// An icon's other names, whether first, second or third of them, draw its very picture in any case; a name that only
+// looks like one draws nothing.
+TEST (IconSet, AliasesDrawThePictureOfTheIconTheyName)
 {
     const std::pair<const char*, const char*> aliases[] = {
-        { "close", "x" },           { "lockFilled", "lock-filled" }, { "help", "circle-help" },
-        { "random", "dice" },       { "gear", "settings" },          { "arrow-left", "chevron-left" },
-        { "undo2", "undo-2" },      { "favourite", "star" },         { "favorite-filled", "star-filled" },
-        { "undo", "rotate-ccw" },   { "save-as", "save-plus" },      { "trash", "trash-2" },
-        { "square_x", "square-x" },
+        { "close", "x" },
+        { "circle-question-mark", "circle-help" },
+        { "history-redo", "rotate-cw" },
+        { "favourite-filled", "star-filled" },
     };
 
     for (const auto& [alias, icon] : aliases)
@@ -107,7 +109,11 @@ TEST (IconSet, AliasesDrawTheIconTheyName)
         EXPECT_EQ (getBaseIconDrawable (alias), getBaseIconDrawable (icon));
         EXPECT_EQ (getBaseIconDrawable (swapCase (alias)), getBaseIconDrawable (icon));
         EXPECT_EQ (getIconSvg (alias), getIconSvg (icon));
+        EXPECT_TRUE (LookTestImages::samePixels (paintIcon (alias), paintIcon (icon)));
     }
+
+    for (const char* lookalike : { "closed", "circle-question", "history", "favourites-filled" })
+        EXPECT_EQ (getBaseIconDrawable (lookalike), nullptr) << lookalike;
 }
 
 TEST (IconSet, IconsAreWhite24By24Svgs)

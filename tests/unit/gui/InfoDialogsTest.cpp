@@ -8,6 +8,7 @@
 #include "Editor/TooltipSettingControl.h"
 #include "Resources/Version.h"
 
+#include "EditorTestAccess.h"
 #include "SyntheticMouse.h"
 
 #include <optional>
@@ -109,7 +110,7 @@ struct InfoDialogsTest : AppDataTest
     {
         auto* setting = settingControl();
         ASSERT_NE (setting, nullptr);
-        click (*setting, setting->getSegmentBounds (segment).getCentre());
+        click (*setting, EditorTestAccess::getSegmentBounds (*setting, segment).getCentre());
     }
 
     // What the dialog host does for a click on tab index.
@@ -417,12 +418,12 @@ TEST_F (InfoDialogsTest, ChoosingOffSilencesTheHoverHelpUntilOnIsChosen)
 
     dialogs->showInfoPage (InfoPageKind::Settings);
     ASSERT_NE (settingControl(), nullptr);
-    EXPECT_TRUE (settingControl()->getState());
+    EXPECT_TRUE (EditorTestAccess::getState (*settingControl()));
     chooseSegment (1);
 
     EXPECT_FALSE (hoverController.enabled);
     EXPECT_FALSE (hoverPanel.isVisible()) << "a help text that shows disappears at once";
-    EXPECT_FALSE (dialogs->getTooltipsEnabled());
+    EXPECT_FALSE (EditorTestAccess::getTooltipsEnabled (*dialogs));
     EXPECT_EQ (getSettingsFile().loadFileAsString(), R"({"tooltips": false})");
     EXPECT_TRUE (modal.isVisible()) << "the choice does not close the page";
 
@@ -431,7 +432,7 @@ TEST_F (InfoDialogsTest, ChoosingOffSilencesTheHoverHelpUntilOnIsChosen)
 
     dialogs->showInfoPage (InfoPageKind::Settings);
     ASSERT_NE (settingControl(), nullptr);
-    EXPECT_FALSE (settingControl()->getState()) << "a new page shows the setting as it is";
+    EXPECT_FALSE (EditorTestAccess::getState (*settingControl())) << "a new page shows the setting as it is";
     chooseSegment (0);
     modal.keyPressed (escapeKey);
 
@@ -452,7 +453,7 @@ TEST_F (InfoDialogsTest, ChoosingTheSegmentAlreadyChosenWritesNothing)
 TEST_F (InfoDialogsTest, LoadingTheSettingAppliesItWithoutWriting)
 {
     dialogs->loadSettings();
-    EXPECT_TRUE (dialogs->getTooltipsEnabled());
+    EXPECT_TRUE (EditorTestAccess::getTooltipsEnabled (*dialogs));
     EXPECT_FALSE (getSettingsFile().exists()) << "nothing is written until the user changes the setting";
 
     const juce::String text ("{ \"tooltips\" : \"False\" }\n");
@@ -464,7 +465,7 @@ TEST_F (InfoDialogsTest, LoadingTheSettingAppliesItWithoutWriting)
 
     dialogs->loadSettings();
 
-    EXPECT_FALSE (dialogs->getTooltipsEnabled());
+    EXPECT_FALSE (EditorTestAccess::getTooltipsEnabled (*dialogs));
     EXPECT_FALSE (hoverController.enabled);
     EXPECT_FALSE (hoverPanel.isVisible());
     EXPECT_EQ (getSettingsFile().loadFileAsString(), text);
@@ -475,7 +476,7 @@ TEST_F (InfoDialogsTest, ASettingThatCannotBeSavedStaysInEffect)
     blockVendorFolder();
     dialogs->setTooltipsEnabled (false);
 
-    EXPECT_FALSE (dialogs->getTooltipsEnabled());
+    EXPECT_FALSE (EditorTestAccess::getTooltipsEnabled (*dialogs));
     EXPECT_FALSE (hoverHelpShows());
     EXPECT_FALSE (getSettingsFile().exists());
 }

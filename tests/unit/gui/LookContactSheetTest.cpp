@@ -1,6 +1,7 @@
 #include "Controls/IconSet.h"
 #include "Controls/MonoFont.h"
 #include "Controls/ThemePalette.h"
+#include "Resources/EmbeddedData.h"
 #include "Resources/Version.h"
 
 #include "LookTestImages.h"
@@ -156,4 +157,20 @@ TEST (LookContactSheet, DrawsEveryIconAndTypefaceIntoOnePng)
     juce::FileOutputStream stream (file);
     ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, stream));
+}
+
+// An icon embedded or dropped shows on the sheet, or the sheet no longer shows every icon.
+TEST (LookContactSheet, ShowsEveryEmbeddedIconAndNoOther)
+{
+    juce::StringArray embedded, shown;
+
+    for (int i = 0; i < EmbeddedData::numIconSvgs; ++i)
+        embedded.add (EmbeddedData::iconSvgs[i].name);
+
+    for (const auto* name : iconNames)
+        shown.add (name);
+
+    embedded.sort (false);
+    shown.sort (false);
+    EXPECT_EQ (shown, embedded);
 }

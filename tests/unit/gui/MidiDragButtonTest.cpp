@@ -49,7 +49,7 @@ struct MidiDragButtonTest : ::testing::Test
 };
 }
 
-TEST_F (MidiDragButtonTest, IsAChromelessIconButtonWithItsHelpText)
+TEST_F (MidiDragButtonTest, IsAChromelessIconButtonWhoseHelpTextItsOwnerSets)
 {
     EXPECT_EQ (button.getWidth(), 20);
     EXPECT_EQ (button.getHeight(), 20);
@@ -61,7 +61,8 @@ TEST_F (MidiDragButtonTest, IsAChromelessIconButtonWithItsHelpText)
     EXPECT_EQ (style.iconSize, 12.0f);
     EXPECT_EQ (button.findColour (juce::TextButton::textColourOffId).getARGB(), 0xd9ffffffu);
     EXPECT_EQ (button.findColour (juce::TextButton::textColourOnId).getARGB(), 0xff5cdcffu);
-    EXPECT_EQ (button.getTooltip(), "Drag out the current phrase as MIDI.");
+    // The help text tells whether there is a phrase to drag, which only the editor knows (EditorComponentTest).
+    EXPECT_TRUE (button.getTooltip().isEmpty());
     EXPECT_EQ (button.getTitle(), "Export MIDI");
 }
 

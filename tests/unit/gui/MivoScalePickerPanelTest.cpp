@@ -2,6 +2,7 @@
 #include "Controls/ThemePalette.h"
 #include "Processor/Mivo1AudioProcessor.h"
 
+#include "ControlsTestAccess.h"
 #include "LookTestImages.h"
 #include "SyntheticMouse.h"
 
@@ -42,7 +43,10 @@ struct ScalePickerTest : ::testing::Test
         return made;
     }
 
-    juce::Point<float> centreOf (int cell) const { return panel->getCell (cell).getCentre().toFloat(); }
+    juce::Point<float> centreOf (int cell) const
+    {
+        return ControlsTestAccess::getCell (*panel, cell).getCentre().toFloat();
+    }
 
     void click (juce::Point<float> down, juce::Point<float> up, juce::ModifierKeys mods = leftButton)
     {
@@ -64,7 +68,9 @@ TEST_F (ScalePickerTest, LaysOutTwoRowsOfFourChipsUnderTheCaption)
     const int widths[] = { 98, 96, 96, 98 };
 
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ (panel->getCell (i), juce::Rectangle<int> (xs[i % 4], i < 4 ? 20 : 52, widths[i % 4], 28)) << i;
+        EXPECT_EQ (ControlsTestAccess::getCell (*panel, i),
+                   juce::Rectangle<int> (xs[i % 4], i < 4 ? 20 : 52, widths[i % 4], 28))
+            << i;
 
     auto* caption = dynamic_cast<juce::Label*> (panel->getChildComponent (0));
     ASSERT_NE (caption, nullptr);
@@ -83,8 +89,8 @@ TEST_F (ScalePickerTest, AShortPanelSqueezesTheRows)
     panel->setSize (400, 30);
 
     EXPECT_EQ (panel->getChildComponent (0)->getHeight(), 16);
-    EXPECT_EQ (panel->getCell (0), juce::Rectangle<int> (0, 20, 98, 10));
-    EXPECT_EQ (panel->getCell (5).getHeight(), 0);
+    EXPECT_EQ (ControlsTestAccess::getCell (*panel, 0), juce::Rectangle<int> (0, 20, 98, 10));
+    EXPECT_EQ (ControlsTestAccess::getCell (*panel, 5).getHeight(), 0);
     EXPECT_EQ (panel->cellAt ({ 110, 29 }), 1);
     EXPECT_EQ (panel->cellAt ({ 110, 30 }), -1) << "the empty second row takes no clicks";
 }
@@ -111,7 +117,7 @@ TEST_F (ScalePickerTest, AClickStoresTheScaleBeforeTellingTheEditorThenCloses)
 
     EXPECT_EQ (calls, juce::StringArray ({ "edit stored 2", "chosen 6 stored 6", "close" }));
     EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 6);
-    EXPECT_EQ (panel->getSelectedScale(), 6);
+    EXPECT_EQ (ControlsTestAccess::getSelectedScale (*panel), 6);
 }
 
 TEST_F (ScalePickerTest, OnlyACompletedLeftClickOnAChipActs)
@@ -158,16 +164,18 @@ TEST_F (ScalePickerTest, HighlightsTheSelectedChipAndClampsTheStartingScale)
 
     auto image = paintPanel();
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ (isSelectedChip (image, panel->getCell (i)), i == startScale) << i;
+        EXPECT_EQ (isSelectedChip (image, ControlsTestAccess::getCell (*panel, i)), i == startScale) << i;
 
     click (centreOf (4), centreOf (4));
     image = paintPanel();
-    EXPECT_TRUE (isSelectedChip (image, panel->getCell (4)));
-    EXPECT_FALSE (isSelectedChip (image, panel->getCell (startScale)));
-    EXPECT_EQ (image.getPixelAt (panel->getCell (0).getX(), panel->getCell (0).getY()), ThemeColours::outline);
+    EXPECT_TRUE (isSelectedChip (image, ControlsTestAccess::getCell (*panel, 4)));
+    EXPECT_FALSE (isSelectedChip (image, ControlsTestAccess::getCell (*panel, startScale)));
+    EXPECT_EQ (image.getPixelAt (ControlsTestAccess::getCell (*panel, 0).getX(),
+                                 ControlsTestAccess::getCell (*panel, 0).getY()),
+               ThemeColours::outline);
 
     for (const auto& [given, clamped] : { std::pair{ 12, 7 }, { -3, 0 } })
-        EXPECT_EQ (makePanel (given)->getSelectedScale(), clamped);
+        EXPECT_EQ (ControlsTestAccess::getSelectedScale (*makePanel (given)), clamped);
 }
 
 TEST_F (ScalePickerTest, ShowsThePointingHandOverChipsOnly)

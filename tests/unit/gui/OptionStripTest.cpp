@@ -4,6 +4,7 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 
+#include "ControlsTestAccess.h"
 #include "ControlTestSupport.h"
 #include "LookTestImages.h"
 
@@ -35,7 +36,10 @@ struct OptionStripTest : ::testing::Test
         return strip;
     }
 
-    static juce::Point<int> centreOf (const OptionStrip& strip, int cell) { return strip.getCell (cell).getCentre(); }
+    static juce::Point<int> centreOf (const OptionStrip& strip, int cell)
+    {
+        return ControlsTestAccess::getCell (strip, cell).getCentre();
+    }
 
     static void click (OptionStrip& strip, juce::Point<int> down, juce::Point<int> up)
     {
@@ -86,7 +90,7 @@ TEST_F (OptionStripTest, CellsAreSquaresTwoPixelsApartCentredAtTheTopOfTheirArea
             const auto expected = i < (int) c.xs.size()
                                       ? juce::Rectangle<int> (c.xs[(size_t) i], c.cellY, c.side, c.side)
                                       : juce::Rectangle<int>();
-            EXPECT_EQ (strip.getCell (i), expected) << c.width << "x" << c.height << " cell " << i;
+            EXPECT_EQ (ControlsTestAccess::getCell (strip, i), expected) << c.width << "x" << c.height << " cell " << i;
         }
     }
 
@@ -96,7 +100,8 @@ TEST_F (OptionStripTest, CellsAreSquaresTwoPixelsApartCentredAtTheTopOfTheirArea
         strip.setBounds (0, 0, 100, height);
 
         for (int i = 0; i < 4; ++i)
-            EXPECT_TRUE (strip.getCell (i).isEmpty()) << "no room below the title band, height " << height;
+            EXPECT_TRUE (ControlsTestAccess::getCell (strip, i).isEmpty())
+                << "no room below the title band, height " << height;
     }
 }
 
@@ -118,18 +123,18 @@ TEST_F (OptionStripTest, FollowsTheParameterButKeepsItsSelectionUntilFocused)
     auto& division = parameter (ParameterIds::division);
     const auto strip = makeDivisionStrip();
 
-    EXPECT_EQ (strip->getValueIndex(), 2) << "the parameter's default";
-    EXPECT_EQ (strip->getSelectedIndex(), 2);
+    EXPECT_EQ (ControlsTestAccess::getValueIndex (*strip), 2) << "the parameter's default";
+    EXPECT_EQ (ControlsTestAccess::getSelectedIndex (*strip), 2);
 
     setRealValue (division, 3.0f);
-    EXPECT_EQ (strip->getValueIndex(), 3);
-    EXPECT_EQ (strip->getSelectedIndex(), 2);
+    EXPECT_EQ (ControlsTestAccess::getValueIndex (*strip), 3);
+    EXPECT_EQ (ControlsTestAccess::getSelectedIndex (*strip), 2);
 
     strip->focusGained (juce::Component::focusChangedDirectly);
-    EXPECT_EQ (strip->getSelectedIndex(), 3);
+    EXPECT_EQ (ControlsTestAccess::getSelectedIndex (*strip), 3);
 
     setRealValue (division, 0.0f);
-    EXPECT_EQ (strip->getValueIndex(), 0);
+    EXPECT_EQ (ControlsTestAccess::getValueIndex (*strip), 0);
 }
 
 TEST_F (OptionStripTest, AChangeFromAnotherThreadArrivesOnTheMessageThread)
@@ -138,10 +143,10 @@ TEST_F (OptionStripTest, AChangeFromAnotherThreadArrivesOnTheMessageThread)
     OptionStrip strip (state, ParameterIds::oscillator, OptionStripKind::waveform, "Oscillator", false);
 
     std::thread ([&] { setRealValue (oscillator, 3.0f); }).join();
-    EXPECT_EQ (strip.getValueIndex(), 0) << "not touched off the message thread";
+    EXPECT_EQ (ControlsTestAccess::getValueIndex (strip), 0) << "not touched off the message thread";
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (strip.getValueIndex(), 3);
+    EXPECT_EQ (ControlsTestAccess::getValueIndex (strip), 3);
 }
 
 TEST_F (OptionStripTest, AClickWritesOnlyWhenPressAndReleaseAreOnTheSameOption)
@@ -155,8 +160,8 @@ TEST_F (OptionStripTest, AClickWritesOnlyWhenPressAndReleaseAreOnTheSameOption)
 
     click (*strip, centreOf (*strip, 2), centreOf (*strip, 3));
     EXPECT_EQ (realValue (division), 0.0f) << "released over another option";
-    EXPECT_EQ (strip->getPressedIndex(), -1);
-    EXPECT_EQ (strip->getSelectedIndex(), 2) << "the press selects";
+    EXPECT_EQ (ControlsTestAccess::getPressedIndex (*strip), -1);
+    EXPECT_EQ (ControlsTestAccess::getSelectedIndex (*strip), 2) << "the press selects";
 
     click (*strip, centreOf (*strip, 2), { 24, 20 });
     EXPECT_EQ (realValue (division), 0.0f) << "released in a gap";
@@ -180,7 +185,7 @@ TEST_F (OptionStripTest, OnlyTheLeftButtonPresses)
     strip->onUserEdit = [&] { ++calls; };
 
     strip->mouseDown (mouseAt (*strip, centreOf (*strip, 0), juce::ModifierKeys::rightButtonModifier));
-    EXPECT_EQ (strip->getPressedIndex(), -1);
+    EXPECT_EQ (ControlsTestAccess::getPressedIndex (*strip), -1);
     strip->mouseUp (mouseAt (*strip, centreOf (*strip, 0), juce::ModifierKeys()));
 
     EXPECT_EQ (calls, 0);
@@ -250,18 +255,18 @@ TEST_F (OptionStripTest, HoverSetsTheOptionTooltipAndCursor)
     const auto strip = makeDivisionStrip();
 
     strip->mouseMove (mouseAt (*strip, centreOf (*strip, 1), juce::ModifierKeys()));
-    EXPECT_EQ (strip->getHoverIndex(), 1);
+    EXPECT_EQ (ControlsTestAccess::getHoverIndex (*strip), 1);
     EXPECT_EQ (strip->getTooltip(), "Quarter note.");
     EXPECT_TRUE (strip->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 
     strip->mouseMove (mouseAt (*strip, juce::Point<int> (50, 5), juce::ModifierKeys()));
-    EXPECT_EQ (strip->getHoverIndex(), -1);
+    EXPECT_EQ (ControlsTestAccess::getHoverIndex (*strip), -1);
     EXPECT_EQ (strip->getTooltip(), "");
     EXPECT_TRUE (strip->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
 
     strip->mouseMove (mouseAt (*strip, centreOf (*strip, 3), juce::ModifierKeys()));
     strip->mouseExit (mouseAt (*strip, juce::Point<int> (200, 5), juce::ModifierKeys()));
-    EXPECT_EQ (strip->getHoverIndex(), -1);
+    EXPECT_EQ (ControlsTestAccess::getHoverIndex (*strip), -1);
     EXPECT_EQ (strip->getTooltip(), "");
     EXPECT_TRUE (strip->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
@@ -365,7 +370,7 @@ TEST_F (OptionStripTest, AnUnknownParameterLeavesAStripThatWritesNothing)
     EXPECT_EQ (calls, 1) << "still reacts to the mouse";
     EXPECT_TRUE (strip.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
     strip.commitIndex (3);
-    EXPECT_EQ (strip.getValueIndex(), 0);
+    EXPECT_EQ (ControlsTestAccess::getValueIndex (strip), 0);
 
     const auto handler = strip.createAccessibilityHandler();
     EXPECT_FALSE (handler->getValueInterface()->getRange().isValid());
@@ -396,20 +401,21 @@ TEST_F (OptionStripTest, PaintsTheTitleAndTheCurrentOptionInAccent)
 
     auto image = paintStrip (*strip);
     expectDrawnIn (image, { 0, 0, 100, 11 }, palette.textSecondary);
-    expectDrawnIn (image, strip->getCell (2), ThemeColours::accent);
-    expectDrawnIn (image, strip->getCell (0), base);
-    expectDrawnIn (image, strip->getCell (3), base);
+    expectDrawnIn (image, ControlsTestAccess::getCell (*strip, 2), ThemeColours::accent);
+    expectDrawnIn (image, ControlsTestAccess::getCell (*strip, 0), base);
+    expectDrawnIn (image, ControlsTestAccess::getCell (*strip, 3), base);
     EXPECT_TRUE (LookTestImages::litBounds (image.getClippedImage ({ 24, 12, 2, 30 })).isEmpty()) << "no fill";
 
     strip->mouseMove (mouseAt (*strip, centreOf (*strip, 3), juce::ModifierKeys()));
     image = paintStrip (*strip);
-    expectDrawnIn (image, strip->getCell (3), juce::Colour (0x99616161));
+    expectDrawnIn (image, ControlsTestAccess::getCell (*strip, 3), juce::Colour (0x99616161));
 
     strip->setEnabled (false);
     image = paintStrip (*strip);
     expectDrawnIn (image, { 0, 0, 100, 11 }, palette.textDisabled);
-    expectDrawnIn (image, strip->getCell (2), ThemeColours::textDim);
-    expectDrawnIn (image, strip->getCell (3), ThemeColours::outline.withAlpha ((juce::uint8) 0x4c));
+    expectDrawnIn (image, ControlsTestAccess::getCell (*strip, 2), ThemeColours::textDim);
+    expectDrawnIn (image, ControlsTestAccess::getCell (*strip, 3),
+                   ThemeColours::outline.withAlpha ((juce::uint8) 0x4c));
 }
 
 TEST_F (OptionStripTest, CompactFeelStripDrawsItsLettersWithoutTitle)
@@ -426,11 +432,11 @@ TEST_F (OptionStripTest, CompactFeelStripDrawsItsLettersWithoutTitle)
             {
                 g.setFont (getMonoFont (9.0f, true));
                 g.setColour (i == 0 ? ThemeColours::accent : ThemeColours::outline.withAlpha ((juce::uint8) 0x99));
-                g.drawFittedText (juce::String::charToString ("SDT"[i]), strip.getCell (i),
+                g.drawFittedText (juce::String::charToString ("SDT"[i]), ControlsTestAccess::getCell (strip, i),
                                   juce::Justification::centred, 1, 0.7f);
             });
-        EXPECT_TRUE (LookTestImages::samePixels (image.getClippedImage (strip.getCell (i)),
-                                                 expected.getClippedImage (strip.getCell (i))))
+        EXPECT_TRUE (LookTestImages::samePixels (image.getClippedImage (ControlsTestAccess::getCell (strip, i)),
+                                                 expected.getClippedImage (ControlsTestAccess::getCell (strip, i))))
             << "cell " << i;
     }
 }
@@ -443,7 +449,7 @@ TEST_F (OptionStripTest, WaveformStripDrawsEachGlyphInsideItsInsetCell)
 
     for (int i = 0; i < 4; ++i)
     {
-        const auto cell = strip.getCell (i);
+        const auto cell = ControlsTestAccess::getCell (strip, i);
         const auto inset = cell.toFloat().reduced (0.22f * (float) cell.getWidth());
         const auto lit = LookTestImages::litBounds (image.getClippedImage (cell)).translated (cell.getX(), cell.getY());
 

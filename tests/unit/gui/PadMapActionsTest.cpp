@@ -7,6 +7,7 @@
 #include "Controls/MivoScalePickerPanel.h"
 #include "Processor/Mivo1AudioProcessor.h"
 
+#include "ControlsTestAccess.h"
 #include "GridPanelParts.h"
 #include "LookTestImages.h"
 #include "SyntheticMouse.h"
@@ -154,7 +155,8 @@ struct PadMapActionsTest : ::testing::Test
         hooks.pushUndoSnapshot = [this] (bool record)
         { log.add ("push " + juce::String (record ? "true " : "false ") + state()); };
         hooks.noteUserEdit = [this] { log.add ("edit " + state()); };
-        hooks.updatePresetLabel = [this] { log.add ("label, current pad " + juce::String (grid.getCurrentPad())); };
+        hooks.updatePresetLabel = [this]
+        { log.add ("label, current pad " + juce::String (ControlsTestAccess::getCurrentPad (grid))); };
         hooks.refreshFromProcessor = [this] { log.add ("refresh, toggle " + getButtonStyle (aboveBelowToggle).icon); };
         hooks.resetCachedDirection = [this] { log.add ("cached direction reset"); };
 
@@ -183,7 +185,7 @@ struct PadMapActionsTest : ::testing::Test
 
     static void clickCell (MivoScalePickerPanel& picker, int cell)
     {
-        const auto centre = picker.getCell (cell).getCentre();
+        const auto centre = ControlsTestAccess::getCell (picker, cell).getCentre();
         picker.mouseDown (SyntheticMouse::at (picker, centre, SyntheticMouse::leftButton));
         picker.mouseUp (SyntheticMouse::at (picker, centre, SyntheticMouse::leftButton));
     }
@@ -345,7 +347,7 @@ TEST_F (PadMapActionsTest, OneStepActionsChangeTheStateBetweenBeginAndOneRecorde
         processor.getPatchModel().setSeed (
             999999999); // out of reach of a drawn seed, so every action changes something
         grid.recordPadHit (8, ++sequence);
-        ASSERT_EQ (grid.getCurrentPad(), 8);
+        ASSERT_EQ (ControlsTestAccess::getCurrentPad (grid), 8);
         const auto before = state();
         log.clear();
 
@@ -369,7 +371,7 @@ TEST_F (PadMapActionsTest, ToggleNotesTheEditBeforeTheFlipThenFlashesAndRefreshe
 
     EXPECT_EQ (processor.getPatchModel().getGridDirection(), 1);
     EXPECT_EQ (log, juce::StringArray ("edit " + before, "cached direction reset", "refresh, toggle chevron-down"));
-    EXPECT_EQ (grid.getCurrentPad(), -1);
+    EXPECT_EQ (ControlsTestAccess::getCurrentPad (grid), -1);
 
     const auto paintGrid = [] (GridPanel& panel)
     { return LookTestImages::paint (164, 164, [&panel] (juce::Graphics& g) { panel.paint (g); }); };
@@ -445,7 +447,7 @@ TEST_F (PadMapActionsTest, ScaleDialogPageOffersOnlyCancelAndAPickerOfTheScaleAt
     auto content = page.contentFactory();
     auto* picker = dynamic_cast<MivoScalePickerPanel*> (content.get());
     ASSERT_NE (picker, nullptr);
-    EXPECT_EQ (picker->getSelectedScale(), 5);
+    EXPECT_EQ (ControlsTestAccess::getSelectedScale (*picker), 5);
 
     actions.reset();
     EXPECT_EQ (page.contentFactory(), nullptr) << "no content once the editor is gone";

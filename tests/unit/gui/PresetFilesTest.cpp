@@ -2,6 +2,7 @@
 #include "Processor/FactoryPresets.h"
 #include "Processor/ParameterLayout.h"
 
+#include "EditorTestAccess.h"
 #include "ParameterValues.h"
 #include "PresetFlowsFixture.h"
 #include "TestPrinting.h"
@@ -108,7 +109,7 @@ TEST_F (PresetFilesTest, SaveAsTrimsTheNameAndMakesTheNewPresetCurrentAndUnedite
     history->forgetAll();
     editDensity (0.9f);
     ASSERT_EQ (label.getText(), getFactoryPresetName (3) + " (edited)");
-    const auto steps = history->getUndoStack().size();
+    const auto steps = EditorTestAccess::getUndoStack (*history).size();
 
     files->showSavePresetAsDialog();
     expectPage ("Save Preset As", "Save the current settings as a new user preset. Factory names are reserved.");
@@ -132,7 +133,7 @@ TEST_F (PresetFilesTest, SaveAsTrimsTheNameAndMakesTheNewPresetCurrentAndUnedite
     EXPECT_EQ (tooltip(), "User | Night Bus");
     ASSERT_EQ (browser.userPresets.size(), 1u) << "the browser lists it";
     EXPECT_EQ (browser.currentUserPresetId, saved.id);
-    EXPECT_EQ (history->getUndoStack().size(), steps) << "saving is no undo step";
+    EXPECT_EQ (EditorTestAccess::getUndoStack (*history).size(), steps) << "saving is no undo step";
 
     files->showSavePresetAsDialog();
     EXPECT_EQ (field().getText(), "Night Bus") << "a user preset's name is the start";
@@ -262,7 +263,7 @@ TEST_F (PresetFilesTest, SaveOverWritesTheCurrentPresetsOwnFileAndClearsTheEdite
     const auto otherText = other.loadFileAsString();
     editDensity (0.9f);
     ASSERT_EQ (label.getText(), "Pads (edited)");
-    const auto steps = history->getUndoStack().size();
+    const auto steps = EditorTestAccess::getUndoStack (*history).size();
 
     files->saveOverCurrentPreset();
 
@@ -272,7 +273,7 @@ TEST_F (PresetFilesTest, SaveOverWritesTheCurrentPresetsOwnFileAndClearsTheEdite
     EXPECT_NEAR (savedDensity (file), 0.9f, 1e-6);
     EXPECT_EQ (other.loadFileAsString(), otherText);
     EXPECT_EQ (presetFileNames(), (juce::StringArray{ "Other.mivopreset", "Pads.mivopreset" }));
-    EXPECT_EQ (history->getUndoStack().size(), steps);
+    EXPECT_EQ (EditorTestAccess::getUndoStack (*history).size(), steps);
 }
 
 TEST_F (PresetFilesTest, SaveOverIntoAReadOnlyFolderShowsItsFailureAndKeepsTheEdit)
@@ -377,7 +378,7 @@ TEST_F (PresetFilesTest, RenameChangesOnlyTheNameInsideTheSameFile)
 {
     const auto file = makeCurrentUserPreset ("user.a", "Pads");
     editDensity (0.9f);
-    const auto steps = history->getUndoStack().size();
+    const auto steps = EditorTestAccess::getUndoStack (*history).size();
 
     files->showRenamePresetDialog();
     expectPage ("Rename Preset", "Choose a new name. Factory names are reserved.");
@@ -392,7 +393,7 @@ TEST_F (PresetFilesTest, RenameChangesOnlyTheNameInsideTheSameFile)
     EXPECT_EQ (label.getText(), "Warm Pads (edited)") << "the saved state stays the baseline";
     ASSERT_EQ (browser.userPresets.size(), 1u);
     EXPECT_EQ (browser.userPresets[0].name, "Warm Pads");
-    EXPECT_EQ (history->getUndoStack().size(), steps);
+    EXPECT_EQ (EditorTestAccess::getUndoStack (*history).size(), steps);
 
     history->undo();
     EXPECT_EQ (label.getText(), "Warm Pads") << "the steps before the rename know the new name";
@@ -560,7 +561,7 @@ TEST_F (PresetFilesTest, DeletingAPresetWhoseFileIsAlreadyGoneLoadsDefaultWithou
 TEST_F (PresetFilesTest, ADeleteThatFailsKeepsThePresetCurrentAndSaysSo)
 {
     const auto file = makeCurrentUserPreset ("user.a", "Pads");
-    const auto steps = history->getUndoStack().size();
+    const auto steps = EditorTestAccess::getUndoStack (*history).size();
     files->deletePresetFile = [] (const juce::File&) { return false; };
 
     files->showDeletePresetDialog();
@@ -570,7 +571,7 @@ TEST_F (PresetFilesTest, ADeleteThatFailsKeepsThePresetCurrentAndSaysSo)
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_EQ (preset->getUserPresetId(), "user.a");
     EXPECT_EQ (label.getText(), "Pads");
-    EXPECT_EQ (history->getUndoStack().size(), steps);
+    EXPECT_EQ (EditorTestAccess::getUndoStack (*history).size(), steps);
 }
 
 //==============================================================================

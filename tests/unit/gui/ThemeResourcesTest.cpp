@@ -4,6 +4,7 @@
 #include "Controls/ThemePalette.h"
 #include "Resources/Version.h"
 
+#include "ControlTestSupport.h"
 #include "LookTestImages.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,6 @@
 
 namespace
 {
-juce::uint32 argb (juce::Colour colour)
-{
-    return colour.getARGB();
-}
-
 juce::MemoryBlock readFile (const char* path)
 {
     juce::MemoryBlock block;
@@ -50,7 +46,6 @@ TEST (ThemePalette, SurfacesAndTextAreOpaqueAndOverlaysLetTheBackgroundThrough)
         { "textMuted", palette.textMuted },
         { "accentPrimary", palette.accentPrimary },
         { "accentText", palette.accentText },
-        { "hoverInfoTitle", palette.hoverInfoTitle },
     };
     const std::pair<const char*, juce::Colour> overlays[] = {
         { "textSecondary", palette.textSecondary },
@@ -202,14 +197,36 @@ TEST (ThemePalette, TheLookPaintsOnlyPaletteColours)
     }
 }
 
-TEST (ThemeColours, AreTheFixedColours)
+// The look paints JUCE's menus and the chips in the fixed colours, by name.
+TEST (ThemeColours, TheLookPaintsMenusAndChipsInThem)
 {
-    EXPECT_EQ (argb (ThemeColours::background), 0xff070707u);
-    EXPECT_EQ (argb (ThemeColours::surface), 0xff121212u);
-    EXPECT_EQ (argb (ThemeColours::accent), 0xff5cdcffu);
-    EXPECT_EQ (argb (ThemeColours::textDim), 0xff666666u);
-    EXPECT_EQ (argb (ThemeColours::outline), 0xff2a2a2au);
-    EXPECT_EQ (argb (ThemeColours::text), 0xffffffffu);
+    CustomLookAndFeel look;
+    const auto font = getMonoFont (11.0f, false);
+    const auto menuItem = [&] (bool highlighted)
+    {
+        return LookTestImages::paint (100, 24,
+                                      [&] (juce::Graphics& g)
+                                      {
+                                          look.drawPopupMenuItem (g, { 0, 0, 100, 24 }, false, true, highlighted, false,
+                                                                  false, "Minor", {}, nullptr, nullptr);
+                                      });
+    };
+    const auto chip = [&] (bool selected)
+    {
+        return LookTestImages::paint (60, 20,
+                                      [&] (juce::Graphics& g) {
+                                          drawChip (g, { 0, 0, 60, 20 }, "Dorian", selected, font, 1.0f);
+                                      });
+    };
+
+    ControlTestSupport::expectDrawnIn (menuItem (false), { 0, 0, 100, 24 }, ThemeColours::text);
+    const auto highlighted = menuItem (true);
+    EXPECT_EQ (highlighted.getPixelAt (2, 2), ThemeColours::outline);
+
+    const auto plain = chip (false);
+    EXPECT_EQ (plain.getPixelAt (0, 10), ThemeColours::outline);
+    EXPECT_EQ (plain.getPixelAt (3, 3), ThemeColours::raised);
+    EXPECT_EQ (chip (true).getPixelAt (0, 10), ThemeColours::accent);
 }
 
 TEST (EmbeddedResources, HoldTheBytesOfTheirSourceFiles)

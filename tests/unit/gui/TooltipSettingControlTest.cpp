@@ -2,6 +2,7 @@
 #include "Controls/ThemePalette.h"
 
 #include "ControlTestSupport.h"
+#include "EditorTestAccess.h"
 
 #include <vector>
 
@@ -72,8 +73,8 @@ TEST (TooltipSettingControl, SegmentsSitLeftAlignedAndCentredVertically)
     for (const auto& [height, top] : heightsAndTops)
     {
         ControlUnderTest c (true, height);
-        EXPECT_EQ (c.control.getSegmentBounds (0), juce::Rectangle<int> (0, top, 64, 28)) << height;
-        EXPECT_EQ (c.control.getSegmentBounds (1), juce::Rectangle<int> (68, top, 64, 28)) << height;
+        EXPECT_EQ (EditorTestAccess::getSegmentBounds (c.control, 0), juce::Rectangle<int> (0, top, 64, 28)) << height;
+        EXPECT_EQ (EditorTestAccess::getSegmentBounds (c.control, 1), juce::Rectangle<int> (68, top, 64, 28)) << height;
     }
 }
 
@@ -118,7 +119,8 @@ TEST (TooltipSettingControl, OnlyAPressAndReleaseOnTheOtherSegmentChangesTheStat
         control.press (c.down, c.up, c.button);
 
         EXPECT_EQ (control.changes, c.expectedChanges) << c.name;
-        EXPECT_EQ (control.control.getState(), c.expectedChanges.empty() ? c.initialState : c.expectedChanges.back())
+        EXPECT_EQ (EditorTestAccess::getState (control.control),
+                   c.expectedChanges.empty() ? c.initialState : c.expectedChanges.back())
             << c.name;
     }
 }
@@ -130,7 +132,7 @@ TEST (TooltipSettingControl, AReleaseCountsOnlyForThePressBeforeIt)
     c.control.mouseUp (mouseAt (c.control, juce::Point<int> (30, 14)));
 
     EXPECT_EQ (c.changes, std::vector<bool> ({ false })) << "a release with no press of its own does nothing";
-    EXPECT_FALSE (c.control.getState());
+    EXPECT_FALSE (EditorTestAccess::getState (c.control));
 }
 
 TEST (TooltipSettingControl, TheChosenSegmentIsLitInTheAccent)
@@ -142,8 +144,8 @@ TEST (TooltipSettingControl, TheChosenSegmentIsLitInTheAccent)
     {
         ControlUnderTest c (state);
         const auto image = c.paint();
-        const auto selected = c.control.getSegmentBounds (state ? 0 : 1);
-        const auto other = c.control.getSegmentBounds (state ? 1 : 0);
+        const auto selected = EditorTestAccess::getSegmentBounds (c.control, state ? 0 : 1);
+        const auto other = EditorTestAccess::getSegmentBounds (c.control, state ? 1 : 0);
 
         EXPECT_EQ (image.getPixelAt (selected.getX(), selected.getY()), palette.accentPrimary) << state;
         EXPECT_EQ (image.getPixelAt (selected.getX() + 3, selected.getY() + 3), selectedFill) << state;

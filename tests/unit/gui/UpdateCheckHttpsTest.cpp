@@ -1,3 +1,4 @@
+#include "EditorTestAccess.h"
 #include "RequestTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -138,9 +139,9 @@ TEST_F (HttpsManifest, AServerTheSystemDoesNotTrustFailsTheCheck)
     recorded.check.startUpdateCheck();
 
     ASSERT_TRUE (recorded.runUntilIdle (10000));
-    EXPECT_FALSE (recorded.check.isDone());
+    EXPECT_FALSE (EditorTestAccess::isDone (recorded.check));
     EXPECT_FALSE (recorded.check.isUpdateAvailable());
-    EXPECT_EQ (recorded.check.getFailureCount(), 1);
+    EXPECT_EQ (EditorTestAccess::getFailureCount (recorded.check), 1);
 }
 
 TEST_F (HttpsManifest, AServerTrustedOnlyInsideTheTestSucceedsWhenItsCertificateNamesTheHost)

@@ -1,3 +1,4 @@
+#include "EditorTestAccess.h"
 #include "RequestTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ RequestTimeLimits quickDeadline()
 
 void expectRetryPause (const UpdateCheck& check, double before, double after, double pauseSeconds)
 {
-    EXPECT_GE (check.getRetryTimeMs(), before + pauseSeconds * secondMs);
-    EXPECT_LE (check.getRetryTimeMs(), after + pauseSeconds * secondMs);
+    EXPECT_GE (EditorTestAccess::getRetryTimeMs (check), before + pauseSeconds * secondMs);
+    EXPECT_LE (EditorTestAccess::getRetryTimeMs (check), after + pauseSeconds * secondMs);
 }
 
 TEST (UpdateCheck, ComparesTheManifestWithTheHeadersVersionAndThenStopsChecking)
@@ -52,22 +53,22 @@ TEST (UpdateCheck, ComparesTheManifestWithTheHeadersVersionAndThenStopsChecking)
 
         check.startUpdateCheck();
 
-        EXPECT_TRUE (check.isInFlight());
-        EXPECT_EQ (check.getSerial(), 1);
-        EXPECT_GE (check.getDeadlineMs(), before + 11000.0);
+        EXPECT_TRUE (EditorTestAccess::isInFlight (check));
+        EXPECT_EQ (EditorTestAccess::getSerial (check), 1);
+        EXPECT_GE (EditorTestAccess::getDeadlineMs (check), before + 11000.0);
         ASSERT_TRUE (recorded.runUntilIdle (5000)) << c.manifestVersion;
-        EXPECT_TRUE (check.isDone());
+        EXPECT_TRUE (EditorTestAccess::isDone (check));
         EXPECT_EQ (check.isUpdateAvailable(), c.available) << c.manifestVersion;
         EXPECT_EQ (check.getDownloadUrl(), c.available ? linuxDownloadLink() : juce::String()) << c.manifestVersion;
-        EXPECT_EQ (check.getDeadlineMs(), 0.0);
-        EXPECT_EQ (check.getFailureCount(), 0);
+        EXPECT_EQ (EditorTestAccess::getDeadlineMs (check), 0.0);
+        EXPECT_EQ (EditorTestAccess::getFailureCount (check), 0);
         EXPECT_EQ (recorded.indicatorUpdates, 1);
 
         check.startUpdateCheckIfDue();
         check.startUpdateCheck();
 
-        EXPECT_FALSE (check.isInFlight());
-        EXPECT_EQ (check.getSerial(), 1);
+        EXPECT_FALSE (EditorTestAccess::isInFlight (check));
+        EXPECT_EQ (EditorTestAccess::getSerial (check), 1);
         EXPECT_EQ (server.requestLines().size(), 1u);
     }
 }
@@ -80,8 +81,8 @@ TEST (UpdateCheck, NoCheckStartsWithoutAVersionText)
     recorded.check.startUpdateCheck();
     recorded.check.startUpdateCheckIfDue();
 
-    EXPECT_FALSE (recorded.check.isInFlight());
-    EXPECT_EQ (recorded.check.getSerial(), 0);
+    EXPECT_FALSE (EditorTestAccess::isInFlight (recorded.check));
+    EXPECT_EQ (EditorTestAccess::getSerial (recorded.check), 0);
 }
 
 TEST (UpdateCheck, FailuresOfTheRequestOrTheManifestAreAppliedAsFailures)
@@ -112,9 +113,9 @@ TEST (UpdateCheck, FailuresOfTheRequestOrTheManifestAreAppliedAsFailures)
         check.startUpdateCheck();
 
         ASSERT_TRUE (recorded.runUntilIdle (5000)) << c.name;
-        EXPECT_FALSE (check.isDone()) << c.name;
+        EXPECT_FALSE (EditorTestAccess::isDone (check)) << c.name;
         EXPECT_FALSE (check.isUpdateAvailable()) << c.name;
-        EXPECT_EQ (check.getFailureCount(), 1) << c.name;
+        EXPECT_EQ (EditorTestAccess::getFailureCount (check), 1) << c.name;
         expectRetryPause (check, before, requestClockMs(), 30);
         EXPECT_EQ (recorded.indicatorUpdates, 1) << c.name;
         EXPECT_EQ (server.requestLines().size(), 1u) << c.name;
@@ -125,7 +126,7 @@ TEST (UpdateCheck, FailuresOfTheRequestOrTheManifestAreAppliedAsFailures)
     refused.check.startUpdateCheck();
 
     ASSERT_TRUE (refused.runUntilIdle (5000));
-    EXPECT_EQ (refused.check.getFailureCount(), 1);
+    EXPECT_EQ (EditorTestAccess::getFailureCount (refused.check), 1);
 }
 
 TEST (UpdateCheck, EachFailureWaitsLongerUpToFiveMinutesAndASuccessResetsTheCount)
@@ -140,27 +141,27 @@ TEST (UpdateCheck, EachFailureWaitsLongerUpToFiveMinutesAndASuccessResetsTheCoun
         const auto before = requestClockMs();
         check.applyUpdateCheckResult ({}, false, {});
 
-        EXPECT_EQ (check.getFailureCount(), (int) i + 1);
+        EXPECT_EQ (EditorTestAccess::getFailureCount (check), (int) i + 1);
         expectRetryPause (check, before, requestClockMs(), pausesSeconds[i]);
-        EXPECT_FALSE (check.isDone());
+        EXPECT_FALSE (EditorTestAccess::isDone (check));
 
         // Waiting: the tick starts nothing before the pause is over.
         check.startUpdateCheckIfDue();
-        EXPECT_FALSE (check.isInFlight());
+        EXPECT_FALSE (EditorTestAccess::isInFlight (check));
     }
 
     check.applyUpdateCheckResult ({ true, "1.0.61", linuxDownloadLink() }, true, linuxDownloadLink());
 
-    EXPECT_EQ (check.getFailureCount(), 0);
-    EXPECT_EQ (check.getRetryTimeMs(), 0.0);
-    EXPECT_TRUE (check.isDone());
+    EXPECT_EQ (EditorTestAccess::getFailureCount (check), 0);
+    EXPECT_EQ (EditorTestAccess::getRetryTimeMs (check), 0.0);
+    EXPECT_TRUE (EditorTestAccess::isDone (check));
     EXPECT_TRUE (check.isUpdateAvailable());
     EXPECT_EQ (check.getDownloadUrl(), linuxDownloadLink());
 
     // A failure keeps what an earlier success found.
     check.applyUpdateCheckResult ({}, false, {});
 
-    EXPECT_EQ (check.getFailureCount(), 1);
+    EXPECT_EQ (EditorTestAccess::getFailureCount (check), 1);
     EXPECT_TRUE (check.isUpdateAvailable());
     EXPECT_EQ (check.getDownloadUrl(), linuxDownloadLink());
     EXPECT_EQ (recorded.indicatorUpdates, (int) std::size (pausesSeconds) + 2);
@@ -177,15 +178,15 @@ TEST (UpdateCheck, TheSweepFailsARequestPastItsDeadlineWithTheSamePauses)
     {
         check.startUpdateCheck();
         check.sweepRequestTimeouts();
-        ASSERT_TRUE (check.isInFlight());
+        ASSERT_TRUE (EditorTestAccess::isInFlight (check));
 
         pumpMessagesFor (250);
         const auto before = requestClockMs();
         check.sweepRequestTimeouts();
 
-        EXPECT_FALSE (check.isInFlight());
-        EXPECT_EQ (check.getDeadlineMs(), 0.0);
-        EXPECT_EQ (check.getFailureCount(), (int) i + 1);
+        EXPECT_FALSE (EditorTestAccess::isInFlight (check));
+        EXPECT_EQ (EditorTestAccess::getDeadlineMs (check), 0.0);
+        EXPECT_EQ (EditorTestAccess::getFailureCount (check), (int) i + 1);
         expectRetryPause (check, before, requestClockMs(), pausesSeconds[i]);
     }
 
@@ -223,7 +224,7 @@ struct UpdateCheckLateAnswer : ::testing::Test
         ASSERT_TRUE (pumpMessagesUntil ([&] { return connections.load() > 0; }, 5000));
         pumpMessagesFor (250);
         check.sweepRequestTimeouts();
-        ASSERT_EQ (check.getFailureCount(), 1);
+        ASSERT_EQ (EditorTestAccess::getFailureCount (check), 1);
     }
 
     std::atomic<int> connections{ 0 };
@@ -236,14 +237,14 @@ struct UpdateCheckLateAnswer : ::testing::Test
 TEST_F (UpdateCheckLateAnswer, AResultThatArrivesAfterANewerCheckStartedIsDropped)
 {
     check.startUpdateCheck();
-    ASSERT_EQ (check.getSerial(), 2);
+    ASSERT_EQ (EditorTestAccess::getSerial (check), 2);
     ASSERT_TRUE (recorded.runUntilIdle (5000));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return lateAnswerSent.load(); }, 5000));
     pumpMessagesFor (300);
 
-    EXPECT_TRUE (check.isDone());
+    EXPECT_TRUE (EditorTestAccess::isDone (check));
     EXPECT_FALSE (check.isUpdateAvailable());
-    EXPECT_EQ (check.getFailureCount(), 0);
+    EXPECT_EQ (EditorTestAccess::getFailureCount (check), 0);
     EXPECT_EQ (recorded.indicatorUpdates, 1);
 }
 
@@ -251,9 +252,9 @@ TEST_F (UpdateCheckLateAnswer, AResultPastItsDeadlineIsStillAppliedWhenNoNewerCh
 {
     ASSERT_TRUE (pumpMessagesUntil ([&] { return recorded.indicatorUpdates > 0; }, 5000));
 
-    EXPECT_TRUE (check.isDone());
+    EXPECT_TRUE (EditorTestAccess::isDone (check));
     EXPECT_TRUE (check.isUpdateAvailable());
-    EXPECT_EQ (check.getFailureCount(), 0);
+    EXPECT_EQ (EditorTestAccess::getFailureCount (check), 0);
 }
 
 TEST (UpdateCheck, TheWatchdogEndsAReadThatStallsAndTheFailureIsAppliedOnce)
@@ -287,13 +288,13 @@ TEST (UpdateCheck, TheWatchdogEndsAReadThatStallsAndTheFailureIsAppliedOnce)
         ASSERT_TRUE (recorded.runUntilIdle (5000)) << c.name;
         EXPECT_GE (requestClockMs() - start, 400.0) << c.name;
         EXPECT_LT (requestClockMs() - start, 4000.0) << c.name;
-        EXPECT_EQ (check.getFailureCount(), 1) << c.name;
+        EXPECT_EQ (EditorTestAccess::getFailureCount (check), 1) << c.name;
         EXPECT_EQ (recorded.indicatorUpdates, 1) << c.name;
 
         pumpMessagesFor (500);
         check.sweepRequestTimeouts();
 
-        EXPECT_EQ (check.getFailureCount(), 1) << c.name;
+        EXPECT_EQ (EditorTestAccess::getFailureCount (check), 1) << c.name;
         EXPECT_EQ (recorded.indicatorUpdates, 1) << c.name;
     }
 }
@@ -321,13 +322,13 @@ TEST (UpdateCheck, WithTheRealLimitsTheWatchdogEndsATrickleAndTheSweepFindsNothi
     const auto failedAfter = requestClockMs() - start;
     EXPECT_GE (failedAfter, 9000.0);
     EXPECT_LT (failedAfter, 11000.0);
-    EXPECT_EQ (check.getFailureCount(), 1);
+    EXPECT_EQ (EditorTestAccess::getFailureCount (check), 1);
     EXPECT_EQ (recorded.indicatorUpdates, 1);
 
     pumpMessagesUntil ([&] { return requestClockMs() - start > 11500.0; }, 15000);
     check.sweepRequestTimeouts();
 
-    EXPECT_EQ (check.getFailureCount(), 1);
+    EXPECT_EQ (EditorTestAccess::getFailureCount (check), 1);
     EXPECT_EQ (recorded.indicatorUpdates, 1);
 }
 }

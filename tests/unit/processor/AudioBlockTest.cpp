@@ -4,6 +4,7 @@
 #include "Processor/ParameterLayout.h"
 #include "ProcessorTestAccess.h"
 
+#include "EngineTestAccess.h"
 #include "ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -366,8 +367,10 @@ struct CaptureFixture
         const auto& bank = ProcessorTestAccess::voices (processor);
 
         for (int i = 0; i < 8; ++i)
-            if (bank.getVoiceRoot (i) == root)
-                return juce::roundToInt (69.0 + 12.0 * std::log2 (bank.getVoice (i).getCurrentFrequency() / 440.0));
+            if (EngineTestAccess::getVoiceRoot (bank, i) == root)
+                return juce::roundToInt (69.0 + 12.0 * std::log2 (EngineTestAccess::getCurrentFrequency (
+                                                                      EngineTestAccess::getVoice (bank, i)) /
+                                                                  440.0));
 
         return -1;
     }

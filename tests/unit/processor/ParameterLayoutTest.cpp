@@ -1,6 +1,8 @@
 #include "Processor/ParameterLayout.h"
 #include "Processor/Engine/SynthVoice.h"
 
+#include "EngineTestAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,7 +78,7 @@ TEST (ValueTexts, CutoffNamesTheFrequencyTheVoiceFiltersAt)
         const auto text = cutoffValueToText (position, 0);
         const auto kilohertz = text.endsWith (" kHz");
         const auto named = text.getDoubleValue() * (kilohertz ? 1000.0 : 1.0);
-        EXPECT_NEAR (named, filter.getTargetCutoff(), kilohertz ? 50.0 : 0.5) << text;
+        EXPECT_NEAR (named, EngineTestAccess::getTargetCutoff (filter), kilohertz ? 50.0 : 0.5) << text;
     }
 }
 

@@ -139,7 +139,7 @@ TEST (StateRoundTrip, SavingAfterARestoreWritesOnlyTheCurrentIdentity)
 
     Mivo1AudioProcessor target;
     restore (target, saveState (source));
-    target.getPatchModel().clearUserPresetIdentity();
+    target.getPatchModel().setUserPresetIdentity ({}, {});
 
     const auto xml = savedXml (target);
     EXPECT_FALSE (xml->hasAttribute ("userPresetId"));

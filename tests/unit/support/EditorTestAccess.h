@@ -1,10 +1,46 @@
 #pragma once
 
 #include "Editor/EditorComponent.h"
+#include "Editor/TooltipSettingControl.h"
 
-// The editor's children and action classes, for tests and benchmarks only: the editor names this struct its friend.
+// The editor's children and action classes, and the inner state of those classes, for tests and benchmarks only: the
+// editor, its edit history, info dialogs, tooltip setting and update check name this struct their friend.
 struct EditorTestAccess
 {
+    static bool isTrackingSuppressed (const EditHistory& history) noexcept { return history.suppressTracking.load(); }
+    static bool wasPresetParameterChanged (const EditHistory& history) noexcept
+    {
+        return history.presetParamChanged.load();
+    }
+    static bool wasPresetChangedExternally (const EditHistory& history) noexcept
+    {
+        return history.presetChangedExternally.load();
+    }
+    static const std::vector<EditSnapshot>& getUndoStack (const EditHistory& history) noexcept
+    {
+        return history.undoStack;
+    }
+    static const std::vector<EditSnapshot>& getRedoStack (const EditHistory& history) noexcept
+    {
+        return history.redoStack;
+    }
+    static const EditSnapshot& getLastSnapshot (const EditHistory& history) noexcept { return history.lastSnapshot; }
+
+    static bool getTooltipsEnabled (const InfoDialogs& dialogs) noexcept { return dialogs.tooltipsEnabled; }
+
+    static bool getState (const TooltipSettingControl& control) noexcept { return control.state; }
+    static juce::Rectangle<int> getSegmentBounds (const TooltipSettingControl& control, int index)
+    {
+        return control.segmentBounds[(size_t) index];
+    }
+
+    static bool isInFlight (const UpdateCheck& check) noexcept { return check.updateCheckInFlight; }
+    static bool isDone (const UpdateCheck& check) noexcept { return check.updateCheckDone; }
+    static int getFailureCount (const UpdateCheck& check) noexcept { return check.updateCheckFailures; }
+    static double getRetryTimeMs (const UpdateCheck& check) noexcept { return check.updateRetryTimeMs; }
+    static double getDeadlineMs (const UpdateCheck& check) noexcept { return check.updateCheckDeadlineMs; }
+    static juce::int64 getSerial (const UpdateCheck& check) noexcept { return check.updateCheckSerial; }
+
     explicit EditorTestAccess (EditorComponent& editorToReach)
         : editor (editorToReach)
         , header (editorToReach.header)

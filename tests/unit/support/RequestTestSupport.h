@@ -2,6 +2,7 @@
 
 #include "Controls/MakerSite.h"
 #include "Editor/UpdateCheck.h"
+#include "EditorTestAccess.h"
 #include "LoopbackHttpServer.h"
 #include "WaitUntil.h"
 
@@ -55,7 +56,7 @@ struct RecordingUpdateCheck
 
     bool runUntilIdle (int timeoutMs)
     {
-        return pumpMessagesUntil ([this] { return ! check.isInFlight(); }, timeoutMs);
+        return pumpMessagesUntil ([this] { return ! EditorTestAccess::isInFlight (check); }, timeoutMs);
     }
 
     int indicatorUpdates = 0;
