@@ -1,5 +1,83 @@
 #include "Controls/ThemePalette.h"
 
+// Defined here, in one unit, in the header's order: each colour is made after those it is made from, which
+// inline variables of a header do not promise across units.
+namespace ThemeColours
+{
+const juce::Colour background{ 0xff070707 };
+const juce::Colour surface{ 0xff121212 };
+const juce::Colour raised{ 0xff0f0f0f };
+const juce::Colour accent{ 0xff5cdcff };
+const juce::Colour textDim{ 0xff666666 };
+const juce::Colour textMuted{ 0xff8a8a8a };
+const juce::Colour outline{ 0xff2a2a2a };
+const juce::Colour outlineStrong{ 0xff4a4a4a };
+const juce::Colour text{ 0xffffffff };
+}
+
+namespace ControlColours
+{
+const juce::Colour transparent{ 0x00000000 };
+const juce::Colour iconInk{ 0xffffffff };
+const juce::Colour destructive{ 0xffef4444 };
+const juce::Colour scrollBarTrack{ 0x8c0b0b0b };
+const juce::Colour chipFill = ThemeColours::raised;
+const juce::Colour brightText = ThemeColours::text.withAlpha ((juce::uint8) 0xe6);
+const juce::Colour iconButtonText = ThemeColours::text.withAlpha ((juce::uint8) 0xd9);
+const juce::Colour presetNameText = ThemeColours::accent.withAlpha ((juce::uint8) 0xd9);
+const juce::Colour chromelessPressedText = ThemeColours::accent.withAlpha ((juce::uint8) 0xf2);
+const juce::Colour labelledChromelessHotText = ThemeColours::accent.withAlpha ((juce::uint8) 0xe0);
+const juce::Colour chromelessHotText = ThemeColours::accent.withAlpha ((juce::uint8) 0xd6);
+const juce::Colour chromelessText = ThemeColours::text.withAlpha ((juce::uint8) 0xb8);
+const juce::Colour inactiveMenuText = ThemeColours::text.withAlpha ((juce::uint8) 0x4c);
+const juce::Colour disabledComboOutline = ThemeColours::outline.darker (0.3f);
+const juce::Colour comboArrow = ThemeColours::accent.withAlpha ((juce::uint8) 0xcc);
+const juce::Colour sliderTrack = ThemeColours::outline.withAlpha (0.6f);
+const juce::Colour disabledSliderTrack = ThemeColours::outline.withAlpha (0.3f);
+const juce::Colour rotaryTrack = ThemeColours::outline.withAlpha ((juce::uint8) 0x80);
+const juce::Colour selectedChipFill = ThemeColours::accent.withAlpha ((juce::uint8) 0x24);
+const juce::Colour chipText = ThemeColours::text.withAlpha ((juce::uint8) 0xbf);
+const juce::Colour panelFill{ 0x38141414 };
+const juce::Colour logoTint = ThemeColours::accent.withAlpha (0.15f);
+const juce::Colour logoTintPressed = ThemeColours::accent.withAlpha (0.2f);
+const juce::Colour productName = ThemeColours::text.withAlpha (0.9f);
+const juce::Colour disabledProductName = ThemeColours::text.withAlpha (0.3f);
+const juce::Colour siteLink = ThemeColours::accent.withAlpha ((juce::uint8) 219);
+const juce::Colour siteLinkHot = ThemeColours::accent.withAlpha ((juce::uint8) 235);
+const juce::Colour siteLinkPressed = ThemeColours::accent.withAlpha ((juce::uint8) 250);
+const juce::Colour disabledSiteLink = ThemeColours::accent.withAlpha ((juce::uint8) 71);
+const juce::Colour updateBadge{ 0xffd32f2f };
+const juce::Colour disabledUpdateBadge = updateBadge.withAlpha ((juce::uint8) 0x59);
+const juce::Colour optionCell = ThemeColours::outline.withAlpha ((juce::uint8) 0x99);
+const juce::Colour optionCellHot = optionCell.brighter (0.35f);
+const juce::Colour disabledOptionCell = ThemeColours::outline.withAlpha ((juce::uint8) 0x4c);
+const juce::Colour chromaticScaleText = ThemeColours::text.withAlpha (0.85f);
+const juce::Colour scaleText = ThemeColours::accent.withAlpha (0.9f);
+const juce::Colour lockedPadFill{ 0x2e121212 };
+const juce::Colour lockedPadOutline{ 0x852a2a2a };
+const juce::Colour lockIcon{ 0xffa8a8a8 };
+const juce::Colour padMark = ThemeColours::text;
+const juce::Colour unlitPadDot{ 0x4c808080 };
+const juce::Colour noticeShade{ 0xff000000 };
+const juce::Colour litLockedPadFill = ThemeColours::accent.withAlpha ((juce::uint8) 56);
+const juce::Colour litLockedPadOutline = ThemeColours::accent.withAlpha ((juce::uint8) 115);
+const juce::Colour currentPadFill = ThemeColours::accent.withAlpha ((juce::uint8) 224);
+const juce::Colour hoveredPadOutline = ThemeColours::accent.withAlpha (0.75f);
+const juce::Colour dotTrail = ThemeColours::accent.withAlpha (0.65f);
+const juce::Colour brightPadMark = padMark.withAlpha (0.95f);
+const juce::Colour unlitPadLabel = padMark.withAlpha (0.92f);
+const juce::Colour litPadDot = padMark.withAlpha (0.9f);
+const juce::Colour rootRing = padMark.withAlpha ((juce::uint8) 235);
+const juce::Colour scaleTagFill{ 0xff141414 };
+const juce::Colour scaleTagFillLit{ 0xff212121 };
+const juce::Colour scaleTagOutline = ThemeColours::outlineStrong;
+const juce::Colour scaleTagOutlineLit{ 0xff575757 };
+const juce::Colour scaleTagText{ 0xff7d7d7d };
+const juce::Colour scaleTagTextLit = ThemeColours::textMuted;
+const juce::Colour favouriteStar{ 0xfffbbf24 };
+const juce::Colour plainStar{ 0xff6a6a6a };
+}
+
 namespace
 {
 juce::Colour withAlphaByte (juce::Colour colour, int byte)

@@ -52,15 +52,6 @@ ButtonLook withIconFollowingTextColour (ButtonLook look)
     return look;
 }
 
-const ButtonLook presetStepLook{ iconOnlyStyle (7.0f, false), ControlColours::brightText, ControlColours::brightText };
-const ButtonLook padToolLook{ iconOnlyStyle (9.0f, true), ControlColours::iconButtonText, ThemeColours::accent };
-const ButtonLook historyLook{ iconOnlyStyle (9.0f, false), ControlColours::iconButtonText, ThemeColours::accent };
-const ButtonLook textLook{ {}, ControlColours::brightText, ThemeColours::accent };
-const ButtonLook browserTitleLook{ browserTitleStyle(), ControlColours::brightText, ControlColours::brightText };
-const ButtonLook browserRowLook{ iconOnlyStyle (9.0f, true), ControlColours::brightText, ThemeColours::accent };
-const ButtonLook browserDeleteLook{ iconOnlyStyle (9.0f, true, ButtonRole::destructive), ControlColours::brightText,
-                                    ThemeColours::accent };
-
 void setLook (juce::TextButton& button, const ButtonLook& look, const char* icon)
 {
     auto style = look.style;
@@ -188,6 +179,17 @@ void EditorComponent::configureButtons()
         // A click flips the button's toggle state, which the look shows.
         bool togglesOnClick = false;
     };
+
+    // Made here, not with the file's other constants: the colours they copy are made in another unit.
+    const ButtonLook presetStepLook{ iconOnlyStyle (7.0f, false), ControlColours::brightText,
+                                     ControlColours::brightText };
+    const ButtonLook padToolLook{ iconOnlyStyle (9.0f, true), ControlColours::iconButtonText, ThemeColours::accent };
+    const ButtonLook historyLook{ iconOnlyStyle (9.0f, false), ControlColours::iconButtonText, ThemeColours::accent };
+    const ButtonLook textLook{ {}, ControlColours::brightText, ThemeColours::accent };
+    const ButtonLook browserTitleLook{ browserTitleStyle(), ControlColours::brightText, ControlColours::brightText };
+    const ButtonLook browserRowLook{ iconOnlyStyle (9.0f, true), ControlColours::brightText, ThemeColours::accent };
+    const ButtonLook browserDeleteLook{ iconOnlyStyle (9.0f, true, ButtonRole::destructive), ControlColours::brightText,
+                                        ThemeColours::accent };
 
     // The scale button's text colour says whether a scale limits the pads; its icon shows that colour.
     const auto scaleLook = withIconFollowingTextColour (padToolLook);
