@@ -52,6 +52,30 @@ ButtonLook withIconFollowingTextColour (ButtonLook look)
     return look;
 }
 
+// The looks of the editor's buttons. Made when the buttons are, not with the file's constants: the colours they
+// copy are made in another unit, in an order a constant here could not rely on.
+struct ButtonLooks
+{
+    ButtonLook presetStep, padTool, history, text, browserTitle, browserRow, browserDelete, scale;
+};
+
+ButtonLooks makeButtonLooks()
+{
+    ButtonLooks looks{
+        { iconOnlyStyle (7.0f, false), ControlColours::brightText, ControlColours::brightText },
+        { iconOnlyStyle (9.0f, true), ControlColours::iconButtonText, ThemeColours::accent },
+        { iconOnlyStyle (9.0f, false), ControlColours::iconButtonText, ThemeColours::accent },
+        { {}, ControlColours::brightText, ThemeColours::accent },
+        { browserTitleStyle(), ControlColours::brightText, ControlColours::brightText },
+        { iconOnlyStyle (9.0f, true), ControlColours::brightText, ThemeColours::accent },
+        { iconOnlyStyle (9.0f, true, ButtonRole::destructive), ControlColours::brightText, ThemeColours::accent },
+        {},
+    };
+    // The scale button's text colour says whether a scale limits the pads; its icon shows that colour.
+    looks.scale = withIconFollowingTextColour (looks.padTool);
+    return looks;
+}
+
 void setLook (juce::TextButton& button, const ButtonLook& look, const char* icon)
 {
     auto style = look.style;
@@ -180,49 +204,38 @@ void EditorComponent::configureButtons()
         bool togglesOnClick = false;
     };
 
-    // Made here, not with the file's other constants: the colours they copy are made in another unit.
-    const ButtonLook presetStepLook{ iconOnlyStyle (7.0f, false), ControlColours::brightText,
-                                     ControlColours::brightText };
-    const ButtonLook padToolLook{ iconOnlyStyle (9.0f, true), ControlColours::iconButtonText, ThemeColours::accent };
-    const ButtonLook historyLook{ iconOnlyStyle (9.0f, false), ControlColours::iconButtonText, ThemeColours::accent };
-    const ButtonLook textLook{ {}, ControlColours::brightText, ThemeColours::accent };
-    const ButtonLook browserTitleLook{ browserTitleStyle(), ControlColours::brightText, ControlColours::brightText };
-    const ButtonLook browserRowLook{ iconOnlyStyle (9.0f, true), ControlColours::brightText, ThemeColours::accent };
-    const ButtonLook browserDeleteLook{ iconOnlyStyle (9.0f, true, ButtonRole::destructive), ControlColours::brightText,
-                                        ThemeColours::accent };
-
-    // The scale button's text colour says whether a scale limits the pads; its icon shows that colour.
-    const auto scaleLook = withIconFollowingTextColour (padToolLook);
+    const auto looks = makeButtonLooks();
 
     const ButtonSpec specs[] = {
-        { prevPresetButton, "", "chevron-left", presetStepLook, "Previous preset.",
+        { prevPresetButton, "", "chevron-left", looks.presetStep, "Previous preset.",
           [this] { currentPreset.stepPreset (-1); } },
-        { nextPresetButton, "", "chevron-right", presetStepLook, "Next preset.",
+        { nextPresetButton, "", "chevron-right", looks.presetStep, "Next preset.",
           [this] { currentPreset.stepPreset (1); } },
-        { randomizeButton, "", "dices", padToolLook,
+        { randomizeButton, "", "dices", looks.padTool,
           "Randomize the in-scale dots on the current above or below map only.",
           [this] { padMapActions.randomizeCurrentMap(); } },
-        { newSeedButton, "", "shuffle", padToolLook, "New seed on these pads. The other map and dots are unchanged.",
+        { newSeedButton, "", "shuffle", looks.padTool, "New seed on these pads. The other map and dots are unchanged.",
           [this] { padMapActions.newSeed(); } },
-        { clearMapButton, "", "eraser", padToolLook, "Clear dots on the current map only. The other map is unchanged.",
+        { clearMapButton, "", "eraser", looks.padTool,
+          "Clear dots on the current map only. The other map is unchanged.",
           [this] { padMapActions.clearCurrentMap(); } },
-        { scaleButton, "", "list-music", scaleLook, "", [this] { padMapActions.showScalePicker(); } },
-        { helpButton, "", "circle-help", padToolLook, "How Mivo works.", [this] { infoDialogs.showHelpDialog(); } },
-        { undoButton, "", "undo-2", historyLook, "Undo the last edit.", [this] { history.undo(); } },
-        { redoButton, "", "redo-2", historyLook, "Redo the last edit.", [this] { history.redo(); } },
-        { aboveBelowToggle, "", "", padToolLook, "", [this] { padMapActions.toggleAboveBelow(); } },
-        { initButton, "Init", "", textLook, "Load the Default preset.", [this] { currentPreset.initPreset(); } },
-        { browserButton, "Browser", "folder-search", browserTitleLook, "Open the preset browser.",
+        { scaleButton, "", "list-music", looks.scale, "", [this] { padMapActions.showScalePicker(); } },
+        { helpButton, "", "circle-help", looks.padTool, "How Mivo works.", [this] { infoDialogs.showHelpDialog(); } },
+        { undoButton, "", "undo-2", looks.history, "Undo the last edit.", [this] { history.undo(); } },
+        { redoButton, "", "redo-2", looks.history, "Redo the last edit.", [this] { history.redo(); } },
+        { aboveBelowToggle, "", "", looks.padTool, "", [this] { padMapActions.toggleAboveBelow(); } },
+        { initButton, "Init", "", looks.text, "Load the Default preset.", [this] { currentPreset.initPreset(); } },
+        { browserButton, "Browser", "folder-search", looks.browserTitle, "Open the preset browser.",
           [this] { currentPreset.setPresetBrowserOpen (! currentPreset.isBrowserOpen()); }, true },
-        { savePresetButton, "", "save", browserRowLook, "Save over this preset.",
+        { savePresetButton, "", "save", looks.browserRow, "Save over this preset.",
           [this] { presetFiles.saveOverCurrentPreset(); } },
-        { savePresetAsButton, "", "save-plus", browserRowLook, "Save a new preset.",
+        { savePresetAsButton, "", "save-plus", looks.browserRow, "Save a new preset.",
           [this] { presetFiles.showSavePresetAsDialog(); } },
-        { renamePresetButton, "", "pencil", browserRowLook, "Rename this preset.",
+        { renamePresetButton, "", "pencil", looks.browserRow, "Rename this preset.",
           [this] { presetFiles.showRenamePresetDialog(); } },
-        { deletePresetButton, "", "trash-2", browserDeleteLook, "Delete this preset.",
+        { deletePresetButton, "", "trash-2", looks.browserDelete, "Delete this preset.",
           [this] { presetFiles.showDeletePresetDialog(); } },
-        { closeBrowserButton, "", "x", browserRowLook, "Close.",
+        { closeBrowserButton, "", "x", looks.browserRow, "Close.",
           [this] { currentPreset.setPresetBrowserOpen (false); } },
     };
 
