@@ -44,7 +44,34 @@ void EditorWindow::waitUntilShowing()
         runMessageLoopFor (0.01);
     }
 
-    runMessageLoopFor (0.3);
+    // A window on screen may not have painted yet, nor take input: a click before the first paint can be lost.
+    while (! showsPaintedEditor())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            throw HostError ("the editor's window showed but its editor did not paint within 10 s");
+
+        runMessageLoopFor (0.05);
+    }
+}
+
+bool EditorWindow::showsPaintedEditor() const
+{
+    // Until the editor paints, its area shows one flat colour: the window's own background.
+    const juce::TemporaryFile shot (".png");
+    grabScreenArea (getEditorScreenArea(), shot.getFile());
+    const auto image = juce::ImageFileFormat::loadFrom (shot.getFile());
+
+    if (! image.isValid())
+        return false;
+
+    const auto first = image.getPixelAt (0, 0);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y) != first)
+                return true;
+
+    return false;
 }
 
 juce::Rectangle<int> EditorWindow::getEditorScreenArea() const

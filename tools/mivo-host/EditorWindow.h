@@ -9,7 +9,7 @@ public:
     EditorWindow (juce::AudioPluginInstance& plugin, std::optional<juce::Point<int>> topLeft);
     ~EditorWindow() override;
 
-    // Runs the message loop until the editor's own window is on screen and has had time to paint.
+    // Runs the message loop until the editor's own window is on screen and the editor has painted in it.
     void waitUntilShowing();
 
     // Where the editor lies on the screen, at the size it asked for.
@@ -18,6 +18,7 @@ public:
 
 private:
     void closeButtonPressed() override {}
+    bool showsPaintedEditor() const;
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     juce::Rectangle<int> editorSize;
