@@ -2,6 +2,8 @@
 #include "CommandLine.h"
 #include "XTools.h"
 
+#include <set>
+
 namespace
 {
 std::unique_ptr<juce::AudioProcessorEditor> createEditor (juce::AudioPluginInstance& plugin)
@@ -56,22 +58,19 @@ void EditorWindow::waitUntilShowing()
 
 bool EditorWindow::showsPaintedEditor() const
 {
-    // Until the editor paints, its area shows one flat colour: the window's own background.
+    // Until the editor paints, its area shows a flat colour or two (the window's background, a frame); the editor's
+    // text and icons, smoothed, show many.
+    constexpr size_t paintedColours = 17;
     const juce::TemporaryFile shot (".png");
     grabScreenArea (getEditorScreenArea(), shot.getFile());
     const auto image = juce::ImageFileFormat::loadFrom (shot.getFile());
+    std::set<juce::uint32> colours;
 
-    if (! image.isValid())
-        return false;
+    for (int y = 0; y < image.getHeight() && colours.size() < paintedColours; ++y)
+        for (int x = 0; x < image.getWidth() && colours.size() < paintedColours; ++x)
+            colours.insert (image.getPixelAt (x, y).getARGB());
 
-    const auto first = image.getPixelAt (0, 0);
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y) != first)
-                return true;
-
-    return false;
+    return colours.size() >= paintedColours;
 }
 
 juce::Rectangle<int> EditorWindow::getEditorScreenArea() const
