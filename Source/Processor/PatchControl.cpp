@@ -180,6 +180,9 @@ void PatchControl::runDeferredWork()
                 engine.applyPendingRegeneration();
         });
 
+    if (undoHistoryToClear.exchange (false))
+        undoManager.clearUndoHistory();
+
     // A host told that the program changed reads every value back from JUCE's edit controller, which has them only
     // once they were announced.
     if (hostSync.announceOnMessageThread())
@@ -294,11 +297,21 @@ void PatchControl::restoreState (const juce::MemoryBlock& state)
 
     audioBlock.beginRestore();
     applyPatchState (*restored, originHere (true));
-    undoManager.clearUndoHistory();
+    clearUndoHistory();
 
     ++stateRestoreCount;
     audioBlock.endRestore();
     hostNotifier.stateChanged();
+}
+
+// The parameter tree records its changes in the undo manager from the message thread's timer; cleared from a host's
+// thread, the two would change its lists at once.
+void PatchControl::clearUndoHistory()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        undoManager.clearUndoHistory();
+    else
+        undoHistoryToClear = true;
 }
 
 void PatchControl::applyPatchState (const PatchState& patch, HostParameterSync::Origin origin)

@@ -53,6 +53,7 @@ private:
     // The steps of a change of the whole patch.
     void applyChange (const PatchChanges::Change& change);
     void restoreState (const juce::MemoryBlock& state);
+    void clearUndoHistory();
     void applyPatchState (const PatchState& patch, HostParameterSync::Origin origin);
     void applyPatchParameters (const PatchState& patch, HostParameterSync::Origin origin) noexcept;
     void applyHostValue (int index, float normalised);
@@ -88,6 +89,7 @@ private:
     PatchChanges patchChanges;
     std::atomic<int> parameterBeingSet{ -1 };
     std::atomic<int> stateRestoreCount{ 0 };
+    std::atomic<bool> undoHistoryToClear{ false };
 
     JUCE_DECLARE_NON_COPYABLE (PatchControl)
 };

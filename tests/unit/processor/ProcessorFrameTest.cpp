@@ -378,6 +378,25 @@ TEST (PresetParameter, AHostsMoveIsAnnouncedBeforeTheProgramChange)
     }
 }
 
+// The parameter tree records its values in the undo manager from the message thread's timer, so only that thread
+// may clear it: a restore on a host's thread leaves the clearing to it.
+TEST (StateRestore, FromAHostThreadClearsTheUndoHistoryOnlyOnTheMessageThread)
+{
+    Mivo1AudioProcessor processor;
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    auto& undoManager = *processor.getParameterTree().undoManager;
+    setRealValue (processor, "leap", 0.7f);
+    ASSERT_TRUE (waitUntil ([&] { return undoManager.canUndo(); }, [] { runMessageLoop (5); }));
+
+    std::thread ([&] { processor.setStateInformation (state.getData(), (int) state.getSize()); }).join();
+    EXPECT_TRUE (undoManager.canUndo());
+
+    ProcessorTestAccess::runDeferredWork (processor);
+    EXPECT_FALSE (undoManager.canUndo());
+}
+
 TEST (HostPrograms, CallsFromAnyThread)
 {
     Mivo1AudioProcessor processor;
