@@ -114,7 +114,7 @@ RequestThreadPool::RequestThreadPool (int numThreads)
 
 RequestThreadPool::~RequestThreadPool()
 {
-    dropQueuedJobs();
+    dropQueuedAndSignalRunningJobs();
 
     for (auto* worker : workers)
         worker->stopThread (-1);
@@ -133,7 +133,7 @@ void RequestThreadPool::addJob (std::unique_ptr<LambdaThreadPoolJob> job)
 
 bool RequestThreadPool::removeAllJobs (int timeoutMs)
 {
-    dropQueuedJobs();
+    dropQueuedAndSignalRunningJobs();
     return waitForRunningJobs (timeoutMs);
 }
 
@@ -172,7 +172,7 @@ void RequestThreadPool::forgetRunningJob (const LambdaThreadPoolJob& job)
     jobEnded.signal();
 }
 
-void RequestThreadPool::dropQueuedJobs()
+void RequestThreadPool::dropQueuedAndSignalRunningJobs()
 {
     // Declared before the lock, so that the jobs are freed after it is released.
     std::deque<std::unique_ptr<LambdaThreadPoolJob>> dropped;

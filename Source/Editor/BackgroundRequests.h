@@ -78,7 +78,7 @@ private:
     bool runNextJob();
     std::unique_ptr<LambdaThreadPoolJob> takeNextJob();
     void forgetRunningJob (const LambdaThreadPoolJob& job);
-    void dropQueuedJobs();
+    void dropQueuedAndSignalRunningJobs();
     bool waitForRunningJobs (int timeoutMs);
 
     juce::CriticalSection lock;
