@@ -19,7 +19,7 @@ juce::Image findLogoBesideThePlugin()
             folder.getChildFile ("Source").getChildFile ("Resources").getChildFile ("header_logo.png");
 
         if (candidate.existsAsFile())
-            return juce::ImageFileFormat::loadFrom (candidate);
+            return juce::ImageCache::getFromFile (candidate);
 
         const auto parent = folder.getParentDirectory();
 
@@ -60,7 +60,8 @@ void PluginHeader::loadLogo()
 {
     int size = 0;
     const auto* data = getNamedResource ("header_logo_png", size);
-    auto image = data != nullptr ? juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size)) : juce::Image();
+    // The logo is large: decoded once for the editors that open one after another, not at every opening.
+    auto image = data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
 
     if (! image.isValid())
         image = findLogoBesideThePlugin();

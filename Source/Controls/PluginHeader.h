@@ -69,6 +69,9 @@ protected:
     virtual bool isOnScreen() const { return isShowing(); }
 
 private:
+    // Tests read the inner state through this (tests/unit/support/ControlsTestAccess.h).
+    friend struct ControlsTestAccess;
+
     struct Layout
     {
         juce::Rectangle<float> name, site;

@@ -1,8 +1,10 @@
+#include "Editor/BackgroundRequests.h"
 #include "Editor/EditorComponent.h"
 #include "Processor/ParameterLayout.h"
 
 #include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@
 #endif
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -27,6 +31,18 @@ size_t heapInUse()
     return __sanitizer_get_current_allocated_bytes();
 #else
     return mallinfo2().uordblks;
+#endif
+}
+
+// glibc's figures count the blocks that its per-thread caches keep for reuse as in use: tens of kilobytes, more than
+// an editor's heap. The unit tests run with those caches off (tests/CMakeLists.txt).
+bool heapFiguresAreExact()
+{
+#if MIVO_ASAN
+    return true;
+#else
+    const auto* tunables = std::getenv ("GLIBC_TUNABLES");
+    return tunables != nullptr && std::strstr (tunables, "glibc.malloc.tcache_count=0") != nullptr;
 #endif
 }
 
@@ -81,6 +97,9 @@ private:
 
 TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhilePlayingLeavesNothingBehind)
 {
+    if (! heapFiguresAreExact())
+        GTEST_SKIP() << "the heap's figures are exact only with GLIBC_TUNABLES=glibc.malloc.tcache_count=0";
+
     Mivo1AudioProcessor processor;
     PlayingHost host (processor);
 
@@ -109,9 +128,12 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhilePlayingLeavesNothingBeh
         openAndClose();
 
     runMessageLoop (400); // commits armed by the last edit find their history gone
-    const auto after = heapInUse();
 
-    // Less than one editor's heap over a hundred openings: not even one editor stayed alive.
-    EXPECT_LT ((long long) after - (long long) before, (long long) oneEditor) << "one editor holds " << oneEditor;
+    // Less than one editor's heap over a hundred openings: not even one editor stayed alive. Each opening's request
+    // watchdog holds the request's shared state until it has run, some ten seconds after the opening.
+    const auto grown = [&] { return (long long) heapInUse() - (long long) before; };
+    const auto watchdogsRan = std::chrono::milliseconds (RequestTimeLimits().watchdogDelayMs + 10000);
+    waitUntil ([&] { return grown() < (long long) oneEditor; }, [] { runMessageLoop (50); }, watchdogsRan);
+    EXPECT_LT (grown(), (long long) oneEditor) << "one editor holds " << oneEditor;
     EXPECT_GT (oneEditor, 10000u);
 }

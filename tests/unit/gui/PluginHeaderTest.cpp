@@ -4,6 +4,7 @@
 #include "Controls/ThemePalette.h"
 #include "Resources/Version.h"
 
+#include "ControlsTestAccess.h"
 #include "LookTestImages.h"
 #include "SyntheticMouse.h"
 
@@ -229,6 +230,19 @@ TEST_F (PluginHeaderTest, PaintsTheTextsInTheirColoursAndDimsThemWhenDisabled)
     EXPECT_EQ (mostOpaquePixel (image, nameArea()), layered ({ ThemeColours::text.withAlpha (0.3f) }));
     EXPECT_LE (mostOpaquePixel (image, siteArea()).getAlpha(), 71);
     EXPECT_GT (mostOpaquePixel (image, siteArea()).getAlpha(), 0);
+}
+
+// The logo is a large image: it is decoded once, not again for every editor that opens while one is open or soon
+// after it closed.
+TEST (PluginHeaderLogo, HeadersShareOneDecodedLogo)
+{
+    const TestHeader first;
+    const auto& logo = ControlsTestAccess::getLogo (first);
+    ASSERT_TRUE (logo.isValid());
+    EXPECT_EQ (logo.getWidth(), 1500);
+
+    const TestHeader second;
+    EXPECT_EQ (ControlsTestAccess::getLogo (second).getPixelData(), logo.getPixelData());
 }
 
 // At the editor's size the header is 36 px high: the name, the site under it and the badge all show whole.

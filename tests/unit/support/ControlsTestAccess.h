@@ -6,6 +6,7 @@
 #include "Controls/HoverInfoPanel.h"
 #include "Controls/MivoScalePickerPanel.h"
 #include "Controls/OptionStrip.h"
+#include "Controls/PluginHeader.h"
 
 // The controls' inner state, for tests and benchmarks only: each control named here names this struct its friend.
 struct ControlsTestAccess
@@ -46,4 +47,6 @@ struct ControlsTestAccess
     static int getHoverIndex (const OptionStrip& strip) noexcept { return strip.hoverIndex; }
     static int getPressedIndex (const OptionStrip& strip) noexcept { return strip.pressedIndex; }
     static juce::Rectangle<int> getCell (const OptionStrip& strip, int index) { return strip.cells[(size_t) index]; }
+
+    static const juce::Image& getLogo (const PluginHeader& header) noexcept { return header.logoImage; }
 };
