@@ -1,3 +1,4 @@
+import concurrent.futures
 import random
 import re
 import unittest
@@ -64,21 +65,29 @@ class RestoreThroughTheHost(HostTestCase):
         self.assertEqual(restored["state"], saved["state"])
 
     def test_the_host_reads_the_restored_state_the_moment_the_restore_returns(self):
+        rounds = []
         for into in ("same", "second"):
             for round_seed in range(20):
-                with self.subTest(into=into, round_seed=round_seed):
-                    rng = random.Random(f"{into}-{round_seed}")
-                    save, saved = draw_settings(rng, "save", {})
-                    move, moved = draw_settings(rng, "move", saved)
-                    report = host_json("restore", BUNDLE, *save, *move, "--into", into, "--render", "48000")
-                    # The parameters set right after a program change are the ones that stay.
-                    self.assertReadsAsSet(report["saved"], saved)
-                    self.assertReadsAsSet(report["moved"], moved)
-                    self.assertReadsAsSaved(report)
+                rng = random.Random(f"{into}-{round_seed}")
+                save, saved = draw_settings(rng, "save", {})
+                move, moved = draw_settings(rng, "move", saved)
+                rounds.append((into, round_seed, save + move, saved, moved))
 
-                    # Blocks rendered right after the restore, with no pause, sound as the saved instance did.
-                    self.assertEqual(report["largestDifference"], 0.0)
-                    self.assertGreater(report["referencePeak"], 0.01)
+        # Each round is a process of its own that mostly waits for the plug-in to settle: they run side by side.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            reports = list(pool.map(
+                lambda r: host_json("restore", BUNDLE, *r[2], "--into", r[0], "--render", "48000"), rounds))
+
+        for (into, round_seed, _, saved, moved), report in zip(rounds, reports):
+            with self.subTest(into=into, round_seed=round_seed):
+                # The parameters set right after a program change are the ones that stay.
+                self.assertReadsAsSet(report["saved"], saved)
+                self.assertReadsAsSet(report["moved"], moved)
+                self.assertReadsAsSaved(report)
+
+                # Blocks rendered right after the restore, with no pause, sound as the saved instance did.
+                self.assertEqual(report["largestDifference"], 0.0)
+                self.assertGreater(report["referencePeak"], 0.01)
 
     def test_choosing_a_preset_through_its_parameter_moves_the_hosts_program(self):
         for preset in (1, 12, 24, 0):
