@@ -197,9 +197,11 @@ class EditorPresets(WindowTestCase):
             """Clicks a button of the open browser and waits until its dialog covers the editor."""
             return [f"click {button}", f"move {AWAY}", f"await opened {name} {WHOLE} {SECONDS}"]
 
-        # Save As: a name typed into the dialog, then Return.
+        # Save As: a name typed into the dialog, then Return; the dialog has gone once the pads are no longer dimmed,
+        # and a click before that would land on it.
         save_as = [*open_browser(), *answer(SAVE_AS), "type Night Bus", "key Return",
-                   f"await-file {night_bus} {SECONDS}", f"await-state userPresetName=Night Bus {SECONDS}"]
+                   f"await-file {night_bus} {SECONDS}", f"await-state userPresetName=Night Bus {SECONDS}",
+                   f"await-like opened saved {GRID_AREA} {SECONDS}"]
         _, state = self.editor(*save_as, args=("--program", "5"))
         self.assertEqual(self.preset_files(), ["Night Bus.mivopreset"])
         preset = self.read_preset("Night Bus.mivopreset")
