@@ -109,6 +109,13 @@ bool takesShot (const EditorAction& action)
     return action.kind == Kind::shot || isShotAwait (action);
 }
 
+// The editor paints on this message loop; it catches up with the input before the grab.
+juce::Image shootEditor (const EditorWindow& window)
+{
+    runMessageLoopFor (0.15);
+    return grabScreenArea (window.getEditorScreenArea());
+}
+
 void checkProgram (const EditorAction& action, juce::AudioPluginInstance& plugin)
 {
     if ((action.kind == Kind::setProgram || action.kind == Kind::awaitProgram) &&
@@ -200,7 +207,7 @@ void ActionRunner::run (const EditorAction& action, const EditorWindow& window)
             runMessageLoopFor (action.seconds);
             return;
         case Kind::shot:
-            takeShot (action.text, window);
+            keepShot (action.text, shootEditor (window));
             return;
         case Kind::awaitChange:
         case Kind::awaitLike:
@@ -241,29 +248,27 @@ void ActionRunner::run (const EditorAction& action, const EditorWindow& window)
     }
 }
 
-void ActionRunner::takeShot (const juce::String& name, const EditorWindow& window)
+void ActionRunner::keepShot (const juce::String& name, const juce::Image& image)
 {
-    // The editor paints on this message loop; it catches up with the input before the grab.
-    runMessageLoopFor (0.15);
     const auto file = shotsFolder.getChildFile (name + ".png");
-    grabScreenArea (window.getEditorScreenArea(), file);
+    writeScreenshot (image, file);
+    shotImages[name] = image;
     shots->setProperty (name, file.getFullPathName());
 }
 
 void ActionRunner::awaitShot (const EditorAction& action, const EditorWindow& window)
 {
     const auto& earlier = action.words[0];
-    const auto shotOf = [this] (const juce::String& name)
-    { return juce::ImageFileFormat::loadFrom (juce::File (shots->getProperty (name).toString())); };
-    const auto before = shotOf (earlier);
+    const auto before = shotImages.at (earlier);
     const auto wantsChange = action.kind == Kind::awaitChange;
+    juce::Image latest;
 
     awaitUntil (
         action,
         [&]
         {
-            takeShot (action.text, window);
-            return differsInArea (before, shotOf (action.text), action.area) == wantsChange;
+            latest = shootEditor (window);
+            return differsInArea (before, latest, action.area) == wantsChange;
         },
         [&]
         {
@@ -271,6 +276,7 @@ void ActionRunner::awaitShot (const EditorAction& action, const EditorWindow& wi
                                              : "the area still looked other than in ") +
                    earlier;
         });
+    keepShot (action.text, latest);
 }
 
 void ActionRunner::awaitParameter (const EditorAction& action)

@@ -3,7 +3,9 @@
 #include "EditorActions.h"
 #include "EditorWindow.h"
 
-// Carries out the scripted actions on an open editor: input through xdotool, screenshots through import, host
+#include <map>
+
+// Carries out the scripted actions on an open editor: input through xdotool, screenshots read from the screen, host
 // changes through the plug-in's parameters and programs. The message loop runs all the while.
 class ActionRunner
 {
@@ -18,7 +20,8 @@ public:
 
 private:
     void run (const EditorAction& action, const EditorWindow& window);
-    void takeShot (const juce::String& name, const EditorWindow& window);
+    // Saves the shot in the --shots folder and keeps it for the awaits that compare with it.
+    void keepShot (const juce::String& name, const juce::Image& image);
     // Shoots the editor again and again until the area differs from the earlier shot (or, for awaitLike, looks as
     // in it again), or fails at the deadline.
     void awaitShot (const EditorAction& action, const EditorWindow& window);
@@ -32,4 +35,5 @@ private:
     const std::vector<EditorAction> actions;
     const juce::File shotsFolder;
     juce::DynamicObject::Ptr shots{ new juce::DynamicObject() };
+    std::map<juce::String, juce::Image> shotImages;
 };

@@ -95,7 +95,7 @@ void runSessions (juce::AudioPluginInstance& plugin, ActionRunner& runner, const
 
         if (i == plan.opens - 1 && plan.screenshot != juce::File())
         {
-            grabScreenArea (window.getEditorScreenArea(), plan.screenshot);
+            writeScreenshot (grabScreenArea (window.getEditorScreenArea()), plan.screenshot);
             report.setProperty ("screenshot", plan.screenshot.getFullPathName());
         }
     }

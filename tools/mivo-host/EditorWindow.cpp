@@ -61,9 +61,7 @@ bool EditorWindow::showsPaintedEditor() const
     // Until the editor paints, its area shows a flat colour or two (the window's background, a frame); the editor's
     // text and icons, smoothed, show many.
     constexpr size_t paintedColours = 17;
-    const juce::TemporaryFile shot (".png");
-    grabScreenArea (getEditorScreenArea(), shot.getFile());
-    const auto image = juce::ImageFileFormat::loadFrom (shot.getFile());
+    const auto image = grabScreenArea (getEditorScreenArea());
     std::set<juce::uint32> colours;
 
     for (int y = 0; y < image.getHeight() && colours.size() < paintedColours; ++y)

@@ -12,7 +12,7 @@ const CommandSpec* const commands[] = { &infoCommand,     &stateCommand,      &r
 const char* const notes =
     "A TIME is beats at the tempo (2), seconds (2.5s) or samples (1000smp), from 0 to 3600 s. Commands print\n"
     "JSON on stdout; a bad argument or a failure prints one line on stderr and exits 2. The window commands need\n"
-    "an X display with a window manager, and xdotool and ImageMagick's import for input and screenshots.\n";
+    "an X display with a window manager, and xdotool for input.\n";
 
 juce::String usage (const CommandSpec* only = nullptr)
 {

@@ -49,3 +49,15 @@ juce::var describeWindowArea (juce::Rectangle<int> area, const juce::ComponentPe
 
     return juce::var (entry);
 }
+
+void writeScreenshot (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    const auto written = stream.openedOk() && png.writeImageToStream (image, stream);
+    stream.flush();
+
+    if (! written || stream.getStatus().failed())
+        throw HostError ("cannot write the screenshot " + file.getFullPathName());
+}

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 void requireDisplay (const juce::String& command)
 {
@@ -46,17 +47,6 @@ void runXTool (const juce::StringArray& command)
                          " failed: " + juce::StringArray::fromLines (output).joinIntoString (" / "));
 }
 
-void grabScreenArea (juce::Rectangle<int> area, const juce::File& file)
-{
-    const auto geometry = juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+" +
-                          juce::String (area.getX()) + "+" + juce::String (area.getY());
-
-    runXTool ({ "import", "-silent", "-window", "root", "-crop", geometry, "+repage", file.getFullPathName() });
-
-    if (! file.existsAsFile())
-        throw HostError ("import wrote no screenshot to " + file.getFullPathName());
-}
-
 namespace
 {
 struct DisplayConnection
@@ -83,6 +73,12 @@ struct DisplayConnection
         return result;
     }
 
+    juce::Rectangle<int> screenBounds() const
+    {
+        const auto screen = DefaultScreen (display);
+        return { DisplayWidth (display, screen), DisplayHeight (display, screen) };
+    }
+
     bool isViewable (::Window window) const
     {
         XWindowAttributes attributes{};
@@ -98,6 +94,66 @@ const DisplayConnection& sharedConnection()
     static const DisplayConnection connection;
     return connection;
 }
+}
+
+namespace
+{
+struct ImageDeleter
+{
+    void operator() (XImage* image) const { XDestroyImage (image); }
+};
+
+// One of the pixel's colour channels, which the mask picks out, as 0 to 255.
+juce::uint8 channelOf (unsigned long pixel, unsigned long mask)
+{
+    int shift = 0;
+
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
+
+    return (juce::uint8) (((pixel & mask) >> shift) * 255 / (mask >> shift));
+}
+
+juce::Image toImage (XImage& pixels)
+{
+    if (pixels.red_mask == 0 || pixels.green_mask == 0 || pixels.blue_mask == 0)
+        throw HostError ("the screen has no true colours to read");
+
+    juce::Image image (juce::Image::RGB, pixels.width, pixels.height, false);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            const auto pixel = XGetPixel (&pixels, x, y);
+            data.setPixelColour (x, y,
+                                 juce::Colour (channelOf (pixel, pixels.red_mask), channelOf (pixel, pixels.green_mask),
+                                               channelOf (pixel, pixels.blue_mask)));
+        }
+    }
+
+    return image;
+}
+}
+
+juce::Image grabScreenArea (juce::Rectangle<int> area)
+{
+    // The root window's contents hold every client's windows; the part of the area beyond the screen is left out.
+    const auto& connection = sharedConnection();
+    const auto onScreen = area.getIntersection (connection.screenBounds());
+
+    if (onScreen.isEmpty())
+        throw HostError ("the area to grab lies off the screen");
+
+    std::unique_ptr<XImage, ImageDeleter> pixels (
+        XGetImage (connection.display, DefaultRootWindow (connection.display), onScreen.getX(), onScreen.getY(),
+                   (unsigned int) onScreen.getWidth(), (unsigned int) onScreen.getHeight(), AllPlanes, ZPixmap));
+
+    if (pixels == nullptr)
+        throw HostError ("cannot read the screen");
+
+    return toImage (*pixels);
 }
 
 void markAsDialog (juce::ComponentPeer& peer)

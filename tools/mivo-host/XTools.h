@@ -8,12 +8,15 @@
 // Fails unless the command has an X display to open its window on.
 void requireDisplay (const juce::String& command);
 
-// Runs an X client (xdotool, import) to its end while the message loop goes on, so that the editor, whose events
-// this loop delivers, handles what the tool does.
+// Runs an X client (xdotool) to its end while the message loop goes on, so that the editor, whose events this loop
+// delivers, handles what the tool does.
 void runXTool (const juce::StringArray& command);
 
-// Saves a screen area as a PNG file, as the screen shows it, child windows of other clients included.
-void grabScreenArea (juce::Rectangle<int> area, const juce::File& file);
+// Reads a screen area as the screen shows it, child windows of other clients included.
+juce::Image grabScreenArea (juce::Rectangle<int> area);
+
+// Saves a screenshot as a PNG file.
+void writeScreenshot (const juce::Image& image, const juce::File& file);
 
 // True once the peer's own window is on screen.
 bool isWindowShowing (juce::ComponentPeer& peer);

@@ -64,7 +64,7 @@ bool isOneColour (const juce::Image& image)
 }
 }
 
-void grabScreenArea (juce::Rectangle<int> area, const juce::File& file)
+juce::Image grabScreenArea (juce::Rectangle<int> area)
 {
     // Under Wine a window that has just shown may reach the screen a little later, more so on a busy machine: an
     // area of one flat colour is read again for up to three seconds before it is taken as what the screen shows.
@@ -76,12 +76,7 @@ void grabScreenArea (juce::Rectangle<int> area, const juce::File& file)
         image = readScreenArea (area);
     }
 
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-
-    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-        throw HostError ("cannot write the screenshot " + file.getFullPathName());
+    return image;
 }
 
 namespace
