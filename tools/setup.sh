@@ -15,9 +15,9 @@ packages=(
     clang libclang-rt-14-dev
     fonts-jetbrains-mono
     nodejs npm
-    python3 python3-numpy
+    python3 python3-numpy python3-pil
     openssl ca-certificates iproute2
-    xvfb matchbox-window-manager xdotool imagemagick x11-utils
+    xvfb matchbox-window-manager xdotool x11-utils
     ardour
 )
 
@@ -25,7 +25,7 @@ packages=(
 windows_packages=(
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     libz-mingw-w64-dev dpkg-dev
-    wine64 xvfb matchbox-window-manager xdotool imagemagick
+    wine64 xvfb matchbox-window-manager xdotool
 )
 if [ "${1:-}" = "--windows" ]; then
     packages+=("${windows_packages[@]}")

@@ -13,6 +13,7 @@ import subprocess
 import time
 
 import numpy as np
+from PIL import Image
 
 from hostlib import HostTestCase
 
@@ -143,21 +144,21 @@ def png_size(path):
 
 def pixels(path):
     """The image as an array of rows of (red, green, blue)."""
-    width, height = png_size(path)
-    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
-    return np.frombuffer(raw, dtype=np.uint8).reshape(height, width, 3).astype(int)
+    with Image.open(path) as image:
+        return np.asarray(image.convert("RGB")).astype(int)
 
 
 def colour_count(path):
     """How many different colours an image has: a painted window has many, a blank or black one few."""
-    return int(subprocess.run(["identify", "-format", "%k", path], capture_output=True, text=True,
-                              check=True).stdout)
+    rgb = pixels(path)
+    return len(np.unique((rgb[..., 0] << 16) | (rgb[..., 1] << 8) | rgb[..., 2]))
 
 
 def differing_pixels(first, second):
-    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"], capture_output=True, text=True)
-    assert result.returncode in (0, 1), result.stderr
-    return float(result.stderr.split()[0])
+    """How many pixels two images of one size differ in."""
+    a, b = pixels(first), pixels(second)
+    assert a.shape == b.shape, f"{first} is {a.shape[1]}x{a.shape[0]}, {second} {b.shape[1]}x{b.shape[0]}"
+    return int(np.count_nonzero((a != b).any(axis=2)))
 
 
 class WindowTestCase(HostTestCase):
