@@ -14,14 +14,16 @@ Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
         parameters.addParameterListener (id, this);
 
     // A phrase must exist before the first block: that of the Default preset just loaded.
-    engine.configure (audioBlock.getPhraseSettings());
-    engine.applyPendingRegeneration();
+    patchControl.makeFirstPhrase();
 
     startTimer (25);
 }
 
 Mivo1AudioProcessor::~Mivo1AudioProcessor()
 {
+    // A host may let go of the instance on a thread of its own while the message thread runs the timer or the
+    // asynchronous update: both stop under the message thread's lock, which waits for such a call to end.
+    const juce::MessageManagerLock messageThreadLock;
     stopTimer();
     cancelPendingUpdate();
 

@@ -76,7 +76,8 @@ public:
     /** Audio thread, at the start of a block: applies a move of "Preset" unless another thread is applying. */
     void applyOnAudioThread() noexcept;
 
-    /** Message thread, on its tick: applies whatever still waits, then runs `work` while no change can apply. */
+    /** Message thread, on its tick, and a new instance as it is made: applies whatever still waits, then runs `work`
+        while no change can apply. */
     void applyWaiting (const std::function<void()>& work);
 
     /** Runs `read` while no change applies, so that it sees the patch whole; on a host's thread while the message

@@ -98,6 +98,18 @@ void PatchControl::forceLoadFactoryPreset (int index)
     applyPatch (getFactoryPatch (clampPresetIndex (index)));
 }
 
+void PatchControl::makeFirstPhrase()
+{
+    // A host may make the instance on a thread of its own, while the message thread already runs the deferred work
+    // that the preset load asked for, which makes phrases too: the two take turns.
+    patchChanges.applyWaiting (
+        [this]
+        {
+            engine.configure (audioBlock.getPhraseSettings());
+            engine.applyPendingRegeneration();
+        });
+}
+
 //==============================================================================
 int PatchControl::getCurrentProgram() const
 {

@@ -26,6 +26,8 @@ public:
     PatchState capturePatch() const;
     void applyPatch (const PatchState& patch);
     void forceLoadFactoryPreset (int index);
+    /** Makes the phrase of the patch loaded, as a new instance must before its first block. */
+    void makeFirstPhrase();
     /** The patch as applying it would leave it: values snapped to their parameters' steps, everything in range. */
     PatchState asApplied (PatchState patch) const;
 

@@ -319,3 +319,25 @@ TEST (ProcessorThreads, TwoHostThreadsAndTheAudioThreadChangeThePatchWhileTheMes
     EXPECT_GT (blocks.load(), 0);
     RecordProperty ("audioThreadRealtime", audio.isRealtime() ? "yes" : "no");
 }
+
+// A DAW may make and let go of its instances on a thread of its own while the plug-in's message thread runs: the
+// first phrase an instance makes is not made at the same time by the deferred work its preset load asked for, and
+// an instance is not deleted while the message thread calls it.
+TEST (ProcessorThreads, InstancesMadeAndLetGoOnAHostThreadWhileTheMessageThreadRuns)
+{
+    std::atomic<bool> hostDone{ false };
+
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; i < 30; ++i)
+                EXPECT_EQ (Mivo1AudioProcessor().getCurrentProgram(), 0);
+
+            hostDone = true;
+        });
+
+    while (! hostDone.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+    host.join();
+}
