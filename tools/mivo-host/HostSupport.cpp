@@ -74,8 +74,25 @@ juce::var StateSession::readBack (juce::AudioPluginInstance& plugin)
     return juce::var (result.get());
 }
 
+namespace
+{
+void requireMessageThread()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        throw HostError ("the message loop was run on a thread other than the host's message thread");
+}
+}
+
+void runMessageLoop (int milliseconds)
+{
+    requireMessageThread();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
 void pumpMessages()
 {
+    requireMessageThread();
+
     while (juce::dispatchNextMessageOnSystemQueue (true))
     {
     }
@@ -110,7 +127,7 @@ void waitUntilPluginIsQuiet (juce::AudioPluginInstance& plugin)
         if (juce::Time::getMillisecondCounter() - start > longestMs)
             throw HostError ("the plug-in kept changing its parameters for 10 s");
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) turnMs);
+        runMessageLoop ((int) turnMs);
         ++turnsSinceChange;
 
         if (const auto changes = watcher.changes.load(); changes != changesSeen)
@@ -145,8 +162,15 @@ void runOnAudioThread (const std::function<void()>& work)
     if (! audio.startRealtimeThread ({ 8, 0 }))
         audio.startThread (juce::Thread::Priority::highest);
 
+    // A host's own thread only waits: the message thread delivers the messages meanwhile.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        audio.waitForThreadToExit (-1);
+        return;
+    }
+
     while (audio.isThreadRunning())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        runMessageLoop (1);
 }
 
 void deliverHostChanges (juce::AudioPluginInstance& plugin)

@@ -25,7 +25,10 @@ std::unique_ptr<juce::AudioPluginInstance> loadPrepared (const juce::String& bun
 juce::var readBack (juce::AudioPluginInstance& plugin);
 }
 
-// Delivers every message waiting for the host's message thread.
+// Delivers the host's messages for the given time, or every message waiting. Only the message thread may: JUCE's
+// Linux loop keeps the callbacks it is calling in one list, which a second thread running the loop frees under it.
+// On another thread these throw, so that such a call fails every time rather than corrupt the heap now and then.
+void runMessageLoop (int milliseconds);
 void pumpMessages();
 
 // Delivers the host's messages until the plug-in has told it nothing new about its parameters for a while. What the
@@ -34,7 +37,8 @@ void pumpMessages();
 void waitUntilPluginIsQuiet (juce::AudioPluginInstance& plugin);
 
 // Runs the work on a thread of its own with a real-time priority where the system grants one, as a DAW runs its
-// audio, while the host's messages go on; returns once it is done.
+// audio, while the host's messages go on (on the message thread: called from another thread, it only waits);
+// returns once it is done.
 void runOnAudioThread (const std::function<void()>& work);
 
 // JUCE's VST3 host keeps what a thread other than its message thread hands on to the plug-in for a later timer

@@ -118,7 +118,7 @@ void runSteps (Sequence& sequence, const juce::StringArray& steps, bool onOwnThr
         });
 
     while (! done.load())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        runMessageLoop (5);
 
     host.join();
 

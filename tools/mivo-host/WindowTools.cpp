@@ -1,3 +1,4 @@
+#include "HostSupport.h"
 #include "XTools.h"
 
 // The parts of the window tools that are the same on every system.
@@ -7,7 +8,7 @@ void runMessageLoopFor (double seconds)
     const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
 
     for (auto now = juce::Time::getMillisecondCounterHiRes(); now < end; now = juce::Time::getMillisecondCounterHiRes())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::jlimit (1, 10, (int) (end - now)));
+        runMessageLoop (juce::jlimit (1, 10, (int) (end - now)));
 }
 
 std::optional<juce::Point<int>> parseWindowPosition (const Arguments& args)

@@ -1,4 +1,5 @@
 #include "XTools.h"
+#include "HostSupport.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -37,7 +38,7 @@ void runXTool (const juce::StringArray& command)
             throw HostError (command[0] + " did not finish within 30 s: " + command.joinIntoString (" "));
         }
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        runMessageLoop (2);
     }
 
     const auto output = tool.readAllProcessOutput().trim();
