@@ -13,8 +13,9 @@ juce::uint32 now() noexcept
 }
 }
 
-HostParameterSync::HostParameterSync (const Parameters& parametersInHostOrder)
+HostParameterSync::HostParameterSync (const Parameters& parametersInHostOrder, const HostComponentHandler& hostHandler)
     : parameters (parametersInHostOrder)
+    , host (hostHandler)
 {
 }
 
@@ -22,10 +23,16 @@ void HostParameterSync::noteReplaced (int index, float value, Origin origin) noe
 {
     states[(size_t) index].current = value;
 
+    // What the wrapper does not tell at once waits for the message thread, which announces it only after the host's
+    // call returned: an edit the host made since would be overtaken. Inside the host's own call its handler hears.
+    const auto waitsForMessageThread = origin.insideHostCall || ! origin.onMessageThread;
+    const auto toldThroughHandler =
+        waitsForMessageThread && origin.inHostsOwnCall && host.tell (parameters[(size_t) index]->paramID, value);
+
     // On the message thread outside a host call the wrapper tells the host at once; elsewhere outside one it keeps
     // the value for the outgoing values of the next block, where a later change by the host would leave it behind.
     // Inside a host's call it passes nothing on.
-    if (! origin.insideHostCall || origin.onAudioThread)
+    if (! origin.insideHostCall || origin.onAudioThread || toldThroughHandler)
         noteTold (index, value);
 
     if (origin.insideHostCall && ! origin.onAudioThread)
@@ -33,7 +40,7 @@ void HostParameterSync::noteReplaced (int index, float value, Origin origin) noe
     else if (! origin.onMessageThread)
         waitingForBlock |= bitOf (index);
 
-    if (origin.insideHostCall || ! origin.onMessageThread)
+    if (waitsForMessageThread && ! toldThroughHandler)
         messageAnnouncements |= bitOf (index);
 }
 

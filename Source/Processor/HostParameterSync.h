@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Processor/HostComponentHandler.h"
 #include "Processor/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,7 +12,10 @@
 
     JUCE's wrapper passes on no change made while the host is inside a parameter call of its own or a state
     restore, so those values are announced again: on the next blocks, whose outgoing parameter values some hosts
-    read, and on the message thread, the only place from which other hosts learn of a change.
+    read, and on the message thread, the only place from which other hosts learn of a change. The message thread
+    tells the host only after the host's call has returned, when an edit the host has made since may still wait in
+    its queue for the plug-in and is then overtaken: what a host's program or restore changed is told through the
+    host's handler instead, on the host's thread before that call returns.
 
     Whatever the host hears it may hand back later as a change of its own: with its next block, or from a timer that
     delivers its calls. When a newer change has replaced such a value meanwhile, the handed-back value is late and
@@ -21,7 +25,7 @@ class HostParameterSync
 public:
     using Parameters = std::array<juce::RangedAudioParameter*, ParameterIds::numParameters>;
 
-    explicit HostParameterSync (const Parameters& parametersInHostOrder);
+    HostParameterSync (const Parameters& parametersInHostOrder, const HostComponentHandler& hostHandler);
 
     /** Where a change was made, which decides how the host still has to hear of it. */
     struct Origin
@@ -30,6 +34,9 @@ public:
         bool onMessageThread = false;
         /** Inside a host's parameter call or state restore, where the wrapper passes nothing on. */
         bool insideHostCall = false;
+        /** In a host's call on its own thread that returns only once the change is made (a program, a restore):
+            the host's handler can hear of it there. */
+        bool inHostsOwnCall = false;
     };
 
     /** A change of the whole patch set parameter `index` to the normalised value `value`. */
@@ -85,6 +92,7 @@ private:
     void announce (juce::uint32 indexes) noexcept;
 
     const Parameters parameters;
+    const HostComponentHandler& host;
     std::array<Parameter, ParameterIds::numParameters> states;
     // One bit per parameter: announced with the next block, with the one after it, and on the message thread;
     // changed off the message thread, with the value kept by the wrapper for the next block.

@@ -16,6 +16,7 @@
     the patch outside the parameters (PatchModel), changes of the whole patch (PatchControl), the favourites and
     the phrase's MIDI export; the editor reaches them through the accessors below. */
 class Mivo1AudioProcessor : public juce::AudioProcessor,
+                            public juce::VST3ClientExtensions,
                             private juce::Timer,
                             private juce::AsyncUpdater,
                             private juce::AudioProcessorValueTreeState::Listener
@@ -52,6 +53,9 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override { patchControl.setState (data, sizeInBytes); }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // JUCE's VST3 wrapper hands over the host's component handler as the plug-in connects.
+    void setIComponentHandler (Steinberg::FUnknown* handler) override { patchControl.setHostHandler (handler); }
 
     //==============================================================================
     /** Pad maps, direction, scale, seed and the identity of the user preset the state came from. */

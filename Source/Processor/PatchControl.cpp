@@ -22,6 +22,9 @@ constexpr auto presetParameterPlaces = []
 
     return places;
 }();
+
+// Whether this thread is inside a host's call that replaces the patch: a program or a saved state.
+thread_local bool insideHostsPatchCall = false;
 }
 
 PatchControl::PatchControl (juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManagerToUse,
@@ -122,6 +125,7 @@ int PatchControl::getCurrentProgram() const
 void PatchControl::setCurrentProgram (int index)
 {
     hostSync.noteHostCall();
+    const juce::ScopedValueSetter<bool> inCall (insideHostsPatchCall, true);
     patchChanges.submit ({ Kind::program, clampPresetIndex (index), {}, {} });
 }
 
@@ -140,6 +144,7 @@ void PatchControl::setState (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateSize)
         return;
 
+    const juce::ScopedValueSetter<bool> inCall (insideHostsPatchCall, true);
     patchChanges.submit ({ Kind::restore, 0, juce::MemoryBlock (data, (size_t) sizeInBytes), {} });
 }
 
@@ -296,7 +301,7 @@ void PatchControl::applyChange (const PatchChanges::Change& change)
 
 HostParameterSync::Origin PatchControl::originHere (bool insideHostCall) const noexcept
 {
-    return { false, juce::MessageManager::existsAndIsCurrentThread(), insideHostCall };
+    return { false, juce::MessageManager::existsAndIsCurrentThread(), insideHostCall, insideHostsPatchCall };
 }
 
 void PatchControl::restoreState (const juce::MemoryBlock& state)

@@ -2,6 +2,7 @@
 
 #include "Processor/AudioBlockRunner.h"
 #include "Processor/Engine/PhraseEngine.h"
+#include "Processor/HostComponentHandler.h"
 #include "Processor/HostNotifier.h"
 #include "Processor/HostParameterSync.h"
 #include "Processor/PatchChanges.h"
@@ -42,6 +43,8 @@ public:
     void getState (juce::MemoryBlock& destData);
     void setState (const void* data, int sizeInBytes);
     void parameterChanged (const juce::String& parameterID, float newValue);
+    /** The host's handler, as JUCE's VST3 wrapper hands it over (HostComponentHandler). */
+    void setHostHandler (Steinberg::FUnknown* handler) { hostHandler.set (handler); }
 
     /** Message thread, on the timer and the asynchronous update: what waits to apply and to be told the host. */
     void runDeferredWork();
@@ -87,7 +90,8 @@ private:
 
     // Every parameter, in ParameterIds::all order; an entry may be null.
     const HostParameterSync::Parameters parameterList;
-    HostParameterSync hostSync{ parameterList };
+    HostComponentHandler hostHandler;
+    HostParameterSync hostSync{ parameterList, hostHandler };
     PatchChanges patchChanges;
     std::atomic<int> parameterBeingSet{ -1 };
     std::atomic<int> stateRestoreCount{ 0 };

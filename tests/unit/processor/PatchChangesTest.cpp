@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "Platform/Platform.h"
 #include "Processor/FactoryPresets.h"
+#include "Processor/HostComponentHandler.h"
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 #include "ProcessorTestAccess.h"
@@ -10,11 +11,13 @@
 #include "ParameterValues.h"
 
 #include <gtest/gtest.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -104,6 +107,126 @@ void hostHandsOn (juce::RangedAudioParameter& parameter, float normalised)
     if (parameter.getValue() != normalised)
         parameter.setValueNotifyingHost (normalised);
 }
+
+// A VST3 host that hands everything on to the plug-in with its next block, as Ardour does. Its own edits and what
+// the plug-in tells it, through its component handler or through JUCE's wrapper on the message thread, join one
+// queue, of which a block hands on the last value of each parameter; the values the wrapper keeps of a change made
+// on another thread come back from that block. The host's value of a parameter is the one it set or heard last.
+struct QueueingHost : Steinberg::Vst::IComponentHandler, juce::AudioProcessorListener
+{
+    explicit QueueingHost (Mivo1AudioProcessor& p)
+        : processor (p)
+    {
+        for (int i = 0; i < ParameterIds::numParameters; ++i)
+            indexOfHostId[HostComponentHandler::hostIdOf (ParameterIds::all[i])] = i;
+
+        processor.addListener (this);
+        processor.setIComponentHandler (this);
+    }
+    ~QueueingHost() override { processor.removeListener (this); }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID asked, void** object) override
+    {
+        const auto known = Steinberg::FUnknownPrivate::iidEqual (asked, IComponentHandler::iid.toTUID()) ||
+                           Steinberg::FUnknownPrivate::iidEqual (asked, FUnknown::iid.toTUID());
+        *object = known ? this : nullptr;
+        return known ? Steinberg::kResultOk : Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32) override { return Steinberg::kResultOk; }
+
+    Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue value) override
+    {
+        set (indexOfHostId.at (id), (float) value);
+        return Steinberg::kResultOk;
+    }
+
+    // JUCE's wrapper tells the host of a change on the message thread, keeps one made on another thread for the
+    // block's outgoing values, and passes on nothing inside the host's own hand-on or restore.
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (insideHostCall)
+            return;
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            set (index, value);
+            return;
+        }
+
+        const std::scoped_lock lock (mutex);
+        kept[index] = value;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.nonParameterStateChanged)
+            toldOfNewState = true;
+    }
+
+    // A value the host sets or hears of: it holds it, and hands it on with its next block.
+    void set (int index, float value)
+    {
+        const std::scoped_lock lock (mutex);
+        values[index] = value;
+        queue.emplace_back (index, value);
+    }
+
+    void restore (const juce::MemoryBlock& state)
+    {
+        insideHostCall = true;
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        insideHostCall = false;
+    }
+
+    // On the calling thread, the host's audio thread.
+    void block()
+    {
+        std::map<int, float> handedOn;
+        {
+            const std::scoped_lock lock (mutex);
+
+            for (const auto& [index, value] : queue)
+                handedOn[index] = value;
+
+            queue.clear();
+        }
+
+        insideHostCall = true;
+
+        for (const auto& [index, value] : handedOn)
+            hostHandsOn (*static_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]), value);
+
+        insideHostCall = false;
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+
+        const std::scoped_lock lock (mutex);
+
+        for (const auto& [index, value] : kept)
+            values[index] = value;
+
+        kept.clear();
+    }
+
+    float valueOf (int index)
+    {
+        const std::scoped_lock lock (mutex);
+        return values.count (index) != 0 ? values[index] : -1.0f;
+    }
+
+    Mivo1AudioProcessor& processor;
+    std::map<Steinberg::Vst::ParamID, int> indexOfHostId;
+    std::mutex mutex;
+    std::map<int, float> values, kept;
+    std::vector<std::pair<int, float>> queue;
+    std::atomic<bool> toldOfNewState{ false };
+    static inline thread_local bool insideHostCall = false;
+};
 
 juce::MemoryBlock saveState (Mivo1AudioProcessor& processor)
 {
@@ -506,6 +629,83 @@ TEST (HostThreadOrder, TheLaterOfTwoChangesWinsWhileTheMessageThreadIsBlockedOrB
 
             EXPECT_EQ (differencesBetween (processor, expected), "");
         }
+    }
+}
+
+//==============================================================================
+// A host chooses a program or restores a state on a thread of its own, then edits the seed. Everything it hears of
+// the change it hands back with its next block, in the order it heard it, the last value of each parameter
+// winning; until then its edit waits in the same queue. Whenever the edit lands, before or after the plug-in's
+// message thread has had its turn, the host and the plug-in end up with it.
+TEST (HostThreadOrder, AnEditAfterAProgramOrARestoreIsNotOvertakenByWhatThePluginTellsOfThemLater)
+{
+    juce::MemoryBlock stateOfProgram7;
+    {
+        Mivo1AudioProcessor source;
+        source.setCurrentProgram (7);
+        stateOfProgram7 = saveState (source);
+    }
+
+    enum class EditLands
+    {
+        beforeTheFirstBlock,
+        afterTheFirstBlock,
+        afterTheMessageThreadsTurn
+    };
+
+    using Change = std::function<void (QueueingHost&)>;
+    const Change program = [] (QueueingHost& host) { host.processor.setCurrentProgram (3); };
+    const Change restore = [&] (QueueingHost& host) { host.restore (stateOfProgram7); };
+
+    const struct
+    {
+        const char* label;
+        Change change;
+        EditLands when;
+    } cases[] = {
+        { "a program, the edit before the first block", program, EditLands::beforeTheFirstBlock },
+        { "a program, the edit after the first block", program, EditLands::afterTheFirstBlock },
+        { "a program, the edit after the message thread's turn", program, EditLands::afterTheMessageThreadsTurn },
+        { "a restore, the edit before the first block", restore, EditLands::beforeTheFirstBlock },
+        { "a restore, the edit after the first block", restore, EditLands::afterTheFirstBlock },
+        { "a restore, the edit after the message thread's turn", restore, EditLands::afterTheMessageThreadsTurn },
+    };
+
+    const auto onThreadOfItsOwn = [] (std::function<void()> work) { std::thread (std::move (work)).join(); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        Mivo1AudioProcessor processor;
+        processor.prepareToPlay (48000.0, 256);
+        QueueingHost host (processor);
+        auto& seed = parameterOf (processor, ParameterIds::seed);
+        const auto edited = seed.convertTo0to1 (4242.0f);
+
+        const auto editOnce = [&, when = c.when] (EditLands now)
+        {
+            if (now == when)
+                onThreadOfItsOwn ([&] { host.set (ParameterIds::seedIndex, edited); });
+        };
+        const auto block = [&] { onThreadOfItsOwn ([&] { host.block(); }); };
+
+        onThreadOfItsOwn ([&] { c.change (host); });
+        ASSERT_NE (seed.getValue(), edited);
+        editOnce (EditLands::beforeTheFirstBlock);
+        block();
+        editOnce (EditLands::afterTheFirstBlock);
+
+        // The message thread tells the host of the new state once it has told it everything else.
+        ASSERT_TRUE (waitUntil ([&] { return host.toldOfNewState.load(); },
+                                [&] { ProcessorTestAccess::runDeferredWork (processor); }));
+        editOnce (EditLands::afterTheMessageThreadsTurn);
+
+        for (int later = 0; later < 3; ++later)
+            block();
+
+        EXPECT_EQ (seed.getValue(), edited);
+        EXPECT_EQ (host.valueOf (ParameterIds::seedIndex), edited);
+        EXPECT_EQ (processor.getPatchModel().getSeed(), 4242);
     }
 }
 
