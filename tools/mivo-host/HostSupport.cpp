@@ -8,6 +8,24 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
+namespace
+{
+// Delivers the host's messages until the condition holds; after 10 s fails, saying what never came.
+void deliverMessagesUntil (const std::function<bool()>& holds, const juce::String& whatNeverCame)
+{
+    constexpr juce::uint32 longestMs = 10000, turnMs = 5;
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! holds())
+    {
+        if (juce::Time::getMillisecondCounter() - start > longestMs)
+            throw HostError (whatNeverCame + " within 10 s");
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) turnMs);
+    }
+}
+}
+
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& bundlePath, double sampleRate, int blockSize,
                                                        juce::PluginDescription* descriptionOut)
 {
@@ -179,11 +197,17 @@ void deliverHostChanges (juce::AudioPluginInstance& plugin)
     plugin.getStateInformation (state);
 }
 
+// The plug-in tells the host every value of a program, "Preset" among them, inside the host's call that chose it:
+// once the host reads the program in "Preset", it has heard them.
 void chooseProgram (juce::AudioPluginInstance& plugin, int program)
 {
     plugin.setCurrentProgram (program);
     deliverHostChanges (plugin);
-    waitUntilPluginIsQuiet (plugin);
+
+    const auto& preset = *findParameter (plugin, "Preset");
+    const auto lastProgram = (float) (plugin.getNumPrograms() - 1);
+    deliverMessagesUntil ([&] { return juce::roundToInt (preset.getValue() * lastProgram) == program; },
+                          "the host heard nothing of the program's values");
 }
 
 bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels)

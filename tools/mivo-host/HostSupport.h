@@ -32,8 +32,8 @@ void runMessageLoop (int milliseconds);
 void pumpMessages();
 
 // Delivers the host's messages until the plug-in has told it nothing new about its parameters for a while. What the
-// plug-in changes of its own accord (the parameters of a program or of a preset the "Preset" parameter chose)
-// reaches JUCE's host only from the plug-in's message thread, a moment after the call that made the change.
+// plug-in changes of its own accord (the parameters of a preset the "Preset" parameter or the editor chose) reaches
+// JUCE's host only from the plug-in's message thread, a moment after the call that made the change.
 void waitUntilPluginIsQuiet (juce::AudioPluginInstance& plugin);
 
 // Runs the work on a thread of its own with a real-time priority where the system grants one, as a DAW runs its
