@@ -21,7 +21,7 @@ void deliverMessagesUntil (const std::function<bool()>& holds, const juce::Strin
         if (juce::Time::getMillisecondCounter() - start > longestMs)
             throw HostError (whatNeverCame + " within 10 s");
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) turnMs);
+        runMessageLoop ((int) turnMs);
     }
 }
 }
@@ -197,8 +197,8 @@ void deliverHostChanges (juce::AudioPluginInstance& plugin)
     plugin.getStateInformation (state);
 }
 
-// The plug-in tells the host every value of a program, "Preset" among them, inside the host's call that chose it:
-// once the host reads the program in "Preset", it has heard them.
+// The plug-in tells the host every value of a program, "Preset" among them, inside the host's call that chose it; once
+// the host reads the program in "Preset", it has heard them.
 void chooseProgram (juce::AudioPluginInstance& plugin, int program)
 {
     plugin.setCurrentProgram (program);
@@ -208,6 +208,9 @@ void chooseProgram (juce::AudioPluginInstance& plugin, int program)
     const auto lastProgram = (float) (plugin.getNumPrograms() - 1);
     deliverMessagesUntil ([&] { return juce::roundToInt (preset.getValue() * lastProgram) == program; },
                           "the host heard nothing of the program's values");
+
+    // Where the plug-in tells them later instead, from its message thread, the others may follow "Preset".
+    waitUntilPluginIsQuiet (plugin);
 }
 
 bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels)
