@@ -31,9 +31,12 @@ if [ "${1:-}" = "--windows" ]; then
     packages+=("${windows_packages[@]}")
 fi
 
+# One query for all: on a busy machine each dpkg-query takes a good part of a second.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2> /dev/null |
+    awk '/ install ok installed$/ { printf "%s ", $1 }' || true) "
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    if [[ "$installed" != *" $package "* ]]; then
         # A tool already on the PATH from elsewhere (for example Node.js) needs no package.
         case "$package" in
             nodejs) command -v node > /dev/null && continue ;;
