@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows plug-in and mivo-host (tools/build-windows.sh) and tests them under Wine on a virtual
-# display against the Linux build in build/ (which tools/test.sh builds first). Arguments go to ninja.
+# display against the Linux build in build/ (which tools/test.sh builds first). Arguments go to ninja. The fresh
+# Wine prefix is made while the build runs; the tests then share its one session.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 linux_build="${MIVO_BUILD_DIR:-$root/build}"
 windows_build="${MIVO_WINDOWS_BUILD_DIR:-$root/build-windows}"
-
-"$root/tools/build-windows.sh" "$@"
 
 linux_host="$linux_build/mivo-host_artefacts/Release/mivo-host"
 linux_phrase_dump="$linux_build/tests/mivo-phrase-dump"
@@ -19,11 +18,20 @@ for program in "$linux_host" "$linux_phrase_dump" "$linux_data_files"; do
     fi
 done
 
+# Wine and the display before the build, which the prefix is made beside.
+"$root/tools/setup.sh" --windows
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=/usr/lib/wine/wineserver
+# Wine runs where only loopback exists, as the host tests do: the editor it opens looks for its update on the
+# maker's site. The display stays outside; X clients reach it through its socket file. The wineserver commands run
+# there too, where a user other than root has the user id the Wine programs see.
+offline="$root/tests/host/offline.sh"
+
 work=$(mktemp -d)
-xvfb_pid="" wm_pid=""
+xvfb_pid="" wm_pid="" prefix_pid=""
 cleanup() {
-    WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2> /dev/null || true
+    [ -n "$prefix_pid" ] && kill "$prefix_pid" 2> /dev/null || true
+    "$offline" "$wineserver" -k 2> /dev/null || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
     rm -rf "$work"
@@ -39,13 +47,28 @@ export DISPLAY=":$(cat "$work/display")"
 matchbox-window-manager -use_titlebar no > /dev/null 2>&1 &
 wm_pid=$!
 
-# Wine runs where only loopback exists, as the host tests do: the editor it opens looks for its update on the
-# maker's site. The display stays outside; X clients reach it through its socket file.
-offline="$root/tests/host/offline.sh"
-
 # A fresh Wine prefix for this run; no Mono or Gecko installers.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$offline" "$wine" wineboot --init > /dev/null 2>&1
+
+# Makes the prefix, then starts the session the tests share: a session of its own (services, devices) costs each
+# Windows program seconds. The session that made the prefix read its services before the prefix had them (a
+# program of it then waits 10 s for a service that never starts), so a new one starts once the first has saved the
+# prefix. Its server stays half a minute after the last program: across the gaps between a test's programs, and
+# not much longer should the run end without its clean-up.
+prepare_prefix() {
+    mkdir "$WINEPREFIX"
+    "$offline" "$wine" wineboot --init > /dev/null 2>&1
+    "$offline" "$wineserver" -k
+    "$offline" "$wineserver" -w
+    "$offline" "$wineserver" -p30
+    "$offline" "$wine" wineboot > /dev/null 2>&1
+}
+prepare_prefix &
+prefix_pid=$!
+
+"$root/tools/build-windows.sh" "$@"
+wait "$prefix_pid"
+prefix_pid=""
 
 cd "$root/tests/windows"
 MIVO_WINE="$wine" \

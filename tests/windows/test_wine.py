@@ -71,6 +71,22 @@ def _phrase_dump_arguments(render_args):
     return dump_args
 
 
+def run(command, timeout, **options):
+    """Runs a program to its end and returns its result, with its output as text.
+
+    The output goes to files, not pipes: a Windows program may start the session's desktop process, which keeps the
+    handles it inherited, so that a pipe would stay open until the desktop closes, long after the program ended.
+    """
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        code = subprocess.run(command, stdout=out, stderr=err, timeout=timeout, **options).returncode
+        return subprocess.CompletedProcess(command, code, _text(out), _text(err))
+
+
+def _text(file):
+    file.seek(0)
+    return file.read().decode(errors="replace")
+
+
 def _steps(path):
     samples, _ = read_wav(path)
     return np.round(samples * (1 << 23)).astype(np.int64)
@@ -87,11 +103,14 @@ class WineTestCase(unittest.TestCase):
         self.addCleanup(scratch.cleanup)
         self.scratch = scratch.name
 
+    def run_here(self, command, timeout=120):
+        """Runs a program in the scratch folder, which is its home too (paths are relative to it, which both
+        systems read)."""
+        return run(command, timeout, cwd=self.scratch, env={**os.environ, "HOME": self.scratch})
+
     def host(self, build, *args, check=True):
-        """Runs a build's mivo-host in the scratch folder (paths are relative to it, which both systems read)."""
         command, bundle = BUILDS[build]
-        result = subprocess.run([*command, args[0], bundle, *args[1:]], cwd=self.scratch, capture_output=True,
-                                text=True, timeout=240, env={**os.environ, "HOME": self.scratch})
+        result = self.run_here([*command, args[0], bundle, *args[1:]], timeout=240)
         if check and result.returncode != 0:
             self.fail(f"{build} mivo-host {' '.join(args)} failed ({result.returncode}): {result.stderr}")
         return result
@@ -101,8 +120,7 @@ class WineTestCase(unittest.TestCase):
 
     def dump_phrase(self, build, state, out, *args):
         command = PHRASE_DUMPS[build]
-        result = subprocess.run([*command, state, out, *args], cwd=self.scratch, capture_output=True, text=True,
-                                timeout=120, env={**os.environ, "HOME": self.scratch})
+        result = self.run_here([*command, state, out, *args])
         if result.returncode != 0:
             self.fail(f"{build} mivo-phrase-dump {state} {out} {' '.join(args)} failed: {result.stderr}")
         return self.file(out)
@@ -232,8 +250,7 @@ class UserPresetFilesTest(WineTestCase):
             self.addCleanup(shutil.rmtree, os.path.dirname(folder), True)
 
     def data_files(self, build, *args):
-        result = subprocess.run([*DATA_FILES[build], *args], cwd=self.scratch, capture_output=True, text=True,
-                                timeout=120, env={**os.environ, "HOME": self.scratch})
+        result = self.run_here([*DATA_FILES[build], *args])
         if result.returncode != 0:
             self.fail(f"{build} mivo-data-files {' '.join(args)} failed ({result.returncode}): {result.stderr}")
         return json.loads(result.stdout)
@@ -242,8 +259,9 @@ class UserPresetFilesTest(WineTestCase):
         """The plug-in's application-data folder of a build, as a path of this system."""
         folder = self.data_files(build, "folder")["folder"]
         if build == "windows":
-            folder = subprocess.run([WINE, "winepath", "-u", folder], capture_output=True, text=True, check=True,
-                                    timeout=120).stdout.strip()
+            result = run([WINE, "winepath", "-u", folder], 120)
+            self.assertEqual(result.returncode, 0, f"winepath -u {folder} failed: {result.stderr}")
+            folder = result.stdout.strip()
         return folder
 
     def save(self, build, names):
