@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows plug-in and mivo-host (tools/build-windows.sh) and tests them under Wine on a virtual
 # display against the Linux build in build/ (which tools/test.sh builds first). Arguments go to ninja. The fresh
-# Wine prefix is made while the build runs; the tests then share its one session.
+# Wine prefix is made while the build runs; the tests then run side by side in its one session.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -81,4 +81,4 @@ MIVO_WINE="$wine" \
     MIVO_WINDOWS_DATA_FILES="$windows_build/tests/mivo-data-files.exe" \
     MIVO_LINUX_DATA_FILES="$linux_data_files" \
     MIVO_SCREENSHOT_DIR="$windows_build/screenshots" \
-    "$offline" /usr/bin/python3 -m unittest -v test_wine
+    "$offline" /usr/bin/python3 side_by_side.py test_wine

@@ -5,14 +5,18 @@ wine64 loader), MIVO_WINDOWS_HOST and MIVO_WINDOWS_BUNDLE (mivo-host.exe and the
 what JUCE's Windows host loads), MIVO_LINUX_HOST and MIVO_LINUX_BUNDLE, and each build's mivo-phrase-dump
 (MIVO_WINDOWS_PHRASE_DUMP, MIVO_LINUX_PHRASE_DUMP), which writes the phrase's MIDI file for a saved state, and
 mivo-data-files (MIVO_WINDOWS_DATA_FILES, MIVO_LINUX_DATA_FILES), which writes and lists the plug-in's own files.
+It runs them side by side (side_by_side.py) in the prefix's one session.
 """
 
+import concurrent.futures
+import contextlib
 import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 import numpy as np
@@ -35,6 +39,10 @@ DATA_FILES = {
     "windows": [WINE, os.environ.get("MIVO_WINDOWS_DATA_FILES", "")],
 }
 OTHER = {"linux": "windows", "windows": "linux"}
+
+# Windows programs at once: a handful keeps the session busy without taking the cores that the rest of the test
+# command uses.
+WINE_SLOTS = threading.BoundedSemaphore(4)
 
 # The largest difference allowed between the builds' renders, in steps of the 24-bit WAV files: the arithmetic is
 # the same on both, but the maths libraries of glibc and MinGW may round a coefficient differently.
@@ -77,7 +85,8 @@ def run(command, timeout, **options):
     The output goes to files, not pipes: a Windows program may start the session's desktop process, which keeps the
     handles it inherited, so that a pipe would stay open until the desktop closes, long after the program ended.
     """
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+    slot = WINE_SLOTS if command[0] == WINE else contextlib.nullcontext()
+    with slot, tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         code = subprocess.run(command, stdout=out, stderr=err, timeout=timeout, **options).returncode
         return subprocess.CompletedProcess(command, code, _text(out), _text(err))
 
@@ -148,15 +157,25 @@ class SameAsLinuxTest(WineTestCase):
         self.assertEqual((windows["name"], windows["vendor"], len(windows["programs"])), ("Mivo1", "BRALOM", 25))
 
     def test_renders_and_phrase_files_match(self):
-        for what, args in RENDERS:
-            with self.subTest(what):
-                linux = self.render("linux", "linux", *args, "--state-out", "linux.state")
-                windows = self.render("windows", "windows", *args, "--state-out", "windows.state")
-                self.assertSameSound(windows, linux, what)
-                phrases = {build: self.dump_phrase(build, f"{build}.state", f"{build}.mid",
-                                                   *_phrase_dump_arguments(args)) for build in BUILDS}
-                self.assertEqual(phrases["linux"][:4], b"MThd")
-                self.assertEqual(phrases["windows"], phrases["linux"], f"{what}: the phrase files differ")
+        # A few cases at once, each with files of its own; each is checked as a case of its own.
+        with concurrent.futures.ThreadPoolExecutor(3) as pool:
+            cases = [(what, pool.submit(self.render_and_dump, f"case{number}", args))
+                     for number, (what, args) in enumerate(RENDERS)]
+            for what, case in cases:
+                with self.subTest(what):
+                    sounds, phrases = case.result()
+                    self.assertSameSound(sounds["windows"], sounds["linux"], what)
+                    self.assertEqual(phrases["linux"][:4], b"MThd")
+                    self.assertEqual(phrases["windows"], phrases["linux"], f"{what}: the phrase files differ")
+
+    def render_and_dump(self, case, args):
+        """Each build's render of a case and the phrase file of the state it saved after it."""
+        sounds, phrases = {}, {}
+        for build in BUILDS:
+            name = f"{case}-{build}"
+            sounds[build] = self.render(build, name, *args, "--state-out", f"{name}.state")
+            phrases[build] = self.dump_phrase(build, f"{name}.state", f"{name}.mid", *_phrase_dump_arguments(args))
+        return sounds, phrases
 
     def test_validator_checks_pass(self):
         report = self.host_json("windows", "validate", "--repeat", "3")
@@ -220,10 +239,6 @@ class StatesCrossTest(WineTestCase):
                 here = self.render(origin, "here", *keys)
                 there = self.render(other, "there", *keys)
                 self.assertSameSound(there, here, f"state of the {origin} build rendered by the {other} build")
-
-
-if __name__ == "__main__":
-    unittest.main()
 
 
 def _preset(preset_id, name):
@@ -304,3 +319,9 @@ class UserPresetFilesTest(WineTestCase):
         self.assertEqual(listings["windows"], [expected, expected])
         self.assertEqual(listings["linux"], listings["windows"])
         self.assertFalse(os.path.exists(os.path.join(self.folders["windows"], "User Presets")))
+
+
+# Tests that use the plug-in's folder in the prefix's application data run one after another: the preset file tests
+# lay out and clear the folder, and the editor scans its user presets (and moves those of the older folder). The
+# rest run side by side.
+ONE_AFTER_ANOTHER = [EditorWindowTest, UserPresetFilesTest]
