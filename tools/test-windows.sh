@@ -30,7 +30,8 @@ offline="$root/tests/host/offline.sh"
 work=$(mktemp -d)
 xvfb_pid="" wm_pid="" prefix_pid=""
 cleanup() {
-    [ -n "$prefix_pid" ] && kill "$prefix_pid" 2> /dev/null || true
+    # A prefix still being made when the build fails is let finish, so that its programs end with the server.
+    [ -n "$prefix_pid" ] && wait "$prefix_pid" 2> /dev/null || true
     "$offline" "$wineserver" -k 2> /dev/null || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
@@ -56,7 +57,6 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 # prefix. Its server stays half a minute after the last program: across the gaps between a test's programs, and
 # not much longer should the run end without its clean-up.
 prepare_prefix() {
-    mkdir "$WINEPREFIX"
     "$offline" "$wine" wineboot --init > /dev/null 2>&1
     "$offline" "$wineserver" -k
     "$offline" "$wineserver" -w
