@@ -32,7 +32,13 @@ xvfb_pid="" wm_pid="" prefix_pid=""
 cleanup() {
     # A prefix still being made when the build fails is let finish, so that its programs end with the server.
     [ -n "$prefix_pid" ] && wait "$prefix_pid" 2> /dev/null || true
-    "$offline" "$wineserver" -k 2> /dev/null || true
+    WINEPREFIX="$work/prefix" "$offline" "$wineserver" -k 2> /dev/null || true
+    # A program that was starting as the server stopped (a service of the session) would wait for it for ever. The
+    # search runs without the variable, which would name it too.
+    (
+        unset WINEPREFIX
+        grep -lsxzF "WINEPREFIX=$work/prefix" /proc/[0-9]*/environ | cut -d/ -f3 | xargs -r kill -9 2> /dev/null
+    ) || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
     rm -rf "$work"
