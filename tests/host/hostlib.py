@@ -1,5 +1,6 @@
 """Runs the built plug-in through mivo-host and reads what it wrote."""
 
+import concurrent.futures
 import json
 import os
 import struct
@@ -25,6 +26,13 @@ def run_host(*args, check=True, env=None):
 
 def host_json(*args, env=None):
     return json.loads(run_host(*args, env=env).stdout)
+
+
+def side_by_side(function, cases, workers=4):
+    """function(case) for every case, a few at a time, in the order of the cases. Each case runs mivo-host once or
+    a few times and mostly waits for it; one after another, the long tables took minutes."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+        return list(pool.map(function, cases))
 
 
 def plugin_xml(blob):

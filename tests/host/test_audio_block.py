@@ -2,7 +2,7 @@ import unittest
 
 import numpy as np
 
-from hostlib import CEILING, EVERY_STEP, QUARTERS, HostTestCase, onsets
+from hostlib import CEILING, EVERY_STEP, QUARTERS, HostTestCase, onsets, side_by_side
 
 # 120 bpm at 48 kHz: a quarter note is 24000 samples.
 QUARTER = 24000
@@ -104,16 +104,16 @@ class RenderRules(HostTestCase):
     def test_rates_and_block_sizes(self):
         chord = ["--program", "3", "--note", "48:100:0:4", "--note", "60:100:0:4", "--note", "67:100:0:4",
                  "--length", "3"]
-        for rate in ("44100", "48000", "96000"):
-            for blocks in ("1", "64", "512", "4096", "7,300,1,4096,64"):
-                if rate == "96000" and blocks == "1":
-                    continue
-                with self.subTest(rate=rate, blocks=blocks):
-                    samples, got_rate, _ = self.render(*chord, "--rate", rate, "--block", blocks)
-                    self.assertEqual(got_rate, int(rate))
-                    self.assertTrue(np.all(np.isfinite(samples)))
-                    self.assertGreater(float(np.abs(samples).max()), 0.01)
-                    self.assertLessEqual(float(np.abs(samples).max()), CEILING + 1e-6)
+        cases = [(rate, blocks) for rate in ("44100", "48000", "96000")
+                 for blocks in ("1", "64", "512", "4096", "7,300,1,4096,64") if (rate, blocks) != ("96000", "1")]
+        renders = side_by_side(lambda case: self.render(*chord, "--rate", case[0], "--block", case[1],
+                                                        name=f"{case[0]}-{case[1]}.wav"), cases)
+        for (rate, blocks), (samples, got_rate, _) in zip(cases, renders):
+            with self.subTest(rate=rate, blocks=blocks):
+                self.assertEqual(got_rate, int(rate))
+                self.assertTrue(np.all(np.isfinite(samples)))
+                self.assertGreater(float(np.abs(samples).max()), 0.01)
+                self.assertLessEqual(float(np.abs(samples).max()), CEILING + 1e-6)
 
     def test_loud_chords_never_pass_the_ceiling(self):
         notes = []

@@ -2,7 +2,7 @@ import json
 import os
 import unittest
 
-from hostlib import BUNDLE, HostTestCase, host_json, run_host
+from hostlib import BUNDLE, HostTestCase, host_json, run_host, side_by_side
 
 COMMANDS = ["info", "state", "render", "validate", "editor", "drop-target", "drag-source"]
 
@@ -117,8 +117,9 @@ class CommandLine(HostTestCase):
         # and take the program with it when it stops.
         return dict(os.environ, DISPLAY=":mivo-tests-use-no-display")
 
-    def assertRefused(self, args, message):
-        result = run_host(*args, check=False, env=self.without_display())
+    def assertRefused(self, args, message, result=None):
+        if result is None:
+            result = run_host(*args, check=False, env=self.without_display())
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertEqual(result.stdout, "")
         lines = result.stderr.strip().splitlines()
@@ -126,16 +127,20 @@ class CommandLine(HostTestCase):
         self.assertTrue(lines[0].startswith("mivo-host: "), lines[0])
         self.assertIn(message, lines[0])
 
-    def test_bad_render_options_are_refused_with_the_rule_they_broke(self):
-        for args, message in BAD_RENDER_OPTIONS:
+    def assertAllRefused(self, cases):
+        """Each (command line, message) refused with its message; the command lines run side by side."""
+        results = side_by_side(lambda case: run_host(*case[0], check=False, env=self.without_display()), cases)
+        for (args, message), result in zip(cases, results):
             with self.subTest(args=args):
-                self.assertRefused(["render", BUNDLE, "--out", self.path("x.wav"), *args], message)
+                self.assertRefused(args, message, result)
+
+    def test_bad_render_options_are_refused_with_the_rule_they_broke(self):
+        self.assertAllRefused([(["render", BUNDLE, "--out", self.path("x.wav"), *args], message)
+                               for args, message in BAD_RENDER_OPTIONS])
         self.assertFalse(os.path.exists(self.path("x.wav")))
 
     def test_bad_command_lines_are_refused_with_their_reason(self):
-        for args, message in BAD_COMMAND_LINES:
-            with self.subTest(args=args):
-                self.assertRefused(args, message)
+        self.assertAllRefused(BAD_COMMAND_LINES)
 
     def test_window_commands_without_a_display_say_so(self):
         for args in (["editor", BUNDLE, "--length", "0"], ["drop-target", "--timeout", "1"]):

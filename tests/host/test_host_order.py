@@ -3,12 +3,11 @@ saves and restores, from the host's message thread and from a thread of its own,
 the calls (each block hands the host's copy of the program and "Preset" back to the plug-in). The change made last
 is the one that holds; what the host reads is what the plug-in saves and what it sounds like."""
 
-import concurrent.futures
 import functools
 import random
 import unittest
 
-from hostlib import BUNDLE, HostTestCase, host_json
+from hostlib import BUNDLE, HostTestCase, host_json, side_by_side
 
 PRESETS = 25
 TOLERANCE = 1e-6
@@ -77,8 +76,7 @@ class HostOrder(HostTestCase):
         for _, steps, _, _ in cases:
             expected_values(steps)  # the programs' values, read once before the runs side by side
 
-        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-            reports = list(pool.map(lambda c: run_sequence(c[1], c[2], c[3]), cases))
+        reports = side_by_side(lambda c: run_sequence(c[1], c[2], c[3]), cases)
 
         for (what, steps, thread, blocks), report in zip(cases, reports):
             with self.subTest(what, thread=thread, blocks=blocks):
@@ -101,12 +99,16 @@ class ValidatorStateTest(HostTestCase):
     def test_a_restore_after_random_values_gives_every_saved_value_back(self):
         rng = random.Random(20261216)
         names = [name for name in program_values(0) if name != "Bypass"]
-        for round_number in range(20):
+        rounds = []
+        for _ in range(20):
+            steps = [f"program {rng.randrange(PRESETS)}", "save A"]
+            steps += [f"set {name}={rng.random()!r}" for name in rng.sample(names, len(names))]
+            rounds.append(steps + ["restore A"])
+            expected_values(steps[:2])  # the program's values, read once before the runs side by side
+
+        reports = side_by_side(lambda steps: run_sequence(steps, "message", "0"), rounds)
+        for round_number, (steps, report) in enumerate(zip(rounds, reports)):
             with self.subTest(round=round_number):
-                steps = [f"program {rng.randrange(PRESETS)}", "save A"]
-                steps += [f"set {name}={rng.random()!r}" for name in rng.sample(names, len(names))]
-                steps.append("restore A")
-                report = run_sequence(steps, "message", "0")
                 saved = expected_values(steps[:2])
                 at_once = report["atOnce"]
                 self.assertEqual(at_once["program"], round(saved["Preset"] * (PRESETS - 1)))

@@ -1,9 +1,8 @@
-import concurrent.futures
 import random
 import re
 import unittest
 
-from hostlib import BUNDLE, HostTestCase, host_json, plugin_xml
+from hostlib import BUNDLE, HostTestCase, host_json, plugin_xml, side_by_side
 
 # Values are drawn on the parameters' own steps, which the plug-in snaps to, so the plug-in holds what the host set.
 CHOICES = {"Division": 4, "Division Feel": 3, "Oscillator": 4}
@@ -73,10 +72,8 @@ class RestoreThroughTheHost(HostTestCase):
                 move, moved = draw_settings(rng, "move", saved)
                 rounds.append((into, round_seed, save + move, saved, moved))
 
-        # Each round is a process of its own that mostly waits for the plug-in to settle: they run side by side.
-        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-            reports = list(pool.map(
-                lambda r: host_json("restore", BUNDLE, *r[2], "--into", r[0], "--render", "48000"), rounds))
+        reports = side_by_side(lambda r: host_json("restore", BUNDLE, *r[2], "--into", r[0], "--render", "48000"),
+                               rounds)
 
         for (into, round_seed, _, saved, moved), report in zip(rounds, reports):
             with self.subTest(into=into, round_seed=round_seed):
