@@ -84,27 +84,29 @@ if ! "$root/tools/build.sh" | grep -q "no work to do"; then
 fi
 
 # A leak, an invalid access or undefined behaviour ends the program that has it, and so fails its test. Of the host
-# tests, those of the processor's paths that a host drives, and the editor opened and closed in a window; they start
-# as soon as the plug-in and mivo-host are built, while the rest of the memory build goes on.
+# tests, those of the processor's paths that a host drives (state, programs and host calls in their orders from its
+# threads, parameters, audio), and the editor opened and closed in a window; they start as soon as the plug-in and
+# mivo-host are built, while the rest of the memory build goes on.
 phase "waiting for the plug-in and mivo-host of the memory build in $memory, then starting their host tests and the rest of that build (logs: build-fuzz-host-tests.log, build-fuzz.log)"
 await "$memory_host_build" "$memory.log"
 memory_tests=(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
     ctest --test-dir "$memory" --output-on-failure --timeout 600)
 start "$memory-host-tests.log" "${memory_tests[@]}" -j 2 -L host \
-    -R "host\.test_(state|plugin_info|command_line|audio_block|editor_window)\."
+    -R "host\.test_(state|plugin_info|host_order|command_line|audio_block|editor_window)\."
 memory_host_tests=$started
 start "$memory.log" env MIVO_BUILD_KIND=memory MIVO_BUILD_DIR="$memory" "$root/tools/build.sh" --quiet -j "$side_jobs" \
     mivo-memory-tests mivo-fuzzers
 memory_build=$started
+
+phase "starting the unit and host tests of $build, with the real DAW's, beside the phases below (log: build-tests.log)"
+start "$build-tests.log" ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
+unit_and_host_tests=$started
 
 # The Windows tests compare with the Linux build's programs.
 phase "waiting for the Windows build, then starting its tests under Wine (log: build-windows/test.log)"
 await "$windows_build" "$root/build-windows/build.log"
 start "$root/build-windows/test.log" "$root/tools/test-windows.sh" --quiet -j "$side_jobs"
 windows=$started
-
-phase "running the unit and host tests"
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
 
 # Each sanitizer's tests start as soon as its build is there, beside whatever else still runs.
 phase "waiting for the ThreadSanitizer build in $tsan, then starting its tests (log: build-tsan-tests.log)"
@@ -121,6 +123,9 @@ fuzzing=$started
 
 phase "running the unit and sanitizer tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 "${memory_tests[@]}" -j "$jobs" -L "unit|sanitize" -R "shard|threads|shutdown"
+
+phase "waiting for the unit and host tests of $build"
+await "$unit_and_host_tests" "$build-tests.log"
 
 phase "waiting for the host tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 await "$memory_host_tests" "$memory-host-tests.log"
