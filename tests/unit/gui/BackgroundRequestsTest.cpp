@@ -20,6 +20,16 @@ size_t openStreamCount (MivoNetworkRequestState& state)
     return state.streams.size();
 }
 
+// Time limits a loaded machine cannot reach, for the tests of sizes and statuses: there a sanitized build on a busy
+// machine may read for seconds what a quiet one reads in milliseconds.
+RequestTimeLimits roomyLimits()
+{
+    RequestTimeLimits limits;
+    limits.connectionTimeoutMs = 120000;
+    limits.bodyReadLimitMs = 120000.0;
+    return limits;
+}
+
 bool waitFor (const std::function<bool()>& condition, int timeoutMs)
 {
     return waitUntil (
@@ -45,7 +55,7 @@ TEST (FetchRequestResponse, ReadsTheBodyAndAcceptsStatusesBelow400WithoutFollowi
     {
         const std::string body = "{\"latestVersion\": \"1.0.61\"}";
         LoopbackHttpServer server (answerWith (LoopbackHttpServer::response (c.status, body, c.extraHeaders)));
-        MivoNetworkRequestState state;
+        MivoNetworkRequestState state (roomyLimits());
 
         const auto response = fetchRequestResponse (state, server.url());
 
@@ -83,13 +93,14 @@ TEST (FetchRequestResponse, CutsALongBodyAfterTheReadThatCrossesTheLimit)
             body += (char) ('a' + i % 26);
 
         LoopbackHttpServer server (answerWith (LoopbackHttpServer::response (200, body)));
-        MivoNetworkRequestState state;
+        MivoNetworkRequestState state (roomyLimits());
 
         const auto response = fetchRequestResponse (state, server.url());
 
+        // The bodies are too long to print whole.
         EXPECT_TRUE (response.ok) << c.served;
         EXPECT_EQ ((size_t) response.body.length(), c.kept) << c.served;
-        EXPECT_EQ (response.body, juce::String (body.substr (0, c.kept))) << c.served;
+        EXPECT_TRUE (response.body == juce::String (body.substr (0, c.kept))) << c.served;
     }
 }
 
