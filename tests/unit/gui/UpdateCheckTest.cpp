@@ -9,13 +9,16 @@ namespace
 {
 constexpr double secondMs = 1000.0;
 
-// Limits short enough for the tests, with the watchdog and the deadline as far apart as the real ones.
+// Limits under which only the watchdog ends a stalled read, soon: the stream's own limits and the sweep's deadline lie
+// far beyond it, and the stream may open well after its request started on a busy machine.
 RequestTimeLimits quickWatchdog()
 {
     RequestTimeLimits limits;
+    limits.connectionTimeoutMs = 120000;
+    limits.bodyReadLimitMs = 120000.0;
     limits.staleStreamAgeMs = 400.0;
-    limits.watchdogDelayMs = 500;
-    limits.resultDeadlineMs = 5000.0;
+    limits.watchdogDelayMs = 2000;
+    limits.resultDeadlineMs = 120000.0;
     return limits;
 }
 
@@ -284,10 +287,9 @@ TEST (UpdateCheck, TheWatchdogEndsAReadThatStallsAndTheFailureIsAppliedOnce)
 
         check.startUpdateCheck();
 
-        // The stream's own low-speed limit would end it only after the 7 s connection time-out.
-        ASSERT_TRUE (recorded.runUntilIdle (5000)) << c.name;
+        // Nothing but the watchdog ends the read within the minute.
+        ASSERT_TRUE (recorded.runUntilIdle (60000)) << c.name;
         EXPECT_GE (requestClockMs() - start, 400.0) << c.name;
-        EXPECT_LT (requestClockMs() - start, 4000.0) << c.name;
         EXPECT_EQ (EditorTestAccess::getFailureCount (check), 1) << c.name;
         EXPECT_EQ (recorded.indicatorUpdates, 1) << c.name;
 
