@@ -85,14 +85,16 @@ fi
 
 # A leak, an invalid access or undefined behaviour ends the program that has it, and so fails its test. Of the host
 # tests, those of the processor's paths that a host drives (state, programs and host calls in their orders from its
-# threads, parameters, audio), and the editor opened and closed in a window; they start as soon as the plug-in and
-# mivo-host are built, while the rest of the memory build goes on.
+# threads, parameters, audio), and the editor opened, driven and closed in a window, but not the window tests of
+# mivo-host's own script rules; they start as soon as the plug-in and mivo-host are built, while the rest of the
+# memory build goes on.
 phase "waiting for the plug-in and mivo-host of the memory build in $memory, then starting their host tests and the rest of that build (logs: build-fuzz-host-tests.log, build-fuzz.log)"
 await "$memory_host_build" "$memory.log"
 memory_tests=(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
     ctest --test-dir "$memory" --output-on-failure --timeout 600)
 start "$memory-host-tests.log" "${memory_tests[@]}" -j 2 -L host \
-    -R "host\.test_(state|plugin_info|host_order|command_line|audio_block|editor_window)\."
+    -R "host\.test_(state|plugin_info|host_order|command_line|audio_block|editor_window)\." \
+    -E "EditorWindow\.test_(each_await|await_gives|script_errors)_"
 memory_host_tests=$started
 start "$memory.log" env MIVO_BUILD_KIND=memory MIVO_BUILD_DIR="$memory" "$root/tools/build.sh" --quiet -j "$side_jobs" \
     mivo-memory-tests mivo-fuzzers
