@@ -1,6 +1,7 @@
 import json
 import os
 import subprocess
+import time
 import unittest
 
 from hostlib import HOST
@@ -27,14 +28,20 @@ class DropTarget(WindowTestCase):
         out, err = process.communicate(timeout=60)
         return process.returncode, json.loads(out), err
 
-    def drag(self, start, end, steps=20):
-        """A mouse drag as a hand makes it, through the X server like any user input."""
+    def drag(self, start, end, taking=None, steps=20):
+        """A mouse drag as a hand makes it, through the X server like any user input; let go once the file taking
+        is there, when one is named (the target writes it once it would take the drop)."""
         words = ["mousemove", str(start[0]), str(start[1]), "mousedown", "1", "sleep", "0.1"]
         for i in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * i // steps
             y = start[1] + (end[1] - start[1]) * i // steps
             words += ["mousemove", str(x), str(y), "sleep", "0.05"]
-        subprocess.run(["xdotool", *words, "sleep", "0.2", "mouseup", "1"], check=True, timeout=30)
+        subprocess.run(["xdotool", *words], check=True, timeout=30)
+        deadline = time.monotonic() + 15
+        while taking and not os.path.exists(taking):
+            self.assertLess(time.monotonic(), deadline, "the target never said it would take the drop")
+            time.sleep(0.02)
+        subprocess.run(["xdotool", "mouseup", "1"], check=True, timeout=30)
 
     def test_a_file_dragged_out_of_another_program_arrives_with_its_copy(self):
         midi = self.path("Mivo1-phrase.mid")
@@ -42,9 +49,11 @@ class DropTarget(WindowTestCase):
             f.write(MIDI)
         copies = self.path("copies")
 
-        target, target_area = self.start("drop-target", "--at", "700,100", "--timeout", "30", "--copy-to", copies)
+        taking = self.path("taking")
+        target, target_area = self.start("drop-target", "--at", "700,100", "--timeout", "30", "--copy-to", copies,
+                                         "--taking-file", taking)
         source, source_area = self.start("drag-source", midi, "--at", "100,100", "--timeout", "30")
-        self.drag(centre(source_area), centre(target_area))
+        self.drag(centre(source_area), centre(target_area), taking)
 
         code, dropped, err = self.finish(target)
         self.assertEqual(code, 0, err)

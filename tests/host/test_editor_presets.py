@@ -286,27 +286,29 @@ class PhraseDragOut(WindowTestCase):
 
     def start_drop_target(self, timeout):
         target = subprocess.Popen([HOST, "drop-target", "--at", "%d,%d" % self.TARGET_AT, "--timeout", str(timeout),
-                                   "--copy-to", self.path("copies")], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  text=True)
+                                   "--copy-to", self.path("copies"), "--taking-file", self.path("taking")],
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.addCleanup(target.wait)
         self.addCleanup(target.kill)
         area = json.loads(target.stdout.readline())
         self.assertTrue(area["ready"])
         return target, (area["x"] + area["width"] // 2, area["y"] + area["height"] // 2)
 
-    def drag_out_of_the_midi_button(self, end, *args, ready=(), done=()):
+    def drag_out_of_the_midi_button(self, end, *args, ready=(), taken=True, done=()):
         """Presses on the MIDI button and moves the mouse by hand's pace to the end point, then lets go; the ready
         actions come first and the done ones last.
 
         The pauses within the gesture are the hand's: the drag starts only after the mouse moved on from the
-        pressed button, and the drop only counts once the target has answered the last move.
+        pressed button. A drag the target is to take is let go once the target says it would take it.
         """
         start = (EDITOR_AT[0] + MIDI_BUTTON[0], EDITOR_AT[1] + MIDI_BUTTON[1])
         actions = [*ready, f"down {MIDI_BUTTON[0]},{MIDI_BUTTON[1]}", "wait 0.1"]
         for i in range(1, 21):
             x, y = (start[0] + (end[0] - start[0]) * i // 20, start[1] + (end[1] - start[1]) * i // 20)
             actions += [f"move @{x},{y}", "wait 0.05"]
-        actions += ["wait 0.3", f"up @{end[0]},{end[1]}", *done]
+        if taken:
+            actions.append(f"await-file {self.path('taking')} {SECONDS}")
+        actions += [f"up @{end[0]},{end[1]}", *done]
 
         command = ["editor", BUNDLE, "--at", "%d,%d" % EDITOR_AT, "--state-out", self.path("state.bin"),
                    "--shots", self.path("shots"), *args]
@@ -344,7 +346,7 @@ class PhraseDragOut(WindowTestCase):
 
     def test_without_a_held_key_nothing_is_dragged_and_no_file_is_left(self):
         target, target_centre = self.start_drop_target(timeout=12)
-        self.drag_out_of_the_midi_button(target_centre)
+        self.drag_out_of_the_midi_button(target_centre, taken=False)
 
         out, _ = target.communicate(timeout=60)
         self.assertEqual((target.returncode, json.loads(out)["files"]), (1, []))

@@ -11,10 +11,25 @@ namespace
 class DropArea : public juce::Component, public juce::FileDragAndDropTarget
 {
 public:
+    explicit DropArea (const juce::File& fileWhenTaking)
+        : takingFile (fileWhenTaking)
+    {
+    }
+
     bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
     void fileDragEnter (const juce::StringArray&, int, int) override { setHovering (true); }
     void fileDragExit (const juce::StringArray&) override { setHovering (false); }
     void filesDropped (const juce::StringArray& files, int, int) override { dropped = files; }
+
+    // A release counts as a drop only once the dragging program has heard that this window takes it. The answer
+    // to each move goes out after this call, and the next move comes only after the answer, so by the second
+    // move over the window the dragging program knows.
+    void fileDragMove (const juce::StringArray&, int, int) override
+    {
+        // Whoever awaits the file says so at its deadline when it cannot be written.
+        if (++movesOver == 2 && takingFile != juce::File() && ! takingFile.replaceWithText ({}))
+            std::cerr << "mivo-host: cannot write " << takingFile.getFullPathName() << std::endl;
+    }
 
     void paint (juce::Graphics& g) override
     {
@@ -32,6 +47,8 @@ private:
         repaint();
     }
 
+    const juce::File takingFile;
+    int movesOver = 0;
     bool hovering = false;
 };
 
@@ -146,7 +163,8 @@ int runDropTarget (const Arguments& args)
     const auto topLeft = parseWindowPosition (args);
     requireDisplay ("drop-target");
 
-    DropArea area;
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    DropArea area (args.has ("taking-file") ? here.getChildFile (args.get ("taking-file")) : juce::File());
     ToolWindow window ("mivo-host drop target", area, topLeft);
     announceWhenShowing (window, area);
     const auto dropped = runUntil (seconds, [&] { return ! area.dropped.isEmpty(); });
@@ -155,8 +173,7 @@ int runDropTarget (const Arguments& args)
     result->setProperty ("files", area.dropped);
 
     if (args.has ("copy-to"))
-        result->setProperty ("copies", copyFiles (area.dropped, juce::File::getCurrentWorkingDirectory().getChildFile (
-                                                                    args.get ("copy-to"))));
+        result->setProperty ("copies", copyFiles (area.dropped, here.getChildFile (args.get ("copy-to"))));
 
     result->setProperty ("timedOut", ! dropped);
     printJson (juce::var (result.get()));
@@ -195,6 +212,7 @@ const CommandSpec dropTargetCommand{
     {
         { "timeout", "SECONDS", "how long to wait for a drop, 0.1 to 3600 (30)" },
         { "copy-to", "FOLDER", "also copy the dropped files into this folder" },
+        { "taking-file", "PATH", "write an empty file here once a drag over the window would drop if let go" },
         { "at", "X,Y", "where the window's top-left corner goes on the screen (centred)" },
     },
     runDropTarget,
