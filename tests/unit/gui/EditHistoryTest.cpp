@@ -3,6 +3,7 @@
 #include "Processor/ParameterLayout.h"
 
 #include "EditorTestAccess.h"
+#include "MessageLoop.h"
 #include "ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -280,8 +281,7 @@ TEST_F (EditHistoryTest, TheDelayedCommitWaitsForTheMouseAndOutlivesNoHistory)
     EXPECT_FALSE (history.canUndo());
 
     mouseHeld = false;
-    runMessageLoop (EditHistory::commitDelayMs * 2);
-    EXPECT_FALSE (history.isEditPending());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! history.isEditPending(); }));
     EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u);
 
     // A history destroyed while its commit is armed is left alone by the callback.

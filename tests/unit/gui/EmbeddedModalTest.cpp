@@ -3,6 +3,7 @@
 #include "Controls/ThemePalette.h"
 
 #include "LookTestImages.h"
+#include "MessageLoop.h"
 
 #include "SyntheticMouse.h"
 
@@ -356,15 +357,13 @@ TEST_F (EmbeddedModalTest, ReturnInASingleLineFieldAcceptsAndEscapeCancels)
     show (page);
 
     childrenOf<juce::TextEditor>()[0]->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    EXPECT_EQ (result.calls, 1);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return result.calls == 1; }));
     EXPECT_EQ (result.id, 1);
     EXPECT_EQ (result.values["name"], "Pad");
 
     show (page);
     childrenOf<juce::TextEditor>()[0]->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    EXPECT_EQ (result.calls, 2);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return result.calls == 2; }));
     EXPECT_EQ (result.id, 0);
 }
 

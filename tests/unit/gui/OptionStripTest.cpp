@@ -7,6 +7,7 @@
 #include "ControlsTestAccess.h"
 #include "ControlTestSupport.h"
 #include "LookTestImages.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +146,7 @@ TEST_F (OptionStripTest, AChangeFromAnotherThreadArrivesOnTheMessageThread)
     std::thread ([&] { setRealValue (oscillator, 3.0f); }).join();
     EXPECT_EQ (ControlsTestAccess::getValueIndex (strip), 0) << "not touched off the message thread";
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (ControlsTestAccess::getValueIndex (strip), 3);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ControlsTestAccess::getValueIndex (strip) == 3; }));
 }
 
 TEST_F (OptionStripTest, AClickWritesOnlyWhenPressAndReleaseAreOnTheSameOption)

@@ -6,6 +6,7 @@
 
 #include "ControlsTestAccess.h"
 #include "LookTestImages.h"
+#include "MessageLoop.h"
 #include "SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -356,8 +357,10 @@ TEST_F (PluginHeaderTest, BadgeBlinksEveryHalfSecondWhileShownAndEnabled)
 TEST_F (PluginHeaderTest, TheRealTimerTogglesTheBadge)
 {
     header.setUpdateAvailable (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (650);
-    EXPECT_FALSE (badgeDrawn());
+    const auto shown = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! badgeDrawn(); })) << "the badge never blinked";
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - shown, PluginHeader::blinkIntervalMs - 20)
+        << "the badge went dark before a blink's time";
 }
 
 TEST_F (PluginHeaderTest, BlinkPausesWhileHiddenOrDisabledAndResumesOnceShown)

@@ -9,6 +9,8 @@
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/UserPresets.h"
 
+#include "MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 // The editor's preset flows without the editor: the controls they keep in step, the history, the current preset
@@ -82,7 +84,7 @@ struct PresetFlowsTest : AppDataTest
     void pressInField (const juce::KeyPress& key)
     {
         field().keyPressed (key);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        EXPECT_TRUE (runPostedMessages());
     }
 
     // Replaces the field's text and presses Return in it.
