@@ -3,6 +3,7 @@
 
 #include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,5 @@ TEST (EditorThreads, AutomationOnTheAudioThreadWhileTheEditorRefreshes)
     }
 
     audio.join();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_FALSE (EditorTestAccess (editor).history.isEditPending());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! EditorTestAccess (editor).history.isEditPending(); }));
 }

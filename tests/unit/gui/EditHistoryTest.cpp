@@ -281,7 +281,7 @@ TEST_F (EditHistoryTest, TheDelayedCommitWaitsForTheMouseAndOutlivesNoHistory)
     EXPECT_FALSE (history.canUndo());
 
     mouseHeld = false;
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! history.isEditPending(); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! history.isEditPending(); }));
     EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u);
 
     // A history destroyed while its commit is armed is left alone by the callback.

@@ -585,8 +585,7 @@ TEST_F (EditorTest, TheTickRunsOnceTheHostsWindowShowsAfterTheEditorWasAddedToIt
     editor.onScreen = true;
 
     // Only the tick's sweep fails a request that is past its deadline while its server stays silent.
-    EXPECT_TRUE (RequestTestSupport::pumpMessagesUntil (
-        [&] { return EditorTestAccess::getFailureCount (updateCheck) == 1; }, 5000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return EditorTestAccess::getFailureCount (updateCheck) == 1; }, 5000));
     EXPECT_FALSE (EditorTestAccess::isInFlight (updateCheck));
 }
 
@@ -636,7 +635,7 @@ TEST_F (EditorTest, HostAutomationIsNeverAnUndoStepButBecomesTheReference)
 
     setRealValue (processor, ParameterIds::density, 0.8f);
     // The reference and the label follow from the editor's own updates.
-    ASSERT_TRUE (RequestTestSupport::pumpMessagesUntil (
+    ASSERT_TRUE (pumpMessagesUntil (
         [&]
         {
             return std::abs (EditorTestAccess::getLastSnapshot (history).values[2] - 0.8f) < 1e-6f &&
@@ -666,8 +665,7 @@ TEST_F (EditorTest, AHostProgramChangeMakesThatFactoryPresetCurrentWithoutAStep)
     processor.getPatchModel().setUserPresetIdentity ("user.x", "Mine");
 
     processor.setCurrentProgram (6);
-    ASSERT_TRUE (RequestTestSupport::pumpMessagesUntil (
-        [&] { return parts.presetLabel.getText() == getFactoryPresetName (6); }, 5000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return parts.presetLabel.getText() == getFactoryPresetName (6); }, 5000));
 
     juce::String id, name;
     EXPECT_FALSE (processor.getPatchModel().getUserPresetIdentity (id, name))

@@ -357,13 +357,13 @@ TEST_F (EmbeddedModalTest, ReturnInASingleLineFieldAcceptsAndEscapeCancels)
     show (page);
 
     childrenOf<juce::TextEditor>()[0]->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return result.calls == 1; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return result.calls == 1; }));
     EXPECT_EQ (result.id, 1);
     EXPECT_EQ (result.values["name"], "Pad");
 
     show (page);
     childrenOf<juce::TextEditor>()[0]->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return result.calls == 2; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return result.calls == 2; }));
     EXPECT_EQ (result.id, 0);
 }
 

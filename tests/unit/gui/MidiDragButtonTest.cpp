@@ -180,5 +180,5 @@ TEST_F (MidiDragButtonTest, DelayedDeletionRemovesTheFileAndIgnoresOneAlreadyGon
     MidiDragButton::deleteFileAfterDelay (path, 10);
     MidiDragButton::deleteFileAfterDelay (path, 20);
 
-    EXPECT_TRUE (RequestTestSupport::pumpMessagesUntil ([&] { return ! juce::File (path).exists(); }, 5000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! juce::File (path).exists(); }, 5000));
 }

@@ -146,7 +146,7 @@ TEST_F (OptionStripTest, AChangeFromAnotherThreadArrivesOnTheMessageThread)
     std::thread ([&] { setRealValue (oscillator, 3.0f); }).join();
     EXPECT_EQ (ControlsTestAccess::getValueIndex (strip), 0) << "not touched off the message thread";
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ControlsTestAccess::getValueIndex (strip) == 3; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ControlsTestAccess::getValueIndex (strip) == 3; }));
 }
 
 TEST_F (OptionStripTest, AClickWritesOnlyWhenPressAndReleaseAreOnTheSameOption)

@@ -358,7 +358,7 @@ TEST_F (PluginHeaderTest, TheRealTimerTogglesTheBadge)
 {
     header.setUpdateAvailable (true);
     const auto shown = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! badgeDrawn(); })) << "the badge never blinked";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! badgeDrawn(); })) << "the badge never blinked";
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - shown, PluginHeader::blinkIntervalMs - 20)
         << "the badge went dark before a blink's time";
 }

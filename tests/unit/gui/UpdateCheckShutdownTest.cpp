@@ -54,12 +54,14 @@ TEST (UpdateCheckShutdown, DestroyingTheOwnerMidRequestReturnsQuicklyAndNothingI
         // wait out; the margin is for a busy machine, under a sanitizer too.
         EXPECT_LT (requestClockMs() - destroyStart, BackgroundRequests::shutdownWaitMs + 1000.0) << c.name;
 
+        // The cancel closes the connection the silent server held, in its own time on a busy machine.
+        if (! c.serverAnswers)
+        {
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return clientClosed.load(); }, 30000)) << c.name;
+        }
+
         pumpMessagesFor (1500);
-
         EXPECT_EQ (indicatorUpdates, 0) << c.name;
-
-        // The cancel closed the connection the silent server held.
-        EXPECT_TRUE (c.serverAnswers || clientClosed.load()) << c.name;
     }
 }
 }

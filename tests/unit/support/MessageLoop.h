@@ -7,20 +7,26 @@
 #include <atomic>
 #include <memory>
 
-// Runs the message loop until `done`, for at most `limit`; false when it never came.
-inline bool runMessageLoopUntil (const std::function<bool()>& done,
-                                 std::chrono::milliseconds limit = std::chrono::seconds (10))
+// Runs the message loop until the condition holds or the time is up; true when it held.
+inline bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
 {
     return waitUntil (
-        done, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); }, limit);
+        condition, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); },
+        std::chrono::milliseconds (timeoutMs));
+}
+
+// For checks that nothing happens meanwhile.
+inline void pumpMessagesFor (int milliseconds)
+{
+    pumpMessagesUntil ([] { return false; }, milliseconds);
 }
 
 // Runs the message loop until every message posted before this call has been handled: the loop takes them in
 // the order they came, so one posted now comes after them. A fixed spell of the loop may end before a busy machine
 // gets to them.
-inline bool runPostedMessages()
+inline bool pumpPostedMessages()
 {
     const auto reached = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([reached] { *reached = true; });
-    return runMessageLoopUntil ([&] { return reached->load(); });
+    return pumpMessagesUntil ([&] { return reached->load(); });
 }

@@ -84,7 +84,7 @@ struct PresetFlowsTest : AppDataTest
     void pressInField (const juce::KeyPress& key)
     {
         field().keyPressed (key);
-        EXPECT_TRUE (runPostedMessages());
+        EXPECT_TRUE (pumpPostedMessages());
     }
 
     // Replaces the field's text and presses Return in it.

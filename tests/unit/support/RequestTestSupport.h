@@ -4,28 +4,15 @@
 #include "Editor/UpdateCheck.h"
 #include "EditorTestAccess.h"
 #include "LoopbackHttpServer.h"
-#include "WaitUntil.h"
+#include "MessageLoop.h"
 
 #include <juce_events/juce_events.h>
 
 #include <functional>
 
-// Message-loop helpers and manifest texts for the request and update-check tests.
+// Manifest texts, links and a recording update check for the request and update-check tests.
 namespace RequestTestSupport
 {
-// Runs the message loop until the condition holds or the time is up; true when it held.
-inline bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    return waitUntil (
-        condition, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); },
-        std::chrono::milliseconds (timeoutMs));
-}
-
-inline void pumpMessagesFor (int milliseconds)
-{
-    pumpMessagesUntil ([] { return false; }, milliseconds);
-}
-
 inline std::string manifestText (const std::string& version)
 {
     return "{\"latestVersion\": \"" + version +
