@@ -197,20 +197,32 @@ void deliverHostChanges (juce::AudioPluginInstance& plugin)
     plugin.getStateInformation (state);
 }
 
+namespace
+{
+int programOfPreset (juce::AudioPluginInstance& plugin)
+{
+    const auto lastProgram = (float) (plugin.getNumPrograms() - 1);
+    return juce::roundToInt (findParameter (plugin, "Preset")->getValue() * lastProgram);
+}
+}
+
 // The plug-in tells the host every value of a program, "Preset" among them, inside the host's call that chose it; once
 // the host reads the program in "Preset", it has heard them.
 void chooseProgram (juce::AudioPluginInstance& plugin, int program)
 {
     plugin.setCurrentProgram (program);
     deliverHostChanges (plugin);
-
-    const auto& preset = *findParameter (plugin, "Preset");
-    const auto lastProgram = (float) (plugin.getNumPrograms() - 1);
-    deliverMessagesUntil ([&] { return juce::roundToInt (preset.getValue() * lastProgram) == program; },
+    deliverMessagesUntil ([&] { return programOfPreset (plugin) == program; },
                           "the host heard nothing of the program's values");
 
     // Where the plug-in tells them later instead, from its message thread, the others may follow "Preset".
     waitUntilPluginIsQuiet (plugin);
+}
+
+void awaitProgramOfPreset (juce::AudioPluginInstance& plugin)
+{
+    deliverMessagesUntil ([&] { return plugin.getCurrentProgram() == programOfPreset (plugin); },
+                          "the host's program did not follow \"Preset\"");
 }
 
 bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels)

@@ -49,6 +49,11 @@ void deliverHostChanges (juce::AudioPluginInstance& plugin);
 // the program's values.
 void chooseProgram (juce::AudioPluginInstance& plugin, int program);
 
+// Delivers the host's messages until its program is the one "Preset" names. The plug-in tells the host the program
+// that a move of "Preset" chose once the host has been quiet for a while; on a busy machine, that may be well
+// after the plug-in stopped telling it values.
+void awaitProgramOfPreset (juce::AudioPluginInstance& plugin);
+
 // Requests an output layout of the given channel count with no input; true when the plug-in accepted it.
 bool setOutputChannels (juce::AudioPluginInstance& plugin, int channels);
 

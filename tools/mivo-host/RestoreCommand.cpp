@@ -18,7 +18,7 @@ void processSilence (juce::AudioPluginInstance& plugin, int blocks)
 }
 
 // Lets the values the host set reach the plug-in with a block, and what the plug-in then tells the host reach it,
-// until a block changes nothing more.
+// the program among them, until a block changes nothing more.
 void settle (juce::AudioPluginInstance& plugin)
 {
     for (int i = 0; i < 50; ++i)
@@ -26,6 +26,7 @@ void settle (juce::AudioPluginInstance& plugin)
         const auto before = getComponentState (plugin);
         processSilence (plugin, 1);
         waitUntilPluginIsQuiet (plugin);
+        awaitProgramOfPreset (plugin);
 
         if (getComponentState (plugin) == before)
             return;
