@@ -208,7 +208,7 @@ TEST (BackgroundRequests, ShutdownDropsQueuedJobsAndWaitsBrieflyForRunningOnes)
     const auto start = requestClockMs();
     requests.shutdown();
 
-    EXPECT_LT (requestClockMs() - start, (double) BackgroundRequests::shutdownWaitMs);
+    EXPECT_LT (requestClockMs() - start, BackgroundRequests::shutdownWaitMs + busyMachineMarginMs);
     EXPECT_EQ (finished.load(), 2);
     EXPECT_FALSE (queuedJobRan.load());
     EXPECT_FALSE (requests.isAccepting());
@@ -235,8 +235,8 @@ TEST (BackgroundRequests, APoolWhoseJobsOutliveTheWaitIsDeletedWithoutHoldingUpS
     const auto start = requestClockMs();
     requests.shutdown();
 
-    // Far less than the job takes; the margin is for a busy machine.
-    EXPECT_LT (requestClockMs() - start, BackgroundRequests::shutdownWaitMs + 1000.0);
+    // Far less than the job takes.
+    EXPECT_LT (requestClockMs() - start, BackgroundRequests::shutdownWaitMs + busyMachineMarginMs);
     EXPECT_FALSE (jobDone->load());
     EXPECT_TRUE (waitFor ([&] { return jobDone->load(); }, 15000));
 

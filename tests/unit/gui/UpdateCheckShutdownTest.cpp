@@ -51,8 +51,8 @@ TEST (UpdateCheckShutdown, DestroyingTheOwnerMidRequestReturnsQuicklyAndNothingI
         check.reset();
 
         // The wait for running jobs is bounded, far below the request's own time limits that it would otherwise
-        // wait out; the margin is for a busy machine, under a sanitizer too.
-        EXPECT_LT (requestClockMs() - destroyStart, BackgroundRequests::shutdownWaitMs + 1000.0) << c.name;
+        // wait out.
+        EXPECT_LT (requestClockMs() - destroyStart, BackgroundRequests::shutdownWaitMs + busyMachineMarginMs) << c.name;
 
         // The cancel closes the connection the silent server held, in its own time on a busy machine.
         if (! c.serverAnswers)

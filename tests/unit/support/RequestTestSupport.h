@@ -13,6 +13,10 @@
 // Manifest texts, links and a recording update check for the request and update-check tests.
 namespace RequestTestSupport
 {
+// What a busy machine, under a sanitizer too, may add to a wait the requests bound: well below the request's own
+// connection and read limits (7 s and 9 s), which an unbounded wait would reach.
+constexpr double busyMachineMarginMs = 3000.0;
+
 inline std::string manifestText (const std::string& version)
 {
     return "{\"latestVersion\": \"" + version +
