@@ -92,7 +92,9 @@ phase "waiting for the plug-in and mivo-host of the memory build in $memory, the
 await "$memory_host_build" "$memory.log"
 memory_tests=(env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
     ctest --test-dir "$memory" --output-on-failure --timeout 600)
-start "$memory-host-tests.log" "${memory_tests[@]}" -j 2 -L host \
+# A few at a time: many of them run mivo-host four times at once. After a small change they are the last to end.
+memory_host_jobs=$((jobs >= 6 ? 3 : 2))
+start "$memory-host-tests.log" "${memory_tests[@]}" -j "$memory_host_jobs" -L host \
     -R "host\.test_(state|plugin_info|host_order|command_line|audio_block|editor_window)\." \
     -E "EditorWindow\.test_(each_await|await_gives|script_errors)_"
 memory_host_tests=$started

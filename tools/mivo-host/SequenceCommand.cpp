@@ -146,6 +146,7 @@ int runSequence (const Arguments& args)
     auto* result = new juce::DynamicObject();
     result->setProperty ("atOnce", StateSession::readBack (*plugin));
     waitUntilPluginIsQuiet (*plugin);
+    awaitProgramOfPreset (*plugin);
     result->setProperty ("settled", StateSession::readBack (*plugin));
 
     // The sound of the sequence against the sound of its saved state, both on a stopped transport.
