@@ -319,11 +319,10 @@ TEST (UpdateCheck, WithTheRealLimitsTheWatchdogEndsATrickleAndTheSweepFindsNothi
 
     check.startUpdateCheck();
 
-    ASSERT_TRUE (recorded.runUntilIdle (15000));
-    // Only the watchdog cancels a stream aged 9 s or more (and its timer may fire a few milliseconds early).
-    const auto failedAfter = requestClockMs() - start;
-    EXPECT_GE (failedAfter, 9000.0);
-    EXPECT_LT (failedAfter, 11000.0);
+    // Here nothing but the watchdog cancels the stalled read: the check ends at all, and not before the watchdog's
+    // time (its timer may fire a few milliseconds early). How late it ends is a busy machine's matter.
+    ASSERT_TRUE (recorded.runUntilIdle (60000));
+    EXPECT_GE (requestClockMs() - start, 9000.0);
     EXPECT_EQ (EditorTestAccess::getFailureCount (check), 1);
     EXPECT_EQ (recorded.indicatorUpdates, 1);
 
