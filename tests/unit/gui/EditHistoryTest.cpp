@@ -30,11 +30,6 @@ struct EditHistoryTest : ::testing::Test
         history.commitPendingEdit();
     }
 
-    static void runMessageLoop (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
     Mivo1AudioProcessor processor;
     PresetIdentity identity;
     EditHistory history{ processor.getPatchControl(), processor.getPatchModel(), identity };
@@ -276,7 +271,7 @@ TEST_F (EditHistoryTest, TheDelayedCommitWaitsForTheMouseAndOutlivesNoHistory)
     mouseHeld = true;
     history.noteUserEdit();
     setRealValue (processor, ParameterIds::density, 0.33f);
-    runMessageLoop (EditHistory::commitDelayMs * 2);
+    pumpMessagesFor (EditHistory::commitDelayMs * 2);
     EXPECT_TRUE (history.isEditPending()) << "held buttons keep the edit pending";
     EXPECT_FALSE (history.canUndo());
 
@@ -290,7 +285,7 @@ TEST_F (EditHistoryTest, TheDelayedCommitWaitsForTheMouseAndOutlivesNoHistory)
         EditHistory shortLived (processor.getPatchControl(), processor.getPatchModel(), otherIdentity);
         shortLived.noteUserEdit();
     }
-    runMessageLoop (EditHistory::commitDelayMs * 2);
+    pumpMessagesFor (EditHistory::commitDelayMs * 2);
 }
 
 TEST_F (EditHistoryTest, ForgettingDropsStacksAndFlagsAndTakesTheStateAsReference)

@@ -13,10 +13,10 @@
 #include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
 #include "LookTestImages.h"
+#include "MessageLoop.h"
 #include "ParameterValues.h"
 #include "ProcessorTestAccess.h"
 #include "RequestTestSupport.h"
-#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +56,6 @@ struct EditorTest : AppDataTest
     {
         midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
         renderBlocks (4);
-    }
-
-    static void runMessageLoop (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
     std::unique_ptr<TestEditor> makeEditor()
@@ -617,8 +612,7 @@ TEST_F (EditorTest, TheAboveBelowToggleShowsEveryChangeOfDirectionAtOnce)
         const auto before = shown();
         c.make();
         ASSERT_EQ (processor.getPatchModel().getGridDirection(), c.direction) << c.change;
-        EXPECT_TRUE (
-            waitUntil ([&] { return ! LookTestImages::samePixels (before, shown()); }, [] { runMessageLoop (5); }))
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! LookTestImages::samePixels (before, shown()); }))
             << c.change << ": the old icon stays";
 
         const auto after = shown();
@@ -740,7 +734,7 @@ TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
         auto drag =
             SyntheticMouse::event (slider, { (float) x, 20.0f }, SyntheticMouse::leftButton, { 10.0f, 20.0f }, true);
         slider.mouseDrag (drag);
-        runMessageLoop (20);
+        pumpMessagesFor (20);
     }
 
     EXPECT_TRUE (history.isEditPending());
@@ -752,11 +746,10 @@ TEST_F (EditorTest, ATwoSecondSliderDragIsOneStepCommittedSoonAfterTheRelease)
 
     // A commit armed while the button was held fires on its own after the release, at most the commit delay later
     // on a quiet machine; a busy one only delays it.
-    ASSERT_TRUE (waitUntil ([&] { return history.canUndo(); }, [] { runMessageLoop (5); }))
-        << "nothing was committed after the release";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return history.canUndo(); })) << "nothing was committed after the release";
     ASSERT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u);
     EXPECT_NEAR (EditorTestAccess::getUndoStack (history).back().values[2], start, 1e-6);
-    runMessageLoop (400);
+    pumpMessagesFor (400);
     EXPECT_EQ (EditorTestAccess::getUndoStack (history).size(), 1u) << "the later commits find nothing pending";
 }
 
