@@ -108,7 +108,8 @@ class ArdourHome:
             assert not errors, errors[0]
             if "exported" in lines and (result.returncode == 0 or attempt == RUNS - 1 or mode == "reopen"):
                 break
-        assert "exported" in lines, f"ardour7-lua {mode} failed {RUNS} times: {result.stderr[-2000:]}"
+        assert "exported" in lines, (f"ardour7-lua {mode} failed {RUNS} times; the last exited with "
+                                     f"{result.returncode}, its output ending {lines[-5:]}: {result.stderr[-2000:]}")
         values = {}
         for line in lines:
             if line.startswith("param "):
