@@ -1,16 +1,17 @@
 -- Builds or reopens an Ardour session with Mivo1 on a MIDI track that holds a chord, as a musician would, and
--- reports what Ardour reads of the plug-in's parameters; then exports the session to a float WAV.
---   ardour7-lua session.lua build  FOLDER STEPS EXPORT-FOLDER   a new session, the steps, the export, then save
---   ardour7-lua session.lua reopen FOLDER -     EXPORT-FOLDER   the saved session in a fresh process, the export
+-- reports what Ardour reads of the plug-in's parameters; then renders the track through the plug-in.
+--   ardour7-lua session.lua build  FOLDER STEPS   a new session, the steps, save, then the render
+--   ardour7-lua session.lua reopen FOLDER -       the saved session in a fresh process, the render
 -- STEPS: "program:N" (Ardour's preset list) and "set:NAME=VALUE" (a normalised value), separated by ";".
--- Prints "param NAME VALUE" for every parameter and "exported" once the one WAV file in EXPORT-FOLDER is written.
--- The export uses the float WAV preset of float-wav.preset, which the caller puts in Ardour's export folder.
+-- Prints "param NAME VALUE" for every parameter, "rendered PATH" for each channel's float WAV of the render, and
+-- "done" at the end.
+-- The render is Ardour's bounce of the track with its processing: Ardour 7.3's export corrupts its own heap when
+-- run headless (with its own synth as well), so the session is never exported.
 
-local mode, folder, steps, export_folder = arg[1], arg[2], arg[3], arg[4]
+local mode, folder, steps = arg[1], arg[2], arg[3]
 local name = "mivo"
 local rate = 48000
 local seconds = 6
-local float_wav_preset = "6b1f7a52-9d3e-4c1a-8f0e-2a5d6c7e8f90"
 
 local function fail (text)
 	print ("error " .. text)
@@ -87,12 +88,12 @@ local function add_held_chord (session, track)
 	model:apply_command (session, command)
 end
 
-local function export_to (session)
-	local export = session:simple_export ()
-	export:set_folder (export_folder)
-	export:set_range (0, rate * seconds)
-	if not export:set_preset (float_wav_preset) or not export:run_export () then fail ("the export failed") end
-	print ("exported")
+local function render (session)
+	local route = session:route_by_name ("Mivo")
+	local region = route:to_track ():bounce_range (0, rate * seconds, ARDOUR.InterThreadInfo (), route:nth_plugin (0), true, "render", false)
+	local audio = region:to_audioregion ()
+	if audio:isnil () then fail ("the render is not audio") end
+	for i = 0, audio:n_channels () - 1 do print ("rendered " .. audio:source (i):to_filesource ():path ()) end
 end
 
 AudioEngine:set_backend ("None (Dummy)", "", "")
@@ -118,7 +119,7 @@ end
 local proc, plugin = plugin_of (session)
 settle (proc, plugin)
 for label, value in pairs (read_parameters (proc, plugin)) do print (string.format ("param %s %.9g", label, value)) end
-export_to (session)
-
 if mode == "build" then session:save_state ("", false, false, false, false, false) end
+render (session)
 close_session ()
+print ("done")

@@ -1,9 +1,9 @@
 """The built plug-in in a real DAW: Debian's Ardour 7, headless (ardour7-lua, its dummy audio backend, no display).
 
 Each case builds a session with Mivo1 on a MIDI track that holds a chord, chooses programs from Ardour's preset
-list and sets parameters through Ardour's own parameter interface, exports it to a float WAV and saves it; a fresh
-Ardour process reopens the session, reads every parameter and exports again. What was set must read back, and the
-second export must be the first one sample for sample.
+list and sets parameters through Ardour's own parameter interface, saves it and renders the track through the
+plug-in; a fresh Ardour process reopens the session, reads every parameter and renders again. What was set must read
+back, and the second render must be the first one sample for sample.
 """
 
 import concurrent.futures
@@ -26,9 +26,6 @@ ARDOUR_LUA = shutil.which("ardour7-lua") or "/usr/bin/ardour7-lua"
 SCANNER = "/usr/lib/ardour7/ardour-vst3-scanner"
 PRESETS = 25
 TOLERANCE = 1e-6
-# Ardour 7.3 crashes now and then while it exports or closes a session, the plug-in's work long done; such a run
-# is made again, a few times at most.
-RUNS = 4
 
 
 @functools.lru_cache(maxsize=None)
@@ -55,7 +52,7 @@ def expected_values(steps):
     return values
 
 
-def read_float_wav(path):
+def read_mono_float_wav(path):
     with open(path, "rb") as f:
         data = f.read()
     position = 12
@@ -65,14 +62,14 @@ def read_float_wav(path):
             audio_format, channels = struct.unpack_from("<HH", data, position + 8)
         if chunk == b"data":
             assert audio_format == 3, "not a float WAV"
-            samples = np.frombuffer(data, dtype="<f4", count=size // 4, offset=position + 8)
-            return samples.reshape(-1, channels)
+            assert channels == 1, f"{channels} channels"
+            return np.frombuffer(data, dtype="<f4", count=size // 4, offset=position + 8)
         position += 8 + size + (size & 1)
     raise AssertionError(f"no data chunk in {path}")
 
 
 class ArdourHome:
-    """A home of its own for Ardour, with the bundle in ~/.vst3, scanned, and the float WAV export preset."""
+    """A home of its own for Ardour, with the bundle in ~/.vst3, scanned."""
 
     def __init__(self, folder):
         self.folder = folder
@@ -83,9 +80,6 @@ class ArdourHome:
         for root, _, files in os.walk(vst3):
             for name in [*files, "."]:
                 os.utime(os.path.join(root, name), (old, old))
-        export_presets = os.path.join(folder, ".config", "ardour7", "export")
-        os.makedirs(export_presets)
-        shutil.copy(os.path.join(HERE, "float-wav.preset"), export_presets)
         scan = subprocess.run([SCANNER, "-f", "-q", os.path.join(vst3, "Mivo1.vst3")], env=self.environment(),
                               capture_output=True, text=True, timeout=120)
         assert scan.returncode == 0, f"the VST3 scanner failed: {scan.stderr}"
@@ -93,31 +87,24 @@ class ArdourHome:
     def environment(self):
         return {**os.environ, "HOME": self.folder, "LD_LIBRARY_PATH": "/usr/lib/ardour7"}
 
-    def run(self, mode, session, steps, export_folder):
-        """Runs session.lua; returns the parameters it read. A run that crashes is made again."""
-        for attempt in range(RUNS):
-            shutil.rmtree(export_folder, ignore_errors=True)
-            os.makedirs(export_folder)
-            if mode == "build":
-                shutil.rmtree(session, ignore_errors=True)
-            result = subprocess.run([ARDOUR_LUA, os.path.join(HERE, "session.lua"), mode, session, steps,
-                                     export_folder], env=self.environment(), capture_output=True, text=True,
-                                    timeout=180)
-            lines = result.stdout.splitlines()
-            errors = [line for line in lines if line.startswith("error ")]
-            assert not errors, errors[0]
-            if "exported" in lines and (result.returncode == 0 or attempt == RUNS - 1 or mode == "reopen"):
-                break
-        assert "exported" in lines, (f"ardour7-lua {mode} failed {RUNS} times; the last exited with "
-                                     f"{result.returncode}, its output ending {lines[-5:]}: {result.stderr[-2000:]}")
+    def run(self, mode, session, steps):
+        """Runs session.lua; returns the parameters it read and the render, one column per channel."""
+        result = subprocess.run([ARDOUR_LUA, os.path.join(HERE, "session.lua"), mode, session, steps],
+                                env=self.environment(), capture_output=True, text=True, timeout=180)
+        lines = result.stdout.splitlines()
+        errors = [line for line in lines if line.startswith("error ")]
+        assert not errors, errors[0]
+        assert result.returncode == 0 and "done" in lines, (
+            f"ardour7-lua {mode} exited with {result.returncode}, its output ending {lines[-5:]}: "
+            f"{result.stderr[-2000:]}")
         values = {}
         for line in lines:
             if line.startswith("param "):
                 name, value = line[len("param "):].rsplit(" ", 1)
                 values[name] = float(value)
-        wavs = [name for name in os.listdir(export_folder) if name.endswith(".wav")]
-        assert len(wavs) == 1, wavs
-        return values, read_float_wav(os.path.join(export_folder, wavs[0]))
+        channels = [read_mono_float_wav(line[len("rendered "):]) for line in lines if line.startswith("rendered ")]
+        assert len(channels) == 2, f"{len(channels)} rendered channels"
+        return values, np.stack(channels, axis=1)
 
 
 # (what the musician does, the steps)
@@ -145,8 +132,8 @@ class ReopenedProject(unittest.TestCase):
         folder = os.path.join(self.scratch, str(index))
         home = ArdourHome(os.path.join(folder, "home"))
         session = os.path.join(folder, "session")
-        built = home.run("build", session, ";".join(steps), os.path.join(folder, "before"))
-        reopened = home.run("reopen", session, "-", os.path.join(folder, "after"))
+        built = home.run("build", session, ";".join(steps))
+        reopened = home.run("reopen", session, "-")
         return built, reopened
 
     def test_a_reopened_project_reads_and_sounds_as_it_was_saved(self):
