@@ -4,7 +4,7 @@
 
 #include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
-#include "WaitUntil.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +44,6 @@ bool heapFiguresAreExact()
     const auto* tunables = std::getenv ("GLIBC_TUNABLES");
     return tunables != nullptr && std::strstr (tunables, "glibc.malloc.tcache_count=0") != nullptr;
 #endif
-}
-
-void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 // Plays two held keys block after block and moves the density and the seed as host automation would.
@@ -106,10 +101,10 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhilePlayingLeavesNothingBeh
     const auto openAndClose = [&]
     {
         auto editor = std::make_unique<EditorComponent> (processor, unreachableManifestUrl());
-        runMessageLoop (3);
+        pumpMessagesFor (3);
         EditorTestAccess (*editor).densitySlider.onUserEdit();
         editor.reset();
-        runMessageLoop (1);
+        pumpMessagesFor (1);
     };
 
     // Fonts, icons and images are made once for the process.
@@ -127,13 +122,11 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhilePlayingLeavesNothingBeh
     for (int i = 0; i < 100; ++i)
         openAndClose();
 
-    runMessageLoop (400); // commits armed by the last edit find their history gone
-
     // Less than one editor's heap over a hundred openings: not even one editor stayed alive. Each opening's request
-    // watchdog holds the request's shared state until it has run, some ten seconds after the opening.
+    // watchdog holds the request's shared state until it has run, some ten seconds after the opening, and commits
+    // armed by the last edit find their history gone.
     const auto grown = [&] { return (long long) heapInUse() - (long long) before; };
-    const auto watchdogsRan = std::chrono::milliseconds (RequestTimeLimits().watchdogDelayMs + 10000);
-    waitUntil ([&] { return grown() < (long long) oneEditor; }, [] { runMessageLoop (50); }, watchdogsRan);
+    pumpMessagesUntil ([&] { return grown() < (long long) oneEditor; }, RequestTimeLimits().watchdogDelayMs + 10000);
     EXPECT_LT (grown(), (long long) oneEditor) << "one editor holds " << oneEditor;
     EXPECT_GT (oneEditor, 10000u);
 }

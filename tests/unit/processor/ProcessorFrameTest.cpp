@@ -3,9 +3,9 @@
 #include "Processor/UserPresets.h"
 #include "ProcessorTestAccess.h"
 
+#include "MessageLoop.h"
 #include "ParameterValues.h"
 #include "RealtimeThread.h"
-#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,6 @@ using ParameterValues::setRealValue;
 
 namespace
 {
-void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 // Counts the host notifications that say non-parameter state changed, and those that say the program changed.
 struct HostNotifications : juce::AudioProcessorListener
 {
@@ -369,7 +364,7 @@ TEST (PresetParameter, AHostsMoveIsAnnouncedBeforeTheProgramChange)
             const auto& heard = announcements.heard;
             return std::find (heard.begin(), heard.end(), "program") != heard.end();
         };
-        ASSERT_TRUE (waitUntil (programHeard, [] { runMessageLoop (5); }));
+        ASSERT_TRUE (pumpMessagesUntil (programHeard));
 
         const auto& heard = announcements.heard;
         const auto preset = std::find (heard.begin(), heard.end(), "preset 5");
@@ -388,7 +383,7 @@ TEST (StateRestore, FromAHostThreadClearsTheUndoHistoryOnlyOnTheMessageThread)
 
     auto& undoManager = *processor.getParameterTree().undoManager;
     setRealValue (processor, "leap", 0.7f);
-    ASSERT_TRUE (waitUntil ([&] { return undoManager.canUndo(); }, [] { runMessageLoop (5); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return undoManager.canUndo(); }));
 
     std::thread ([&] { processor.setStateInformation (state.getData(), (int) state.getSize()); }).join();
     EXPECT_TRUE (undoManager.canUndo());
@@ -466,10 +461,9 @@ TEST (HostPrograms, AProgramFromAHostThreadIsInPlaceWhenTheCallReturns)
             done = true;
         });
 
-    while (! done.load())
-        runMessageLoop (5);
-
+    const auto hostDone = pumpMessagesUntil ([&] { return done.load(); }, 60000);
     host.join();
+    ASSERT_TRUE (hostDone);
     ASSERT_EQ (seen.size(), std::size (cases));
 
     for (size_t i = 0; i < seen.size(); ++i)
@@ -535,7 +529,17 @@ TEST (HostPrograms, ProgramsAndRestoresThatFollowLaterKeepTheOrderAskedFor)
         for (const auto& step : cases[i].messageSteps)
             step (*processors[i]);
 
-    runMessageLoop (200);
+    // What waited for the message thread arrives in its own time; anything still queued behind it comes next.
+    pumpMessagesUntil (
+        [&]
+        {
+            for (size_t i = 0; i < processors.size(); ++i)
+                if (processors[i]->getPatchModel().getCurrentPresetIndex() != cases[i].program ||
+                    processors[i]->getPatchControl().getStateRestoreCount() != cases[i].restores)
+                    return false;
+            return true;
+        });
+    pumpPostedMessages();
 
     for (size_t i = 0; i < processors.size(); ++i)
     {
@@ -669,8 +673,7 @@ TEST (FactoryPresetLoading, AHostThatKeepsMovingIsFollowedForFourPassesThenByThe
     EXPECT_EQ (afterLoad, 13);
     EXPECT_EQ (processor.getCurrentProgram(), 14);
 
-    EXPECT_TRUE (
-        waitUntil ([&] { return processor.getPatchModel().getCurrentPresetIndex() == 14; }, [] { runMessageLoop (5); }))
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor.getPatchModel().getCurrentPresetIndex() == 14; }))
         << "the timer never applied the last move; the preset is " << processor.getPatchModel().getCurrentPresetIndex();
 }
 
@@ -703,7 +706,7 @@ TEST (UserPresets, ApplyingOneSetsEverythingAndItsIdentity)
     EXPECT_TRUE (processor.getPatchModel().getUserPresetIdentity (id, name));
     EXPECT_EQ (id, "u-1");
 
-    runMessageLoop (60);
+    pumpMessagesFor (60);
     EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 17);
 }
 
