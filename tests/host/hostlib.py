@@ -6,6 +6,7 @@ import os
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 import wave
 
@@ -26,6 +27,16 @@ def run_host(*args, check=True, env=None):
 
 def host_json(*args, env=None):
     return json.loads(run_host(*args, env=env).stdout)
+
+
+def wait_until(check, timeout):
+    """Looks at check() until it holds or the time is up; whether it held."""
+    deadline = time.monotonic() + timeout
+    while not check():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.02)
+    return True
 
 
 def side_by_side(function, cases, workers=4):

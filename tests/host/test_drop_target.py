@@ -1,10 +1,9 @@
 import json
 import os
 import subprocess
-import time
 import unittest
 
-from hostlib import HOST
+from hostlib import HOST, wait_until
 from xdisplay import WindowTestCase
 
 MIDI = b"MThd\x00\x00\x00\x06\x00\x01\x00\x01\x03\xc0MTrk\x00\x00\x00\x04\x00\xff\x2f\x00"
@@ -37,10 +36,9 @@ class DropTarget(WindowTestCase):
             y = start[1] + (end[1] - start[1]) * i // steps
             words += ["mousemove", str(x), str(y), "sleep", "0.05"]
         subprocess.run(["xdotool", *words], check=True, timeout=30)
-        deadline = time.monotonic() + 15
-        while taking and not os.path.exists(taking):
-            self.assertLess(time.monotonic(), deadline, "the target never said it would take the drop")
-            time.sleep(0.02)
+        if taking:
+            self.assertTrue(wait_until(lambda: os.path.exists(taking), 15),
+                            "the target never said it would take the drop")
         subprocess.run(["xdotool", "mouseup", "1"], check=True, timeout=30)
 
     def test_a_file_dragged_out_of_another_program_arrives_with_its_copy(self):

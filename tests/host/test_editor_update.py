@@ -13,12 +13,11 @@ import json
 import os
 import subprocess
 import tempfile
-import time
 import unittest
 
 import numpy as np
 
-from hostlib import BUNDLE, HOST, VERSION
+from hostlib import BUNDLE, HOST, VERSION, wait_until
 from xdisplay import WindowTestCase, pixels
 
 LOOPBACK_BUNDLE = os.path.normpath(os.environ.get("MIVO_LOOPBACK_BUNDLE", ""))
@@ -169,9 +168,7 @@ class UpdateThroughTheEditor(WindowTestCase):
         return []
 
     def wait_for_answers(self, count, timeout):
-        deadline = time.monotonic() + timeout
-        while len(self.answers()) < count and time.monotonic() < deadline:
-            time.sleep(0.05)
+        wait_until(lambda: len(self.answers()) >= count, timeout)
         return self.answers()
 
     def blink_shots(self):
@@ -212,15 +209,14 @@ class UpdateThroughTheEditor(WindowTestCase):
     def opened(self, wait=0.0):
         """The links the browser was asked to open, once its stand-in wrote a whole line; none when it wrote
         nothing within the wait."""
-        deadline = time.monotonic() + wait
-        while True:
+        def whole_lines():
             with contextlib.suppress(FileNotFoundError), open(self.path("opened.txt")) as f:
                 text = f.read()
-                if text.endswith("\n"):
-                    return text.splitlines()
-            if time.monotonic() >= deadline:
-                return []
-            time.sleep(0.05)
+                return text.splitlines() if text.endswith("\n") else None
+            return None
+
+        wait_until(lambda: whole_lines() is not None, wait)
+        return whole_lines() or []
 
     def forget_opened(self):
         with contextlib.suppress(FileNotFoundError):

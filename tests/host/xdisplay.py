@@ -15,7 +15,7 @@ import time
 import numpy as np
 from PIL import Image
 
-from hostlib import HostTestCase
+from hostlib import HostTestCase, wait_until
 
 SCREEN = (1280, 800)
 
@@ -33,14 +33,6 @@ def _read_display_number(pipe, timeout):
             raise RuntimeError("Xvfb stopped before it chose a display")
         text += chunk
     return int(text)
-
-
-def _wait_until(check, what, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    while not check():
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"{what} did not answer within {timeout} s")
-        time.sleep(0.05)
 
 
 def _stop(process):
@@ -113,7 +105,8 @@ def _start_window_manager(display):
         return "window id" in probe.stdout
 
     try:
-        _wait_until(answers, "matchbox-window-manager")
+        if not wait_until(answers, 10.0):
+            raise RuntimeError("matchbox-window-manager did not answer within 10 s")
     except Exception:
         _stop(wm)
         raise
