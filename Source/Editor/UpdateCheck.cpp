@@ -59,6 +59,7 @@ juce::int64 versionPartValue (const juce::String& part)
 
 // The text between "://" and the path. A browser takes anything before an "@" as a user name and goes to the
 // host after it, so a link whose authority holds one (or a backslash) names no host this check can vouch for.
+// Blanks and control characters around the host are not ours to drop: a browser drops some and refuses others.
 bool hasMakerSiteAuthority (const juce::String& address)
 {
     auto authority = address.fromFirstOccurrenceOf ("://", false, false);
@@ -71,7 +72,7 @@ bool hasMakerSiteAuthority (const juce::String& address)
     if (authority.containsAnyOf ("@\\"))
         return false;
 
-    const auto host = authority.upToFirstOccurrenceOf (":", false, false).trim().toLowerCase();
+    const auto host = authority.upToFirstOccurrenceOf (":", false, false).toLowerCase();
     const auto port = authority.fromFirstOccurrenceOf (":", false, false);
 
     return port.containsOnly ("0123456789") && (host == makerSiteHost() || host == "www." + makerSiteHost());

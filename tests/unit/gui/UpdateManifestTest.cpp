@@ -75,6 +75,9 @@ TEST (MakerSiteUrl, KeepsOnlyHttpsLinksOnTheMakersHost)
         { "https://other" + host + "/d", "" },
         { "https://www.www." + host + "/d", "" },
         { "https://" + host + ":443x/d", "" },
+        { "https:// " + host + "/d", "" },
+        { "https://\t\v" + host + "/d", "" },
+        { "https://" + host + " :443/d", "" },
     };
 
     for (const auto& c : cases)
