@@ -25,6 +25,7 @@ HOST = os.environ.get("MIVO_HOST", "")
 ARDOUR_LUA = shutil.which("ardour7-lua") or "/usr/bin/ardour7-lua"
 SCANNER = "/usr/lib/ardour7/ardour-vst3-scanner"
 PRESETS = 25
+RATE = 48000  # session.lua's
 TOLERANCE = 1e-6
 
 
@@ -150,7 +151,10 @@ class ReopenedProject(unittest.TestCase):
                     self.assertAlmostEqual(reopened[name], value, delta=TOLERANCE, msg=f"{name} reopened")
                 self.assertGreater(float(np.abs(before).max()), 0.01)
                 self.assertEqual(before.shape, after.shape)
-                self.assertEqual(float(np.abs(after - before).max()), 0.0)
+                parted = np.flatnonzero(np.any(after != before, axis=1))
+                if parted.size:
+                    self.fail(f"the renders part {parted[0] / RATE:.3f} s in, by up to "
+                              f"{np.abs(after - before).max():.3f}, in {parted.size} of {len(before)} samples")
 
 
 if __name__ == "__main__":
