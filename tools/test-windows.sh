@@ -46,10 +46,19 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own with a window manager: Wine needs one for the message windows of JUCE, the editor for its
-# window.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+# window. Not a low number: a plug-in with no display named opens :0, and another test's program that found this
+# server there would end when it stops. The host tests take theirs from :100 to :199.
+for number in $(seq 200 299); do
+    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+    Xvfb ":$number" -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
+    xvfb_pid=$!
+    # Another server may take the number first; this one then ends without naming it.
+    for _ in $(seq 100); do [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2> /dev/null && break; sleep 0.1; done
+    [ -s "$work/display" ] && break
+    kill "$xvfb_pid" 2> /dev/null || true
+    xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "test-windows: no free X display from :200 to :299" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 matchbox-window-manager -use_titlebar no > /dev/null 2>&1 &
 wm_pid=$!

@@ -86,7 +86,10 @@ class ArdourHome:
         assert scan.returncode == 0, f"the VST3 scanner failed: {scan.stderr}"
 
     def environment(self):
-        return {**os.environ, "HOME": self.folder, "LD_LIBRARY_PATH": "/usr/lib/ardour7"}
+        # Headless means no display at all: with none named, the plug-in's JUCE opens :0, where another test's X
+        # server may be running, and Xlib ends Ardour when that server stops.
+        return {**os.environ, "HOME": self.folder, "LD_LIBRARY_PATH": "/usr/lib/ardour7",
+                "DISPLAY": ":mivo-tests-use-no-display"}
 
     def run(self, mode, session, steps):
         """Runs session.lua; returns the parameters it read and the render, one column per channel."""
