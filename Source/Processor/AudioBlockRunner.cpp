@@ -335,7 +335,9 @@ void AudioBlockRunner::applyVoiceSettings()
 
 void AudioBlockRunner::configureEngine()
 {
-    engine.configure (getPhraseSettings());
+    // Counted before the settings are read: a phrase published while they are read may be of newer ones.
+    const auto publishedBeforeReading = engine.getPhrasesPublishedAhead();
+    engine.configure (getPhraseSettings(), publishedBeforeReading);
 }
 
 PhraseConfig AudioBlockRunner::getPhraseSettings() const noexcept

@@ -240,9 +240,9 @@ void PhraseEngine::prepare (double newSampleRate) noexcept
     }
 }
 
-void PhraseEngine::configure (const PhraseConfig& settings) noexcept
+void PhraseEngine::configure (const PhraseConfig& settings, std::uint64_t publishedBeforeReading) noexcept
 {
-    awaitingConfiguration = false;
+    phrasesConfiguredFor = publishedBeforeReading;
     const auto next = inRange (settings);
 
     if (configured && next.configHash == config.configHash.load())
@@ -280,8 +280,8 @@ bool PhraseEngine::applyPendingRegeneration()
 {
     const auto pending = pendingRegenerations.load();
 
-    // A configuration the audio thread has not taken over since publishPhraseFor is older than the phrase.
-    if (pending == 0 || awaitingConfiguration.load())
+    // A configuration of settings read before publishPhraseFor is older than the phrase it published.
+    if (pending == 0 || phrasesConfiguredFor.load() != phrasesPublishedAhead.load())
         return false;
 
     PhraseConfig snapshot;
@@ -305,7 +305,7 @@ void PhraseEngine::publishPhraseFor (const PhraseConfig& settings)
 {
     auto next = inRange (settings);
     next.ticksPerBar = config.ticksPerBar.load();
-    awaitingConfiguration = true;
+    phrasesPublishedAhead.fetch_add (1);
 
     const auto freeSlot = findFreeSlot();
     generatePhrase (slots[(size_t) freeSlot], next);

@@ -57,15 +57,22 @@ public:
 
     /** Audio thread, every block: takes the settings of the phrase (division, feel, density, leap, rhythm, seed,
         allowed pads; the hash and the bar length are the engine's own). Only counts a pending regeneration when
-        something changed. */
-    void configure (const PhraseConfig& settings) noexcept;
+        something changed. `publishedBeforeReading` is getPhrasesPublishedAhead() as read before the settings were:
+        settings read before a phrase was published ahead may be older than that phrase. */
+    void configure (const PhraseConfig& settings, std::uint64_t publishedBeforeReading) noexcept;
+    /** The same for settings read on this thread just now. */
+    void configure (const PhraseConfig& settings) noexcept { configure (settings, getPhrasesPublishedAhead()); }
 
     /** Message thread: generates into the free slot and publishes it; true when the counter could be cleared. */
     bool applyPendingRegeneration();
 
-    /** Message thread: generates and publishes the phrase of these settings at once, so that the blocks after a
-        state restore play it before any regeneration could run. Regeneration waits until configure has been called. */
+    /** The thread that applies a change of the patch: generates and publishes the phrase of these settings at once,
+        so that the blocks after the change play it even while the message thread does not run. Regeneration waits
+        until configure has taken settings read after this. */
     void publishPhraseFor (const PhraseConfig& settings);
+
+    /** How many phrases publishPhraseFor has published. */
+    std::uint64_t getPhrasesPublishedAhead() const noexcept { return phrasesPublishedAhead.load(); }
 
     /** Audio thread: forgets the position and asks for a fresh phrase. */
     void resetPlayback() noexcept;
@@ -147,7 +154,8 @@ private:
     std::atomic<std::uint64_t> slotWord{ 0 };
     SharedConfig config;
     std::atomic<std::uint64_t> pendingRegenerations{ 0 };
-    std::atomic<bool> awaitingConfiguration{ false };
+    // Phrases published ahead, and of them those that the configuration has caught up with.
+    std::atomic<std::uint64_t> phrasesPublishedAhead{ 0 }, phrasesConfiguredFor{ 0 };
     bool configured = false;
     double lastBlockStart = 0.0;
     double freeRunPosition = 0.0;

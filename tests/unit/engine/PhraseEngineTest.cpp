@@ -241,15 +241,22 @@ TEST_F (PhraseEngineTest, TimeSignatureSetsTheBarAndAsksForOnePhrase)
 
 TEST_F (PhraseEngineTest, PhrasePublishedAheadPlaysAndNoOlderConfigurationReplacesIt)
 {
+    const auto older = phraseSettings (sixteenth, 1.0f, 0.35f, 0.0f, 7, PadMasks::rootPad, 0);
+    const auto newer = phraseSettings (half, 1.0f, 0.35f, 0.0f, 7, PadMasks::rootPad, 0);
     makePhrase (sixteenth, 1.0f, PadMasks::rootPad);
     engine->resetPlayback(); // a regeneration of the audio thread's own, older settings is still asked for
+    const auto publishedBeforeTheBlockRead = engine->getPhrasesPublishedAhead();
 
-    engine->publishPhraseFor (phraseSettings (half, 1.0f, 0.35f, 0.0f, 7, PadMasks::rootPad, 0));
+    engine->publishPhraseFor (newer);
+    EXPECT_FALSE (engine->applyPendingRegeneration());
+
+    // A block that read the older settings just before the phrase was published and configures just after it.
+    engine->configure (older, publishedBeforeTheBlockRead);
     EXPECT_FALSE (engine->applyPendingRegeneration());
     EXPECT_EQ (offsets (render (0.0)), std::vector<int>{ 0 });
 
     // Once the audio thread has taken the new settings, regeneration goes on as before.
-    engine->configure (phraseSettings (half, 1.0f, 0.35f, 0.0f, 7, PadMasks::rootPad, 0));
+    engine->configure (newer);
     EXPECT_TRUE (engine->applyPendingRegeneration());
     EXPECT_EQ (offsets (render (2.0)), std::vector<int>{ 0 });
     EXPECT_EQ (offsets (render (3.0)), std::vector<int>{});
