@@ -12,6 +12,7 @@ local mode, folder, steps = arg[1], arg[2], arg[3]
 local name = "mivo"
 local rate = 48000
 local seconds = 6
+local chord = { 48, 55, 60, 64 }
 
 local function fail (text)
 	print ("error " .. text)
@@ -82,14 +83,26 @@ local function add_held_chord (session, track)
 	local model = region:to_midiregion ():midi_source (0):model ()
 	local command = model:new_note_diff_command ("chord")
 	local beats = seconds * 2 -- 120 bpm
-	for _, note in ipairs ({ 48, 55, 60, 64 }) do
+	for _, note in ipairs (chord) do
 		command:add (ARDOUR.LuaAPI.new_noteptr (1, Temporal.Beats (0, 0), Temporal.Beats (beats, 0), note, 100))
 	end
 	model:apply_command (session, command)
 end
 
+-- Ardour's bounce reads a track's notes from a copy that its butler thread makes after a load or an edit; a bounce
+-- before that plays none. A bounce of the notes alone shows when the copy holds the chord.
+local function await_notes (track)
+	for _ = 1, 1500 do
+		local notes = track:bounce_range (0, rate * seconds, ARDOUR.InterThreadInfo (), ARDOUR.LuaAPI.nil_proc (), false, "notes", false)
+		if ARDOUR.LuaAPI.note_list (notes:to_midiregion ():model ()):size () == #chord then return end
+		ARDOUR.LuaAPI.usleep (20000)
+	end
+	fail ("Ardour's bounce never read the chord")
+end
+
 local function render (session)
 	local route = session:route_by_name ("Mivo")
+	await_notes (route:to_track ())
 	local region = route:to_track ():bounce_range (0, rate * seconds, ARDOUR.InterThreadInfo (), route:nth_plugin (0), true, "render", false)
 	local audio = region:to_audioregion ()
 	if audio:isnil () then fail ("the render is not audio") end
