@@ -8,6 +8,8 @@
 namespace
 {
 constexpr int maxLogoSearchFolders = 12;
+// How far a press must move to be a drag rather than a click, as JUCE measures it.
+constexpr int minimumDragDistance = 4;
 
 juce::Image findLogoBesideThePlugin()
 {
@@ -283,7 +285,8 @@ void PluginHeader::mouseUp (const juce::MouseEvent& e)
     if (! isEnabled())
         return;
 
-    const auto dragged = e.mouseWasDraggedSinceMouseDown();
+    // Moved, not held: JUCE's own drag test counts a press held longer than 300 ms too, and a slow click is a click.
+    const auto dragged = e.getDistanceFromDragStart() >= minimumDragDistance;
     const auto badgeClick = ! dragged && badgePressed && isOverUpdateBadge (e.position);
     const auto linkClick = ! badgeClick && ! dragged && linkPressed && getSiteLinkBounds().contains (e.position);
     const auto logoClick = ! dragged && logoPressed && getLogoBounds().contains (e.position);

@@ -234,10 +234,15 @@ class UpdateThroughTheEditor(WindowTestCase):
         self.assertDifferOnlyAtTheBadge(shots[lit.index(True)], shots[lit.index(False)])
 
     def test_the_header_links_to_the_site_its_bundle_names(self):
-        for bundle, site in ((BUNDLE, SHIPPED_SITE), (LOOPBACK_BUNDLE, SITE)):
-            with self.subTest(site):
+        click = [f"click {SITE_LINK}"]
+        # A hand that holds the button a while still clicks: JUCE takes a press of more than 300 ms for a drag.
+        slow_click = [f"down {SITE_LINK}", "wait 0.6", f"up {SITE_LINK}"]
+        for what, bundle, site, actions in (("shipped bundle", BUNDLE, SHIPPED_SITE, click),
+                                            ("test bundle", LOOPBACK_BUNDLE, SITE, click),
+                                            ("slow click", LOOPBACK_BUNDLE, SITE, slow_click)):
+            with self.subTest(what):
                 self.forget_opened()
-                self.editor(f"click {SITE_LINK}", self.browser_opens(), bundle=bundle)
+                self.editor(*actions, self.browser_opens(), bundle=bundle)
                 self.assertEqual(self.opened(wait=5), [f"https://{site}"])
 
     def test_a_failed_check_is_tried_again_after_its_pause_and_then_shows_the_badge(self):

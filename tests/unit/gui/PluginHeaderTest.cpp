@@ -70,10 +70,18 @@ struct PluginHeaderTest : ::testing::Test
         return header.getBadgeBounds().getSmallestIntegerContainer().expanded (1);
     }
 
-    void click (juce::Point<float> position, bool dragged = false, juce::ModifierKeys button = leftButton)
+    enum class Press
     {
+        click,
+        held,   // longer than JUCE's long press: its drag flag is set, as after a drag
+        dragged // a few pixels along, within the zone
+    };
+
+    void click (juce::Point<float> position, Press press = Press::click, juce::ModifierKeys button = leftButton)
+    {
+        const auto release = press == Press::dragged ? position.translated (6.0f, 0.0f) : position;
         header.mouseDown (at (header, position, button));
-        header.mouseUp (SyntheticMouse::event (header, position, button, position, dragged));
+        header.mouseUp (SyntheticMouse::event (header, release, button, position, press != Press::click));
     }
 
     juce::Image paintHeader()
@@ -126,7 +134,7 @@ TEST_F (PluginHeaderTest, ZonesFollowTheTextBlockBesideTheLogo)
                                                            badgeX + 9.5f, badgeY + 9.5f));
 }
 
-TEST_F (PluginHeaderTest, EachZoneRunsItsOwnActionOnAnUndraggedLeftClick)
+TEST_F (PluginHeaderTest, EachZoneRunsItsOwnActionOnAnUndraggedLeftClickHeldOrNot)
 {
     const auto rightOfLinkText = [this]
     { return juce::Point<float> (textX + siteBox.getWidth() + 4.0f, linkPoint().y); };
@@ -135,21 +143,26 @@ TEST_F (PluginHeaderTest, EachZoneRunsItsOwnActionOnAnUndraggedLeftClick)
     {
         const char* what;
         std::function<juce::Point<float>()> where;
-        bool update, dragged, rightButton;
+        bool update;
+        Press press;
+        bool rightButton;
         int menu, updates, urls;
     };
 
     const Case cases[] = {
-        { "logo", [this] { return logoPoint(); }, false, false, false, 1, 0, 0 },
-        { "link", [this] { return linkPoint(); }, false, false, false, 0, 0, 1 },
-        { "badge", [this] { return badgePoint(); }, true, false, false, 0, 1, 0 },
-        { "link margin under the badge square", rightOfLinkText, true, false, false, 0, 1, 0 },
-        { "link margin without a badge", rightOfLinkText, false, false, false, 0, 0, 1 },
-        { "badge spot without an update", [this] { return badgePoint(); }, false, false, false, 0, 0, 0 },
-        { "dragged on the link", [this] { return linkPoint(); }, false, true, false, 0, 0, 0 },
-        { "dragged on the logo", [this] { return logoPoint(); }, false, true, false, 0, 0, 0 },
-        { "right button on the logo", [this] { return logoPoint(); }, false, false, true, 0, 0, 0 },
-        { "empty corner", [this] { return emptyPoint(); }, true, false, false, 0, 0, 0 },
+        { "logo", [this] { return logoPoint(); }, false, Press::click, false, 1, 0, 0 },
+        { "link", [this] { return linkPoint(); }, false, Press::click, false, 0, 0, 1 },
+        { "badge", [this] { return badgePoint(); }, true, Press::click, false, 0, 1, 0 },
+        { "link margin under the badge square", rightOfLinkText, true, Press::click, false, 0, 1, 0 },
+        { "link margin without a badge", rightOfLinkText, false, Press::click, false, 0, 0, 1 },
+        { "badge spot without an update", [this] { return badgePoint(); }, false, Press::click, false, 0, 0, 0 },
+        { "dragged on the link", [this] { return linkPoint(); }, false, Press::dragged, false, 0, 0, 0 },
+        { "dragged on the logo", [this] { return logoPoint(); }, false, Press::dragged, false, 0, 0, 0 },
+        { "held on the logo", [this] { return logoPoint(); }, false, Press::held, false, 1, 0, 0 },
+        { "held on the link", [this] { return linkPoint(); }, false, Press::held, false, 0, 0, 1 },
+        { "held on the badge", [this] { return badgePoint(); }, true, Press::held, false, 0, 1, 0 },
+        { "right button on the logo", [this] { return logoPoint(); }, false, Press::click, true, 0, 0, 0 },
+        { "empty corner", [this] { return emptyPoint(); }, true, Press::click, false, 0, 0, 0 },
     };
 
     for (const auto& c : cases)
@@ -158,7 +171,7 @@ TEST_F (PluginHeaderTest, EachZoneRunsItsOwnActionOnAnUndraggedLeftClick)
         openedUrls.clear();
         header.setUpdateAvailable (c.update);
 
-        click (c.where(), c.dragged, c.rightButton ? rightButton : leftButton);
+        click (c.where(), c.press, c.rightButton ? rightButton : leftButton);
 
         EXPECT_EQ (menuClicks, c.menu) << c.what;
         EXPECT_EQ (updateClicks, c.updates) << c.what;
