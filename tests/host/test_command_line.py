@@ -112,14 +112,9 @@ BAD_COMMAND_LINES = [
 
 
 class CommandLine(HostTestCase):
-    def without_display(self):
-        # A display no server has: with none named at all, JUCE opens :0, where another test's Xvfb may be running
-        # and take the program with it when it stops.
-        return dict(os.environ, DISPLAY=":mivo-tests-use-no-display")
-
     def assertRefused(self, args, message, result=None):
         if result is None:
-            result = run_host(*args, check=False, env=self.without_display())
+            result = run_host(*args, check=False)
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertEqual(result.stdout, "")
         lines = result.stderr.strip().splitlines()
@@ -129,7 +124,7 @@ class CommandLine(HostTestCase):
 
     def assertAllRefused(self, cases):
         """Each (command line, message) refused with its message; the command lines run side by side."""
-        results = side_by_side(lambda case: run_host(*case[0], check=False, env=self.without_display()), cases)
+        results = side_by_side(lambda case: run_host(*case[0], check=False), cases)
         for (args, message), result in zip(cases, results):
             with self.subTest(args=args):
                 self.assertRefused(args, message, result)
