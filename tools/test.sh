@@ -43,11 +43,21 @@ start() {
     background+=("$started")
 }
 
+# Takes a finished command off the list that finish stops. By whole entries: a pattern would also cut its digits out
+# of a longer process number, and what was left (a "1", say) would have finish signal processes it never started.
+forget_background() {
+    local kept=() entry
+    for entry in "${background[@]}"; do
+        [ "$entry" = "$1" ] || kept+=("$entry")
+    done
+    background=("${kept[@]}")
+}
+
 # Waits for a command that start began, shows its log (of a build: what the compilers said) and fails as it did.
 await() {
     local pid="$1" log="$2" status=0
     wait "$pid" || status=$?
-    background=("${background[@]/$pid/}")
+    forget_background "$pid"
     cat "$log"
     return "$status"
 }
