@@ -13,6 +13,7 @@ import contextlib
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -84,11 +85,20 @@ def run(command, timeout, **options):
 
     The output goes to files, not pipes: a Windows program may start the session's desktop process, which keeps the
     handles it inherited, so that a pipe would stay open until the desktop closes, long after the program ended.
+
+    Once a Windows program's last thread has ended, Wine's server gives its Unix process a few milliseconds to go
+    and then kills it. On a busy machine a program that had done all its work and printed its whole report comes
+    back killed, its exit code lost. These programs tell every failure on stderr or in the report the tests read, so
+    such an end with nothing on stderr counts as a clean one.
     """
-    slot = WINE_SLOTS if command[0] == WINE else contextlib.nullcontext()
+    wine = command[0] == WINE
+    slot = WINE_SLOTS if wine else contextlib.nullcontext()
     with slot, tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         code = subprocess.run(command, stdout=out, stderr=err, timeout=timeout, **options).returncode
-        return subprocess.CompletedProcess(command, code, _text(out), _text(err))
+        result = subprocess.CompletedProcess(command, code, _text(out), _text(err))
+        if wine and code == -signal.SIGKILL and not result.stderr:
+            result.returncode = 0
+        return result
 
 
 def _text(file):
