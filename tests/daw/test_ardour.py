@@ -14,14 +14,16 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import sys
 import time
 import unittest
 
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BUNDLE = os.path.normpath(os.environ.get("MIVO_BUNDLE", ""))
-HOST = os.environ.get("MIVO_HOST", "")
+sys.path.insert(0, os.path.join(HERE, "..", "host"))
+from hostlib import BUNDLE, HOST, NO_DISPLAY  # noqa: E402
+
 ARDOUR_LUA = shutil.which("ardour7-lua") or "/usr/bin/ardour7-lua"
 SCANNER = "/usr/lib/ardour7/ardour-vst3-scanner"
 PRESETS = 25
@@ -86,10 +88,8 @@ class ArdourHome:
         assert scan.returncode == 0, f"the VST3 scanner failed: {scan.stderr}"
 
     def environment(self):
-        # Headless means no display at all: with none named, the plug-in's JUCE opens :0, where another test's X
-        # server may be running, and Xlib ends Ardour when that server stops.
-        return {**os.environ, "HOME": self.folder, "LD_LIBRARY_PATH": "/usr/lib/ardour7",
-                "DISPLAY": ":mivo-tests-use-no-display"}
+        # Headless means no display at all, not whatever server is on :0.
+        return {**os.environ, "HOME": self.folder, "LD_LIBRARY_PATH": "/usr/lib/ardour7", "DISPLAY": NO_DISPLAY}
 
     def run(self, mode, session, steps):
         """Runs session.lua; returns the parameters it read and the render, one column per channel."""

@@ -16,6 +16,9 @@ HOST = os.environ.get("MIVO_HOST", "")
 BUNDLE = os.path.normpath(os.environ.get("MIVO_BUNDLE", ""))
 # The project version the build was configured with.
 VERSION = os.environ.get("MIVO_VERSION", "")
+# A display no server has. With none named, JUCE opens :0, where another test's X server may be running, and the
+# program would end when that server stops.
+NO_DISPLAY = ":mivo-tests-use-no-display"
 
 
 def run_host(*args, check=True, env=None):
@@ -85,9 +88,8 @@ class HostTestCase(unittest.TestCase):
         self.scratch = tempfile.TemporaryDirectory(prefix="mivo-host-test-")
         self.addCleanup(self.scratch.cleanup)
         os.environ["HOME"] = self.scratch.name
-        # Without a display named, JUCE opens :0, and a test would die with whatever server happens to be there.
         # Window tests name their own (xdisplay.WindowTestCase).
-        os.environ["DISPLAY"] = ":mivo-tests-use-no-display"
+        os.environ["DISPLAY"] = NO_DISPLAY
 
     def path(self, name):
         return os.path.join(self.scratch.name, name)
