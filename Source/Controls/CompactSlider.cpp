@@ -103,6 +103,12 @@ CompactSlider::CompactSlider (juce::AudioProcessorValueTreeState& state, const j
         attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, state.undoManager);
 }
 
+void CompactSlider::showParameterValue()
+{
+    if (attachment != nullptr)
+        attachment->sendInitialUpdate();
+}
+
 void CompactSlider::callOnUserEdit()
 {
     if (onUserEdit != nullptr)

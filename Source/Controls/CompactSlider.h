@@ -36,6 +36,8 @@ public:
 
     /** The bound parameter; null when the state has no parameter of that id. */
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
+    /** Shows the parameter's value again: a change of the whole patch sets it without telling its listeners. */
+    void showParameterValue();
 
     void paint (juce::Graphics& g) override;
     void resized() override;

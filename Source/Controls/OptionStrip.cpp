@@ -118,6 +118,12 @@ OptionStrip::~OptionStrip()
     attachment.reset();
 }
 
+void OptionStrip::showParameterValue()
+{
+    if (attachment != nullptr)
+        attachment->sendInitialUpdate();
+}
+
 int OptionStrip::lastIndex() const noexcept
 {
     return choices.size() >= 2 ? choices.size() - 1 : 0;

@@ -54,6 +54,8 @@ public:
     void moveSelection (int index);
     /** Selects an option, clamped, and writes it to the parameter. */
     void commitIndex (int index);
+    /** Shows the parameter's value again: a change of the whole patch sets it without telling its listeners. */
+    void showParameterValue();
     /** Writes an option to the parameter as one complete gesture. */
     void setParameterIndex (int index);
 

@@ -7,14 +7,6 @@
 
 namespace
 {
-// The parameters the editor follows, for its label, refresh and history.
-constexpr const char* watchedParameters[] = { ParameterIds::division, ParameterIds::divisionModifier,
-                                              ParameterIds::density,  ParameterIds::leap,
-                                              ParameterIds::rhythm,   ParameterIds::oscillator,
-                                              ParameterIds::cutoff,   ParameterIds::decay,
-                                              ParameterIds::volume,   ParameterIds::seed,
-                                              ParameterIds::preset };
-
 // A button's style with the colours of its text (and of a chromeless icon) off and on.
 struct ButtonLook
 {
@@ -143,8 +135,9 @@ void EditorComponent::startFollowingProcessor()
 {
     infoDialogs.loadSettings();
 
-    for (const auto* id : watchedParameters)
-        mivoProcessor.getParameterTree().addParameterListener (id, this);
+    shownPatchVersion = mivoProcessor.getPatchControl().getPatchVersion();
+    shownPresetIndex = history.getCurrentFactoryIndex();
+    mivoProcessor.getPatchControl().getPatchChangeBroadcaster().addChangeListener (this);
 
     startOver();
     // The tick runs for the editor's whole life and does nothing while it is off screen: a host may add the editor
@@ -170,8 +163,7 @@ EditorComponent::~EditorComponent()
     updateCheck.shutdownRequests();
     modal.dismiss();
 
-    for (const auto* id : watchedParameters)
-        mivoProcessor.getParameterTree().removeParameterListener (id, this);
+    mivoProcessor.getPatchControl().getPatchChangeBroadcaster().removeChangeListener (this);
 
     for (auto* strip : { &divisionStrip, &feelStrip, &oscillatorStrip })
         strip->removeKeyListener (this);

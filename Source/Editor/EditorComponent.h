@@ -29,7 +29,7 @@
 class EditorComponent : public juce::AudioProcessorEditor,
                         public juce::Timer,
                         public juce::AsyncUpdater,
-                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::ChangeListener,
                         public juce::KeyListener
 {
 public:
@@ -49,8 +49,8 @@ public:
     void resized() override;
     void timerCallback() override;
     void handleAsyncUpdate() override;
-    /** Any thread: only flags and an asynchronous update. */
-    void parameterChanged (const juce::String& parameterId, float newValue) override;
+    /** Message thread: the processor's patch changed, as a whole or one parameter. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
     void refreshFromProcessor();
@@ -85,6 +85,7 @@ private:
     static void setPointingHand (juce::Component& component, bool pointing = true);
     void noteUserEdit() { history.noteUserEdit(); }
     void hideHoverHelp();
+    juce::Rectangle<int> getContentArea() const noexcept;
     // The steps of resized(), one area of the editor each.
     void layoutPresetRow (juce::Rectangle<int> area);
     void layoutPadActions (juce::Rectangle<int> column);
@@ -145,6 +146,9 @@ private:
     PresetFiles presetFiles;
     PadMapActions padMapActions;
     int lastStateRestoreCount = 0;
+    // The patch and the preset the controls last showed.
+    juce::uint32 shownPatchVersion = 0;
+    int shownPresetIndex = -1;
     juce::Rectangle<int> lastLayoutSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorComponent)

@@ -36,6 +36,12 @@ juce::Rectangle<int> reducedNotBelowZero (juce::Rectangle<int> r, int by)
 }
 }
 
+// The editor has one size; a host that makes its view larger (a maximised window) gets the rest in the background.
+juce::Rectangle<int> EditorComponent::getContentArea() const noexcept
+{
+    return { 0, 0, editorWidth, editorHeight };
+}
+
 void EditorComponent::resized()
 {
     const juce::Rectangle<int> size (0, 0, getWidth(), getHeight());
@@ -46,7 +52,7 @@ void EditorComponent::resized()
         hideHoverHelp();
     }
 
-    const auto layout = computeEditorLayout (getLocalBounds());
+    const auto layout = computeEditorLayout (getContentArea());
     header.setBounds (layout.headerArea);
     layoutPresetRow (layout.presetRowArea);
     gridPanel.setBounds (layout.gridArea);
@@ -54,7 +60,7 @@ void EditorComponent::resized()
     layoutRightPanel (layout.rightPanel);
 
     currentPreset.updatePresetRowButtons();
-    modal.setBounds (0, 0, getWidth(), getHeight());
+    modal.setBounds (getContentArea());
 }
 
 void EditorComponent::layoutPresetRow (juce::Rectangle<int> area)
@@ -170,7 +176,7 @@ void EditorComponent::paint (juce::Graphics& g)
 {
     g.fillAll (getThemePalette().editorBackground);
 
-    const auto layout = computeEditorLayout (getLocalBounds());
+    const auto layout = computeEditorLayout (getContentArea());
     drawPanelBox (g, layout.presetRowArea);
     drawPanelBox (g, layout.padActionColumn);
     drawPanelBox (g, layout.rightPanel);

@@ -124,10 +124,25 @@ void EditorComponent::updateHeaderUpdateIndicator()
         infoDialogs.refreshInfoPage();
 }
 
-void EditorComponent::parameterChanged (const juce::String& parameterId, float)
+void EditorComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    if (parameterId == ParameterIds::preset)
+    // A change of the whole patch sets the parameters without telling the controls.
+    if (const auto version = mivoProcessor.getPatchControl().getPatchVersion(); version != shownPatchVersion)
+    {
+        shownPatchVersion = version;
+
+        for (auto* slider : { &densitySlider, &leapSlider, &rhythmSlider, &cutoffSlider, &decaySlider, &volumeSlider })
+            slider->showParameterValue();
+
+        for (auto* strip : { &divisionStrip, &feelStrip, &oscillatorStrip })
+            strip->showParameterValue();
+    }
+
+    if (const auto preset = history.getCurrentFactoryIndex(); preset != shownPresetIndex)
+    {
+        shownPresetIndex = preset;
         history.markPresetParameterChanged();
+    }
 
     triggerAsyncUpdate();
 }

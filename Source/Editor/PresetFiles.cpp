@@ -61,7 +61,7 @@ juce::String typedName (const juce::StringPairArray& values)
 }
 }
 
-PresetFiles::PresetFiles (const PatchControl& patchControlToUse, EditHistory& historyToUse,
+PresetFiles::PresetFiles (PatchControl& patchControlToUse, EditHistory& historyToUse,
                           CurrentPreset& currentPresetToUse, EmbeddedModal& modalToUse, MiniPresetBrowser& browserToUse)
     : patchControl (patchControlToUse)
     , history (historyToUse)

@@ -19,7 +19,7 @@ public:
     static constexpr int maxNameLength = 48;
 
     /** Saves the patch that patchControl captures. */
-    PresetFiles (const PatchControl& patchControl, EditHistory& history, CurrentPreset& currentPreset,
+    PresetFiles (PatchControl& patchControl, EditHistory& history, CurrentPreset& currentPreset,
                  EmbeddedModal& modal, MiniPresetBrowser& browser);
 
     /** Writes the state into the current user preset's file; nothing when no user preset is current. */
@@ -55,7 +55,7 @@ private:
     bool writePreset (const juce::String& id, const juce::String& name);
     void finishFileChange();
 
-    const PatchControl& patchControl;
+    PatchControl& patchControl;
     EditHistory& history;
     CurrentPreset& currentPreset;
     EmbeddedModal& modal;

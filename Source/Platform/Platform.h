@@ -30,7 +30,4 @@ std::optional<juce::int64> getRegularFileWriteTimeMs (const juce::File& file);
 
 /** Gives the rest of the processor's time slice away, as a spin lock's back-off. */
 void yieldThread() noexcept;
-
-/** Whether the calling thread runs with a real-time priority, as hosts give their audio threads. */
-bool isRealtimeThread() noexcept;
 }

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -50,13 +48,5 @@ std::optional<juce::int64> getRegularFileWriteTimeMs (const juce::File& file)
 void yieldThread() noexcept
 {
     std::this_thread::yield();
-}
-
-bool isRealtimeThread() noexcept
-{
-    int policy = SCHED_OTHER;
-    sched_param parameters{};
-    return pthread_getschedparam (pthread_self(), &policy, &parameters) == 0 &&
-           (policy == SCHED_FIFO || policy == SCHED_RR);
 }
 }

@@ -88,9 +88,4 @@ void yieldThread() noexcept
 {
     Sleep (0);
 }
-
-bool isRealtimeThread() noexcept
-{
-    return GetThreadPriority (GetCurrentThread()) >= THREAD_PRIORITY_TIME_CRITICAL;
-}
 }

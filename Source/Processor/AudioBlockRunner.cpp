@@ -89,17 +89,18 @@ bool isNoteOnWithVelocity (const juce::MidiMessage& message) noexcept
     return message.isNoteOn (false);
 }
 
-// A raw parameter value, or its fallback when the parameter is missing or not finite.
-float rawOr (const std::atomic<float>* raw, float fallback) noexcept
+// A parameter's plain value, or its fallback when the parameter is missing or not finite. Patch changes set the
+// parameters without telling their listeners, so the value comes from the parameter itself.
+float rawOr (const juce::RangedAudioParameter* raw, float fallback) noexcept
 {
     if (raw == nullptr)
         return fallback;
 
-    const auto value = raw->load (std::memory_order_relaxed);
+    const auto value = raw->convertFrom0to1 (raw->getValue());
     return std::isfinite (value) ? value : fallback;
 }
 
-int choiceOr (const std::atomic<float>* raw, float fallback, int highest) noexcept
+int choiceOr (const juce::RangedAudioParameter* raw, float fallback, int highest) noexcept
 {
     return juce::jlimit (0, highest, (int) rawOr (raw, fallback));
 }
@@ -111,12 +112,13 @@ bool isValidSignaturePart (int value) noexcept
 }
 
 AudioBlockRunner::AudioBlockRunner (juce::AudioProcessorValueTreeState& parameters, PhraseEngine& engineToRun,
-                                    const PatchModel& patchModelToPlay)
+                                    const PatchModel& patchModelToPlay, const PatchOrder& patchOrderToFollow)
     : engine (engineToRun)
     , patchModel (patchModelToPlay)
+    , patchOrder (patchOrderToFollow)
 {
     for (int i = 0; i < numRawParameters; ++i)
-        rawParameterValues[(size_t) i] = parameters.getRawParameterValue (rawParameterIds[i]);
+        rawParameters[(size_t) i] = parameters.getParameter (rawParameterIds[i]);
 }
 
 void AudioBlockRunner::prepare (double newSampleRate, int maximumExpectedSamplesPerBlock)
@@ -326,7 +328,7 @@ void AudioBlockRunner::requestRetrigger (const BlockTransport& transport, const 
 
 void AudioBlockRunner::applyVoiceSettings()
 {
-    const auto& raw = rawParameterValues;
+    const auto& raw = rawParameters;
     voices.setParameters (choiceOr (raw[rawOscillator], ParameterFallbacks::oscillator, 3),
                           rawOr (raw[rawCutoff], ParameterFallbacks::cutoff),
                           rawOr (raw[rawDecay], ParameterFallbacks::decay),
@@ -335,14 +337,19 @@ void AudioBlockRunner::applyVoiceSettings()
 
 void AudioBlockRunner::configureEngine()
 {
-    // Counted before the settings are read: a phrase published while they are read may be of newer ones.
+    // Counted before the settings are read: a phrase published while they are read may be of newer ones. Settings
+    // read while another thread writes the patch may be half of each: the next block reads them again.
     const auto publishedBeforeReading = engine.getPhrasesPublishedAhead();
-    engine.configure (getPhraseSettings(), publishedBeforeReading);
+    const auto token = patchOrder.beginRead();
+    const auto settings = getPhraseSettings();
+
+    if (patchOrder.isReadWhole (token))
+        engine.configure (settings, publishedBeforeReading);
 }
 
 PhraseConfig AudioBlockRunner::getPhraseSettings() const noexcept
 {
-    const auto& raw = rawParameterValues;
+    const auto& raw = rawParameters;
     const auto below = patchModel.getGridDirection() != 0;
 
     PhraseConfig settings;

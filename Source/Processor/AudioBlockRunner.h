@@ -7,6 +7,7 @@
 #include "Processor/Engine/SynthVoiceBank.h"
 #include "Processor/ParameterLayout.h"
 #include "Processor/PatchModel.h"
+#include "Processor/PatchOrder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,7 +21,7 @@ class AudioBlockRunner
 {
 public:
     AudioBlockRunner (juce::AudioProcessorValueTreeState& parameters, PhraseEngine& engine,
-                      const PatchModel& patchModel);
+                      const PatchModel& patchModel, const PatchOrder& patchOrder);
 
     void prepare (double sampleRate, int maximumExpectedSamplesPerBlock);
 
@@ -77,9 +78,10 @@ private:
 
     PhraseEngine& engine;
     const PatchModel& patchModel;
+    const PatchOrder& patchOrder;
     SynthVoiceBank voices;
 
-    // The parameters the audio block reads every block, by their raw values.
+    // The parameters the audio block reads every block, by their plain values.
     enum RawParameter
     {
         rawDivision,
@@ -99,7 +101,7 @@ private:
                                                        ParameterIds::cutoff,   ParameterIds::decay,
                                                        ParameterIds::volume };
     static_assert (std::size (rawParameterIds) == numRawParameters, "one id for every raw parameter");
-    std::array<std::atomic<float>*, numRawParameters> rawParameterValues{};
+    std::array<const juce::RangedAudioParameter*, numRawParameters> rawParameters{};
 
     std::atomic<bool> stateChanged{ false };
     std::atomic<bool> restoringState{ false };

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-/** Tells the host that state outside the parameters, or the program, changed: at once on the message thread, else
-    from the message thread's next update (tellWhatWaits). */
+/** Tells the host that state outside the parameters changed: at once on the message thread, else from the message
+    thread's next update (tellWhatWaits). */
 class HostNotifier
 {
 public:
@@ -15,17 +15,15 @@ public:
     }
 
     void stateChanged();
-    void programChanged();
     /** Message thread: tells the host what the other threads left waiting. */
     void tellWhatWaits();
 
     /** Any thread, without telling the host: the message thread's next update tells it. */
     void leaveStateChangeWaiting() noexcept { stateChangeWaits = true; }
-    void leaveProgramChangeWaiting() noexcept { programChangeWaits = true; }
 
 private:
     juce::AudioProcessor& processor;
-    std::atomic<bool> stateChangeWaits{ false }, programChangeWaits{ false };
+    std::atomic<bool> stateChangeWaits{ false };
 
     JUCE_DECLARE_NON_COPYABLE (HostNotifier)
 };

@@ -6,16 +6,9 @@ Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , editorFactory (editorFactoryToUse)
     , parameters (*this, &undoManager, "PARAMETERS", createParameterLayout())
-    , patchControl (parameters, undoManager, engine, patchModel, audioBlock, hostNotifier, *this)
+    , patchControl (parameters, undoManager, engine, patchModel, patchOrder, audioBlock, hostNotifier, hostLink, *this)
 {
     patchControl.forceLoadFactoryPreset (0);
-
-    for (auto* id : ParameterIds::all)
-        parameters.addParameterListener (id, this);
-
-    // A phrase must exist before the first block: that of the Default preset just loaded.
-    patchControl.makeFirstPhrase();
-
     startTimer (25);
 }
 
@@ -26,9 +19,6 @@ Mivo1AudioProcessor::~Mivo1AudioProcessor()
     const juce::MessageManagerLock messageThreadLock;
     stopTimer();
     cancelPendingUpdate();
-
-    for (auto* id : ParameterIds::all)
-        parameters.removeParameterListener (id, this);
 }
 
 //==============================================================================
@@ -49,7 +39,7 @@ void Mivo1AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (! audioBlock.startBlock (buffer))
         return;
 
-    patchControl.applyOnAudioThread();
+    engine.setOffline (isNonRealtime());
     audioBlock.render (buffer, midi, getPlayHead());
 }
 
@@ -78,8 +68,21 @@ bool Mivo1AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
 }
 
+void Mivo1AudioProcessor::addListener (juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::addListener (listener);
+    hostLink.listenerAdded (listener);
+}
+
+void Mivo1AudioProcessor::removeListener (juce::AudioProcessorListener* listener)
+{
+    hostLink.listenerRemoved (listener);
+    juce::AudioProcessor::removeListener (listener);
+}
+
 //==============================================================================
-// The deferred work runs as soon as it is asked for, and from the timer for what waits on the host going quiet.
+// The deferred work runs as soon as a thread that may post asks for it, and from the timer for what the others,
+// the audio thread among them, leave.
 void Mivo1AudioProcessor::timerCallback()
 {
     patchControl.runDeferredWork();
@@ -88,9 +91,4 @@ void Mivo1AudioProcessor::timerCallback()
 void Mivo1AudioProcessor::handleAsyncUpdate()
 {
     patchControl.runDeferredWork();
-}
-
-void Mivo1AudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    patchControl.parameterChanged (parameterID, newValue);
 }

@@ -5,6 +5,7 @@
 #include "Processor/Engine/PlaybackView.h"
 #include "Processor/FactoryPresets.h"
 #include "Processor/FavouritePresets.h"
+#include "Processor/HostLink.h"
 #include "Processor/HostNotifier.h"
 #include "Processor/PatchControl.h"
 #include "Processor/PatchModel.h"
@@ -16,10 +17,8 @@
     the patch outside the parameters (PatchModel), changes of the whole patch (PatchControl), the favourites and
     the phrase's MIDI export; the editor reaches them through the accessors below. */
 class Mivo1AudioProcessor : public juce::AudioProcessor,
-                            public juce::VST3ClientExtensions,
                             private juce::Timer,
-                            private juce::AsyncUpdater,
-                            private juce::AudioProcessorValueTreeState::Listener
+                            private juce::AsyncUpdater
 {
 public:
     // Makes the editor; the processor itself knows no GUI code. Without one the host gets JUCE's generic editor.
@@ -54,8 +53,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // JUCE's VST3 wrapper hands over the host's component handler as the plug-in connects.
-    void setIComponentHandler (Steinberg::FUnknown* handler) override { patchControl.setHostHandler (handler); }
+    // JUCE's VST3 wrapper registers its edit controller as a listener, which the host reads its values from.
+    void addListener (juce::AudioProcessorListener* listener) override;
+    void removeListener (juce::AudioProcessorListener* listener) override;
 
     //==============================================================================
     /** Pad maps, direction, scale, seed and the identity of the user preset the state came from. */
@@ -79,15 +79,16 @@ private:
 
     void timerCallback() override;
     void handleAsyncUpdate() override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     EditorFactory editorFactory = nullptr;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     PhraseEngine engine;
     HostNotifier hostNotifier{ *this };
+    HostLink hostLink;
     PatchModel patchModel{ parameters, hostNotifier };
-    AudioBlockRunner audioBlock{ parameters, engine, patchModel };
+    PatchOrder patchOrder;
+    AudioBlockRunner audioBlock{ parameters, engine, patchModel, patchOrder };
     PlayedPadReader playedPadReader;
     PlaybackView playbackView{ engine, playedPadReader };
     PatchControl patchControl;

@@ -1,7 +1,5 @@
 #include "Processor/PatchControl.h"
 
-#include "Platform/Platform.h"
-#include "Processor/FactoryPresets.h"
 #include "Processor/StateFormat.h"
 
 #include <cmath>
@@ -9,8 +7,6 @@
 namespace
 {
 constexpr int maxStateSize = 1048576;
-
-using Kind = PatchChanges::Change::Kind;
 
 // Where each preset parameter stands among all parameters.
 constexpr auto presetParameterPlaces = []
@@ -23,37 +19,77 @@ constexpr auto presetParameterPlaces = []
     return places;
 }();
 
-// Whether this thread is inside a host's call that replaces the patch: a program or a saved state.
-thread_local bool insideHostsPatchCall = false;
+// The phrases of the factory presets, made once for all instances of the process; every instance has the same
+// parameters, so the first one's settings serve them all.
+PhraseLibrary& factoryPhraseLibrary (std::vector<PhraseConfig> settings)
+{
+    static PhraseLibrary library (std::move (settings));
+    return library;
+}
 }
 
 PatchControl::PatchControl (juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManagerToUse,
-                            PhraseEngine& engineToUse, PatchModel& patchModelToUse, AudioBlockRunner& audioBlockToUse,
-                            HostNotifier& hostNotifierToUse, juce::AsyncUpdater& deferredWorkToUse)
+                            PhraseEngine& engineToUse, PatchModel& patchModelToUse, PatchOrder& patchOrder,
+                            AudioBlockRunner& audioBlockToUse, HostNotifier& hostNotifierToUse,
+                            HostLink& hostLinkToUse, juce::AsyncUpdater& deferredWorkToUse)
     : undoManager (undoManagerToUse)
     , engine (engineToUse)
     , patchModel (patchModelToUse)
+    , order (patchOrder)
     , audioBlock (audioBlockToUse)
     , hostNotifier (hostNotifierToUse)
+    , hostLink (hostLinkToUse)
     , deferredWork (deferredWorkToUse)
-    , parameterList (listParameters (parameters))
+    , parameterList ([&parameters]
+                     {
+                         std::array<juce::RangedAudioParameter*, ParameterIds::numParameters> list{};
+
+                         for (int i = 0; i < ParameterIds::numParameters; ++i)
+                             list[(size_t) i] = parameters.getParameter (ParameterIds::all[i]);
+
+                         return list;
+                     }())
 {
-    patchChanges.apply = [this] (const PatchChanges::Change& change) { applyChange (change); };
-    patchChanges.applyPresetOnAudioThread = [this] (int index) { applyPresetOnAudioThread (index); };
+    for (int i = 0; i < numFactoryPresets; ++i)
+    {
+        factoryPatches[(size_t) i] = asApplied (getFactoryPatch (i));
+        factoryValues[(size_t) i] = valuesOf (factoryPatches[(size_t) i]);
+    }
+
+    makeFactoryPresetsReady();
+
+    for (auto* parameter : parameterList)
+        if (parameter != nullptr)
+            parameter->addListener (this);
 }
 
-HostParameterSync::Parameters PatchControl::listParameters (juce::AudioProcessorValueTreeState& parameters)
+PatchControl::~PatchControl()
 {
-    HostParameterSync::Parameters list{};
+    for (auto* parameter : parameterList)
+        if (parameter != nullptr)
+            parameter->removeListener (this);
+}
 
-    for (int i = 0; i < ParameterIds::numParameters; ++i)
-        list[(size_t) i] = parameters.getParameter (ParameterIds::all[i]);
+// The phrase settings of each factory preset, as the audio block reads them once the preset is applied: the library
+// holds their phrases.
+void PatchControl::makeFactoryPresetsReady()
+{
+    std::vector<PhraseConfig> settings;
 
-    return list;
+    for (int i = 0; i < numFactoryPresets; ++i)
+    {
+        writeValues (factoryValues[(size_t) i], 0);
+        patchModel.storeFactoryShape (factoryPatches[(size_t) i]);
+        settings.push_back (audioBlock.getPhraseSettings());
+    }
+
+    factoryPhrases = &factoryPhraseLibrary (std::move (settings));
+    factoryPhrases->prepare (engine.getTicksPerBar());
+    engine.setLibrary (factoryPhrases);
 }
 
 //==============================================================================
-PatchState PatchControl::capturePatch() const
+PatchState PatchControl::readPatch() const
 {
     PatchState patch;
 
@@ -68,6 +104,17 @@ PatchState PatchControl::capturePatch() const
     patch.presetIndex = getCurrentProgram();
     patch.seed = patchModel.getSeed();
     patchModel.getUserPresetIdentity (patch.userPresetId, patch.userPresetName);
+    return patch;
+}
+
+PatchState PatchControl::capturePatch()
+{
+    const auto turn = order.waitForTurn();
+    // Writing, as far as the audio thread can tell: it leaves its changes until the patch is read whole.
+    order.beginWrite();
+    const auto patch = readPatch();
+    order.endWrite();
+    landLeftChanges();
     return patch;
 }
 
@@ -91,26 +138,41 @@ PatchState PatchControl::asApplied (PatchState patch) const
     return patch;
 }
 
+PatchControl::Values PatchControl::valuesOf (const PatchState& applied) const noexcept
+{
+    Values values{};
+
+    for (size_t k = 0; k < applied.values.size(); ++k)
+        if (auto* parameter = parameterAt (presetParameterPlaces[k]))
+            values[(size_t) presetParameterPlaces[k]] = k == ParameterIds::seedValueIndex
+                                                            ? patchModel.seedParameterValueOf (applied.seed)
+                                                            : toNormalised (*parameter, applied.values[k]);
+
+    if (auto* preset = parameterAt (ParameterIds::presetIndex))
+        values[(size_t) ParameterIds::presetIndex] = toNormalised (*preset, (float) applied.presetIndex);
+
+    return values;
+}
+
 void PatchControl::applyPatch (const PatchState& patch)
 {
-    patchChanges.submit ({ Kind::patch, 0, {}, patch });
+    const auto number = order.take();
+
+    {
+        const auto turn = order.waitForTurn();
+        applyWhole (patch, number);
+    }
+
+    // The editor shows it at once; the host hears of it after this call.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        patchChanged.sendSynchronousChangeMessage();
+
+    deferredWork.triggerAsyncUpdate();
 }
 
 void PatchControl::forceLoadFactoryPreset (int index)
 {
-    applyPatch (getFactoryPatch (clampPresetIndex (index)));
-}
-
-void PatchControl::makeFirstPhrase()
-{
-    // A host may make the instance on a thread of its own, while the message thread already runs the deferred work
-    // that the preset load asked for, which makes phrases too: the two take turns.
-    patchChanges.applyWaiting (
-        [this]
-        {
-            engine.configure (audioBlock.getPhraseSettings());
-            engine.applyPendingRegeneration();
-        });
+    applyPatch (factoryPatches[(size_t) clampPresetIndex (index)]);
 }
 
 //==============================================================================
@@ -122,59 +184,60 @@ int PatchControl::getCurrentProgram() const
     return 0;
 }
 
+// A program may come inside a block: it applies as a move of "Preset" does, and the message thread tells the host.
 void PatchControl::setCurrentProgram (int index)
 {
-    hostSync.noteHostCall();
-    const juce::ScopedValueSetter<bool> inCall (insideHostsPatchCall, true);
-    patchChanges.submit ({ Kind::program, clampPresetIndex (index), {}, {} });
+    applyFactoryPreset (clampPresetIndex (index), order.take());
 }
 
 void PatchControl::getState (juce::MemoryBlock& destData)
 {
-    hostSync.noteHostCall();
-    PatchState patch;
-    patchChanges.readWhole ([&] { patch = capturePatch(); });
-    destData = writeStateBlob (patch);
+    destData = writeStateBlob (capturePatch());
 }
 
 void PatchControl::setState (const void* data, int sizeInBytes)
 {
-    hostSync.noteHostCall();
-
     if (data == nullptr || sizeInBytes < 1 || sizeInBytes > maxStateSize)
         return;
 
-    const juce::ScopedValueSetter<bool> inCall (insideHostsPatchCall, true);
-    patchChanges.submit ({ Kind::restore, 0, juce::MemoryBlock (data, (size_t) sizeInBytes), {} });
+    const auto number = order.take();
+
+    {
+        const auto turn = order.waitForTurn();
+        restoreState (data, sizeInBytes, number);
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        patchChanged.sendSynchronousChangeMessage();
+
+    deferredWork.triggerAsyncUpdate();
 }
 
 void PatchControl::setParameterValue (const juce::String& parameterId, float value)
 {
-    if (auto* parameter = parameterAt (parameterIndexOf (parameterId)))
-        setNormalisedValue (*parameter, toNormalised (*parameter, value));
+    auto* parameter = parameterAt (parameterIndexOf (parameterId));
+
+    if (parameter == nullptr)
+        return;
+
+    const auto normalised = toNormalised (*parameter, value);
+
+    if (std::abs (parameter->getValue() - normalised) <= 1.0e-7f)
+        return;
+
+    if (parameter->isAutomatable())
+        parameter->beginChangeGesture();
+
+    parameter->setValueNotifyingHost (normalised);
+
+    if (parameter->isAutomatable())
+        parameter->endChangeGesture();
 }
 
 float PatchControl::toNormalised (const juce::RangedAudioParameter& parameter, float value) noexcept
 {
     const auto& range = parameter.getNormalisableRange();
     return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (range.snapToLegalValue (value)));
-}
-
-void PatchControl::setNormalisedValue (juce::RangedAudioParameter& parameter, float normalised)
-{
-    if (std::abs (parameter.getValue() - normalised) <= 1.0e-7f)
-        return;
-
-    if (parameter.isAutomatable())
-    {
-        parameter.beginChangeGesture();
-        parameter.setValueNotifyingHost (normalised);
-        parameter.endChangeGesture();
-    }
-    else
-    {
-        parameter.setValueNotifyingHost (normalised);
-    }
 }
 
 int PatchControl::parameterIndexOf (juce::StringRef parameterId) noexcept
@@ -187,138 +250,171 @@ int PatchControl::parameterIndexOf (juce::StringRef parameterId) noexcept
 }
 
 //==============================================================================
-void PatchControl::runDeferredWork()
+// Any thread, the audio thread too: a move by the host or a control. Patch changes set the parameters without
+// calling here.
+void PatchControl::parameterValueChanged (int parameterIndex, float newValue)
 {
-    // The phrase is generated while no change applies: a change publishes a phrase of its own.
-    patchChanges.applyWaiting (
-        [this]
-        {
-            if (engine.getPendingRegenerations() != 0)
-                engine.applyPendingRegeneration();
-        });
-
-    if (undoHistoryToClear.exchange (false))
-        undoManager.clearUndoHistory();
-
-    // A host told that the program changed reads every value back from JUCE's edit controller, which has them only
-    // once they were announced.
-    if (hostSync.announceOnMessageThread())
-        hostNotifier.tellWhatWaits();
-}
-
-void PatchControl::applyOnAudioThread() noexcept
-{
-    // What the host asked for inside this block, and what it has yet to hear of changes made outside it.
-    patchChanges.applyOnAudioThread();
-    hostSync.announceOnAudioThread();
-}
-
-void PatchControl::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    const auto index = parameterIndexOf (parameterID);
-
-    if (index < 0 || isBeingSetHere (index) || ! hostSync.isNewChange (index, parameterAt (index)->getValue()))
+    if (parameterIndex < 0 || parameterIndex >= ParameterIds::numParameters)
         return;
 
-    if (! Platform::isRealtimeThread())
-        hostSync.noteHostCall();
+    const auto number = order.take();
 
-    if (parameterID == ParameterIds::preset)
-        followPresetParameter (newValue);
-    else if (parameterID == ParameterIds::seed)
-        patchModel.followSeedParameter (newValue);
+    if (parameterIndex == ParameterIds::presetIndex)
+    {
+        // A value within the preset loaded, the host handing back what it read, changes nothing.
+        const auto presetIndex = clampPresetIndex ((int) std::nearbyint ((double) newValue * (numFactoryPresets - 1)));
 
-    // A change of the whole patch asked for before this one, and not yet applied, would undo it.
-    if (parameterID != ParameterIds::preset && ! Platform::isRealtimeThread())
-        patchChanges.submitInTurn ({ Kind::parameter, 0, {}, {}, index, parameterAt (index)->getValue() });
+        if (presetIndex != patchModel.getCurrentPresetIndex())
+            applyFactoryPreset (presetIndex, number);
 
-    // Blocks that follow at once, as in an offline render, play the phrase of the new value; the audio thread only
-    // asks the message thread for it.
-    if (shapesThePhrase (index) && ! Platform::isRealtimeThread())
-        patchChanges.submit ({ Kind::phrase, 0, {}, {} }, PatchChanges::AskedFrom::otherParameterCall);
-}
+        return;
+    }
 
-void PatchControl::followPresetParameter (float newValue)
-{
-    // Whether it is the preset loaded is known only when the move applies: a change asked for before it, or an
-    // earlier move in the same block, may load another one meanwhile.
-    const auto presetIndex = clampPresetIndex ((int) std::nearbyint ((double) newValue));
+    auto& stamp = lastWrite[(size_t) parameterIndex];
 
-    // A host's audio thread, inside a block, neither waits nor allocates: the block applies the move.
-    if (Platform::isRealtimeThread())
-        patchChanges.submitPresetFromAudioThread (presetIndex);
-    else
-        patchChanges.submit ({ Kind::presetParameter, presetIndex, {}, {} }, PatchChanges::AskedFrom::presetCall);
-}
+    for (auto last = stamp.load(); last < number && ! stamp.compare_exchange_weak (last, number);)
+    {
+    }
 
-bool PatchControl::shapesThePhrase (int index) noexcept
-{
-    for (auto* id : { ParameterIds::division, ParameterIds::divisionModifier, ParameterIds::density, ParameterIds::leap,
-                      ParameterIds::rhythm, ParameterIds::seed })
-        if (index == ParameterIds::indexOf (id))
-            return true;
+    ++parameterMoves;
 
-    return false;
+    // Only the message thread may post; the tick takes the others.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        deferredWork.triggerAsyncUpdate();
 }
 
 //==============================================================================
-// On the thread that applies (PatchChanges): changes follow one another in the order they were asked for.
-void PatchControl::applyChange (const PatchChanges::Change& change)
+// In the caller's turn.
+void PatchControl::applyWhole (const PatchState& patch, PatchOrder::Number number)
 {
-    switch (change.kind)
+    const auto applied = asApplied (patch);
+    const auto values = valuesOf (applied);
+    auto landed = false;
+
+    order.beginWrite();
+
+    if (order.isNewer (number))
     {
-        case Kind::restore:
-            restoreState (change.state);
-            break;
-
-        // The host handing back the program that is loaded, or the preset it names, changes nothing.
-        case Kind::program:
-            if (change.presetIndex != getCurrentProgram())
-                applyPatchState (getFactoryPatch (change.presetIndex), originHere (false));
-            break;
-
-        case Kind::presetParameter:
-            if (change.presetIndex != patchModel.getCurrentPresetIndex())
-            {
-                applyPatchState (getFactoryPatch (change.presetIndex), originHere (true));
-                hostSync.noteUnannouncedHostChange (ParameterIds::presetIndex);
-            }
-            break;
-
-        case Kind::patch:
-            applyPatchState (change.patch, originHere (false));
-            break;
-
-        case Kind::phrase:
-            engine.publishPhraseFor (audioBlock.getPhraseSettings());
-            break;
-
-        case Kind::parameter:
-            applyHostValue (change.parameterIndex, change.value);
-            break;
+        writeValues (values, number);
+        patchModel.store (applied);
+        order.land (number);
+        landed = true;
     }
+
+    order.endWrite();
+    landLeftChanges();
+
+    if (! landed)
+        return;
+
+    // Blocks that follow at once, as in an offline render, play the new phrase.
+    engine.publishPhraseFor (audioBlock.getPhraseSettings());
+    // In the order of the host's own changes, which fill the same copy.
+    copyToHostsController();
+    noteLanded();
 }
 
-HostParameterSync::Origin PatchControl::originHere (bool insideHostCall) const noexcept
+void PatchControl::restoreState (const void* data, int sizeInBytes, PatchOrder::Number number)
 {
-    return { false, juce::MessageManager::existsAndIsCurrentThread(), insideHostCall, insideHostsPatchCall };
-}
-
-void PatchControl::restoreState (const juce::MemoryBlock& state)
-{
-    const auto restored =
-        readStateBlob (state.getData(), (int) state.getSize(), capturePatch(), getParameterDefaults());
+    const auto restored = readStateBlob (data, sizeInBytes, readPatch(), getParameterDefaults());
 
     if (! restored)
         return;
 
     audioBlock.beginRestore();
-    applyPatchState (*restored, originHere (true));
+    applyWhole (*restored, number);
     clearUndoHistory();
-
     ++stateRestoreCount;
     audioBlock.endRestore();
-    hostNotifier.stateChanged();
+}
+
+// Any thread, without waiting: while another thread writes, the change is left to it.
+void PatchControl::applyFactoryPreset (int index, PatchOrder::Number number) noexcept
+{
+    if (order.tryBeginWrite())
+    {
+        writeFactoryPreset (index, number);
+        order.endWrite();
+    }
+    else
+    {
+        order.leaveChange (number, index);
+    }
+
+    landLeftChanges();
+}
+
+// While writing.
+void PatchControl::writeFactoryPreset (int index, PatchOrder::Number number) noexcept
+{
+    if (! order.isNewer (number))
+        return;
+
+    writeValues (factoryValues[(size_t) index], number);
+    patchModel.storeFactoryShape (factoryPatches[(size_t) index]);
+    order.land (number);
+
+    // Its phrase is in the library; the message thread puts its values into the host's copy.
+    valuesToCopy = true;
+    noteLanded();
+}
+
+// Whoever lets go of the patch lands what another thread left meanwhile, unless yet another one writes now and
+// lands it itself.
+void PatchControl::landLeftChanges() noexcept
+{
+    while (order.hasLeftChange() && order.tryBeginWrite())
+    {
+        PatchOrder::Number number = 0;
+        int index = 0;
+
+        if (order.takeLeftChange (number, index))
+            writeFactoryPreset (index, number);
+
+        order.endWrite();
+    }
+}
+
+// Sets the parameters without calling their listeners; a parameter written by a newer change keeps its value.
+void PatchControl::writeValues (const Values& values, PatchOrder::Number number) noexcept
+{
+    for (int i = 0; i < ParameterIds::numParameters; ++i)
+    {
+        auto* parameter = parameterAt (i);
+        auto& stamp = lastWrite[(size_t) i];
+        auto last = stamp.load();
+
+        if (parameter == nullptr || last > number)
+            continue;
+
+        if (parameter->getValue() != values[(size_t) i])
+            parameter->setValue (values[(size_t) i]);
+
+        while (last < number && ! stamp.compare_exchange_weak (last, number))
+        {
+        }
+    }
+}
+
+void PatchControl::noteLanded() noexcept
+{
+    hostToTell = true;
+    hostNotifier.leaveStateChangeWaiting();
+    ++patchVersion;
+}
+
+// Not on the audio thread.
+void PatchControl::copyToHostsController()
+{
+    std::array<HostLink::Value, ParameterIds::numParameters + 1> values;
+    int count = 0;
+
+    for (auto* parameter : parameterList)
+        if (parameter != nullptr)
+            values[(size_t) count++] = { HostLink::hostIdOf (parameter->paramID), (double) parameter->getValue() };
+
+    values[(size_t) count++] = HostLink::programValue (getCurrentProgram(), numFactoryPresets);
+    hostLink.copyToController (values.data(), count);
 }
 
 // The parameter tree records its changes in the undo manager from the message thread's timer; cleared from a host's
@@ -331,95 +427,41 @@ void PatchControl::clearUndoHistory()
         undoHistoryToClear = true;
 }
 
-void PatchControl::applyPatchState (const PatchState& patch, HostParameterSync::Origin origin)
+//==============================================================================
+void PatchControl::runDeferredWork()
 {
-    const auto applied = asApplied (patch);
-    applyPatchParameters (applied, origin);
+    // A new bar length: the factory presets' phrases for it, once for the whole process.
+    if (! factoryPhrases->isPrepared (engine.getTicksPerBar()))
+        factoryPhrases->prepare (engine.getTicksPerBar());
 
-    patchModel.store (applied);
-
-    // Blocks that follow at once, as in an offline render, play the new phrase.
-    engine.publishPhraseFor (audioBlock.getPhraseSettings());
-    hostNotifier.stateChanged();
-
-    // Only the wrapper's own announcements on the message thread put the new values in its edit controller.
-    if (origin.onMessageThread && ! origin.insideHostCall)
-        hostNotifier.programChanged();
-    else
-        hostNotifier.leaveProgramChangeWaiting();
-
-    // What the message thread still has to tell the host, it tells as soon as it can.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-        deferredWork.triggerAsyncUpdate();
-}
-
-// "preset" first: a host that answers it by moving "preset" again is followed after this change.
-// A host's value, set again over a change of the whole patch that was asked for before it; a phrase change that
-// follows makes the phrase.
-void PatchControl::applyHostValue (int index, float normalised)
-{
-    auto* parameter = parameterAt (index);
-
-    if (parameter == nullptr || parameter->getValue() == normalised)
-        return;
-
-    parameterBeingSet = index;
-    setNormalisedValue (*parameter, normalised);
-    parameterBeingSet = -1;
-    hostSync.noteReplaced (index, parameter->getValue(), originHere (true));
-
-    if (index == ParameterIds::seedIndex)
-        patchModel.followSeedParameter (parameter->convertFrom0to1 (parameter->getValue()));
-}
-
-void PatchControl::applyPatchParameters (const PatchState& patch, HostParameterSync::Origin origin) noexcept
-{
-    const auto noteReplaced = [&] (int index, float before)
     {
-        if (const auto after = parameterAt (index)->getValue(); after != before)
-            hostSync.noteReplaced (index, after, origin);
-    };
+        const auto turn = order.waitForTurn();
 
-    const auto set = [&] (int index, float value)
-    {
-        if (auto* parameter = parameterAt (index))
-        {
-            const auto before = parameter->getValue();
-            parameterBeingSet = index;
-            setNormalisedValue (*parameter, toNormalised (*parameter, value));
-            parameterBeingSet = -1;
-            noteReplaced (index, before);
-        }
-    };
+        if (engine.getPendingRegenerations() != 0)
+            engine.applyPendingRegeneration();
 
-    set (ParameterIds::presetIndex, (float) patch.presetIndex);
-
-    for (size_t k = 0; k < patch.values.size(); ++k)
-        if (k != ParameterIds::seedValueIndex)
-            set (presetParameterPlaces[k], patch.values[k]);
-
-    if (auto* seedAsSet = parameterAt (ParameterIds::seedIndex))
-    {
-        const auto before = seedAsSet->getValue();
-        parameterBeingSet = ParameterIds::seedIndex;
-        patchModel.setSeed (patch.seed);
-        parameterBeingSet = -1;
-        noteReplaced (ParameterIds::seedIndex, before);
+        if (valuesToCopy.exchange (false))
+            copyToHostsController();
     }
-}
 
-void PatchControl::applyPresetOnAudioThread (int presetIndex) noexcept
-{
-    if (presetIndex == patchModel.getCurrentPresetIndex())
-        return;
+    if (undoHistoryToClear.exchange (false))
+        undoManager.clearUndoHistory();
 
-    const auto patch = getFactoryPatch (presetIndex);
-    applyPatchParameters (patch, { true, false, false });
+    // Outside every call of the host: it may hold its own locks during one.
+    if (hostToTell.exchange (false))
+        hostLink.askHostToReadValues();
 
-    patchModel.storeOnAudioThread (patch);
-    hostSync.noteUnannouncedHostChange (ParameterIds::presetIndex);
-    hostNotifier.leaveStateChangeWaiting();
-    hostNotifier.leaveProgramChangeWaiting();
+    hostNotifier.tellWhatWaits();
+
+    const auto version = patchVersion.load();
+    const auto moves = parameterMoves.load();
+
+    if (version != versionTold || moves != movesTold)
+    {
+        versionTold = version;
+        movesTold = moves;
+        patchChanged.sendSynchronousChangeMessage();
+    }
 }
 
 PatchState PatchControl::getParameterDefaults() const

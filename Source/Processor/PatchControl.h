@@ -2,33 +2,39 @@
 
 #include "Processor/AudioBlockRunner.h"
 #include "Processor/Engine/PhraseEngine.h"
-#include "Processor/HostComponentHandler.h"
+#include "Processor/Engine/PhraseLibrary.h"
+#include "Processor/FactoryPresets.h"
+#include "Processor/HostLink.h"
 #include "Processor/HostNotifier.h"
-#include "Processor/HostParameterSync.h"
-#include "Processor/PatchChanges.h"
 #include "Processor/PatchModel.h"
+#include "Processor/PatchOrder.h"
 #include "Processor/PatchState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
-/** Changes of the whole patch: capturing it, applying a preset, a program, an undo step or a saved state, in the
-    order they were asked for (PatchChanges), and keeping the host's view of the parameters in step
-    (HostParameterSync). */
-class PatchControl
+/** Changes of the whole patch: capturing it, and applying a preset, a program, an undo step or a saved state, in
+    the order they were made (PatchOrder), then telling the host.
+
+    A change applies on the calling thread before the call returns, and sets the parameters without calling their
+    listeners, so nothing calls back into the host, which may hold its own locks during its call. A factory preset
+    (a program, a move of "Preset") applies without waiting or allocating on any thread, the audio thread included:
+    its values and its phrase are made ahead. The host hears of a change afterwards, from the message thread: it
+    is asked to read every value again (HostLink). */
+class PatchControl : private juce::AudioProcessorParameter::Listener
 {
 public:
     PatchControl (juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManager, PhraseEngine& engine,
-                  PatchModel& patchModel, AudioBlockRunner& audioBlock, HostNotifier& hostNotifier,
-                  juce::AsyncUpdater& deferredWork);
+                  PatchModel& patchModel, PatchOrder& patchOrder, AudioBlockRunner& audioBlock,
+                  HostNotifier& hostNotifier, HostLink& hostLink, juce::AsyncUpdater& deferredWork);
+    ~PatchControl() override;
 
     /** The whole editable state at once: factory presets, user presets and undo steps. Message thread. */
-    PatchState capturePatch() const;
+    PatchState capturePatch();
     void applyPatch (const PatchState& patch);
     void forceLoadFactoryPreset (int index);
-    /** Makes the phrase of the patch loaded, as a new instance must before its first block. */
-    void makeFirstPhrase();
     /** The patch as applying it would leave it: values snapped to their parameters' steps, everything in range. */
     PatchState asApplied (PatchState patch) const;
 
@@ -36,66 +42,77 @@ public:
     void setParameterValue (const juce::String& parameterId, float value);
     /** How many saved states were restored: the editor reads everything again when it moves. */
     int getStateRestoreCount() const noexcept { return stateRestoreCount.load(); }
+    /** Moves with every change of the whole patch, which sets the parameters without their listeners. */
+    juce::uint32 getPatchVersion() const noexcept { return patchVersion.load(); }
+
+    /** Tells the editor, on the message thread, that the patch changed: a whole patch, or a parameter moved. */
+    juce::ChangeBroadcaster& getPatchChangeBroadcaster() noexcept { return patchChanged; }
 
     // The host's calls.
     int getCurrentProgram() const;
     void setCurrentProgram (int index);
     void getState (juce::MemoryBlock& destData);
     void setState (const void* data, int sizeInBytes);
-    void parameterChanged (const juce::String& parameterID, float newValue);
-    /** The host's handler, as JUCE's VST3 wrapper hands it over (HostComponentHandler). */
-    void setHostHandler (Steinberg::FUnknown* handler) { hostHandler.set (handler); }
 
-    /** Message thread, on the timer and the asynchronous update: what waits to apply and to be told the host. */
+    /** Message thread, on the timer and the asynchronous update: phrases to make, and what the host and the editor
+        have yet to hear. */
     void runDeferredWork();
-    /** Audio thread, at the start of a block. */
-    void applyOnAudioThread() noexcept;
 
 private:
-    void followPresetParameter (float newValue);
-    static bool shapesThePhrase (int parameterIndex) noexcept;
+    using Values = std::array<float, ParameterIds::numParameters>;
+
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
 
     // The steps of a change of the whole patch.
-    void applyChange (const PatchChanges::Change& change);
-    void restoreState (const juce::MemoryBlock& state);
+    void applyWhole (const PatchState& patch, PatchOrder::Number number);
+    void restoreState (const void* data, int sizeInBytes, PatchOrder::Number number);
+    void applyFactoryPreset (int index, PatchOrder::Number number) noexcept;
+    void writeFactoryPreset (int index, PatchOrder::Number number) noexcept;
+    void landLeftChanges() noexcept;
+    void writeValues (const Values& values, PatchOrder::Number number) noexcept;
+    void noteLanded() noexcept;
+    void copyToHostsController();
     void clearUndoHistory();
-    void applyPatchState (const PatchState& patch, HostParameterSync::Origin origin);
-    void applyPatchParameters (const PatchState& patch, HostParameterSync::Origin origin) noexcept;
-    void applyHostValue (int index, float normalised);
-    void applyPresetOnAudioThread (int presetIndex) noexcept;
-    HostParameterSync::Origin originHere (bool insideHostCall) const noexcept;
+
+    PatchState readPatch() const;
+    Values valuesOf (const PatchState& applied) const noexcept;
     PatchState getParameterDefaults() const;
+    void makeFactoryPresetsReady();
     juce::RangedAudioParameter* parameterAt (int index) const noexcept
     {
         return index >= 0 ? parameterList[(size_t) index] : nullptr;
     }
     static int parameterIndexOf (juce::StringRef parameterId) noexcept;
-    // Whether a change of this parameter is the one a change of the whole patch is making on this thread; what a
-    // host does meanwhile in answer to it is a change of its own.
-    bool isBeingSetHere (int index) const noexcept
-    {
-        return patchChanges.isApplyingHere() && parameterBeingSet.load() == index;
-    }
     // A plain value snapped to the parameter's steps, as a normalised value.
     static float toNormalised (const juce::RangedAudioParameter& parameter, float value) noexcept;
-    static void setNormalisedValue (juce::RangedAudioParameter& parameter, float normalised);
-    static HostParameterSync::Parameters listParameters (juce::AudioProcessorValueTreeState& parameters);
 
     juce::UndoManager& undoManager;
     PhraseEngine& engine;
     PatchModel& patchModel;
+    PatchOrder& order;
     AudioBlockRunner& audioBlock;
     HostNotifier& hostNotifier;
+    HostLink& hostLink;
     juce::AsyncUpdater& deferredWork;
 
     // Every parameter, in ParameterIds::all order; an entry may be null.
-    const HostParameterSync::Parameters parameterList;
-    HostComponentHandler hostHandler;
-    HostParameterSync hostSync{ parameterList, hostHandler };
-    PatchChanges patchChanges;
-    std::atomic<int> parameterBeingSet{ -1 };
+    const std::array<juce::RangedAudioParameter*, ParameterIds::numParameters> parameterList;
+    // The factory presets as applying them leaves them, and their parameters' normalised values.
+    std::array<PatchState, numFactoryPresets> factoryPatches;
+    std::array<Values, numFactoryPresets> factoryValues{};
+    PhraseLibrary* factoryPhrases = nullptr;
+
+    // The number of the newest write of each parameter: a change made before it leaves the parameter alone.
+    std::array<std::atomic<PatchOrder::Number>, ParameterIds::numParameters> lastWrite{};
+    // Whether a change made without waiting left its values for the message thread to put into the host's copy.
+    std::atomic<bool> valuesToCopy{ false };
+    std::atomic<bool> hostToTell{ false };
+    std::atomic<juce::uint32> patchVersion{ 0 }, parameterMoves{ 0 };
+    juce::uint32 versionTold = 0, movesTold = 0;
     std::atomic<int> stateRestoreCount{ 0 };
     std::atomic<bool> undoHistoryToClear{ false };
+    juce::ChangeBroadcaster patchChanged;
 
     JUCE_DECLARE_NON_COPYABLE (PatchControl)
 };

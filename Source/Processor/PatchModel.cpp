@@ -2,12 +2,14 @@
 
 #include "Processor/ParameterLayout.h"
 
+#include <cstring>
+
 PatchModel::PatchModel (juce::AudioProcessorValueTreeState& parameters, HostNotifier& hostNotifierToUse)
     : hostNotifier (hostNotifierToUse)
     , seedParameter (dynamic_cast<juce::AudioParameterInt*> (parameters.getParameter (ParameterIds::seed)))
 {
     if (seedParameter != nullptr)
-        seed = seedFromParameterValue (seedParameter->get());
+        storeExactSeed (seedFromParameterValue (seedParameter->get()));
 
     aboveMask = PadMasks::rootPad;
     currentPresetIndex = -1;
@@ -76,30 +78,66 @@ bool PatchModel::isPadEnabled (int row, int column) const noexcept
     return ((getActiveGridMask() >> (row * PadMasks::gridSize + column)) & 1) != 0;
 }
 
-void PatchModel::setSeed (int value)
+namespace
 {
-    value = juce::jlimit (1, maxSeed, value);
-    seed = value;
-    seedSetInternally = true;
-
-    if (seedParameter != nullptr && seedFromParameterValue (seedParameter->get()) != value)
-        seedParameter->setValueNotifyingHost (seedParameter->getNormalisableRange().convertTo0to1 ((float) value));
-
-    seedSetInternally = false;
+// The parameter's own view of its value, which the integer parameter keeps private.
+const juce::AudioProcessorParameter& asParameter (const juce::AudioParameterInt& parameter) noexcept
+{
+    return parameter;
 }
 
-void PatchModel::followSeedParameter (float newValue)
+std::uint32_t bitsOf (float value) noexcept
 {
-    if (seedSetInternally.load())
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
+}
+
+float PatchModel::seedParameterValueOf (int seed) const noexcept
+{
+    if (seedParameter == nullptr)
+        return 0.0f;
+
+    // As the parameter keeps a value set to it: a plain value snapped to its steps, read back normalised.
+    const auto normalised = seedParameter->convertTo0to1 ((float) juce::jlimit (1, maxSeed, seed));
+    return seedParameter->convertTo0to1 (seedParameter->convertFrom0to1 (normalised));
+}
+
+void PatchModel::storeExactSeed (int seed) noexcept
+{
+    seed = juce::jlimit (1, maxSeed, seed);
+    exactSeed = ((std::uint64_t) bitsOf (seedParameterValueOf (seed)) << 32) | (std::uint32_t) seed;
+}
+
+int PatchModel::getSeed() const noexcept
+{
+    if (seedParameter == nullptr)
+        return juce::jmax (1, (int) (exactSeed.load() & 0xffffffffu));
+
+    const auto exact = exactSeed.load();
+
+    if (bitsOf (asParameter (*seedParameter).getValue()) == (std::uint32_t) (exact >> 32))
+        return (int) (exact & 0xffffffffu);
+
+    return seedFromParameterValue (seedParameter->get());
+}
+
+void PatchModel::setSeed (int value)
+{
+    storeExactSeed (value);
+
+    if (seedParameter == nullptr)
         return;
 
-    const auto value = seedFromParameterValue (newValue);
-    const auto current = seed.load();
-    // Large seeds do not survive the parameter's float; a change within its precision is no change.
-    const auto tolerance = current <= 16777216 ? 0 : juce::jmax (1, current / 8388608);
+    const auto normalised = seedParameterValueOf (value);
 
-    if (std::abs (value - current) > tolerance)
-        seed = value;
+    if (asParameter (*seedParameter).getValue() != normalised)
+    {
+        seedParameter->beginChangeGesture();
+        seedParameter->setValueNotifyingHost (normalised);
+        seedParameter->endChangeGesture();
+    }
 }
 
 void PatchModel::setUserPresetIdentity (const juce::String& id, const juce::String& name)
@@ -135,7 +173,7 @@ void PatchModel::store (const PatchState& applied)
     setUserPresetIdentityQuietly (applied.userPresetId, applied.userPresetName);
 }
 
-void PatchModel::storeOnAudioThread (const PatchState& factoryPatch) noexcept
+void PatchModel::storeFactoryShape (const PatchState& factoryPatch) noexcept
 {
     storeShape (factoryPatch);
     userPresetClearedOnAudioThread = true;
@@ -148,4 +186,5 @@ void PatchModel::storeShape (const PatchState& patch) noexcept
     belowMask = patch.belowMask;
     gridDirection = patch.direction;
     currentPresetIndex = patch.presetIndex;
+    storeExactSeed (patch.seed);
 }

@@ -9,9 +9,12 @@
 
 #include <atomic>
 
-/** The part of the patch that lives outside the parameters: pad maps, direction, scale, seed, the factory preset
-    the patch is based on and the identity of the user preset it came from. Any thread reads it; the audio thread
-    only ever stores a factory preset's shape, without touching the identity's strings. */
+/** The part of the patch that lives outside the parameters: pad maps, direction, scale, the exact seed, the
+    factory preset the patch is based on and the identity of the user preset it came from. Any thread reads it; the
+    audio thread only ever stores a factory preset's shape, without touching the identity's strings.
+
+    The seed lives in the "seed" parameter, whose float cannot hold every seed: the exact seed is kept beside the
+    value it set the parameter to, and counts only while the parameter still holds that value. */
 class PatchModel
 {
 public:
@@ -31,9 +34,13 @@ public:
     /** Turns one pad of the active map on or off; the root pad stays on and places outside the grid are ignored. */
     void setPadEnabled (int row, int column, bool on);
     bool isPadEnabled (int row, int column) const noexcept;
-    /** Sets the seed and moves the seed parameter along with it. */
+
+    /** The user's new seed: moves the seed parameter as one gesture. Message thread. */
     void setSeed (int value);
-    int getSeed() const noexcept { return seed.load(); }
+    int getSeed() const noexcept;
+    /** The normalised value of the seed parameter that stands for this seed, as the parameter holds it. */
+    float seedParameterValueOf (int seed) const noexcept;
+
     /** The factory preset the patch was last applied from; -1 before the first. */
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
 
@@ -41,16 +48,16 @@ public:
     /** False when the patch did not come from a user preset. */
     bool getUserPresetIdentity (juce::String& id, juce::String& name) const;
 
-    /** The seed parameter moved: follows it unless the change is setSeed's own, or within the float's precision. */
-    void followSeedParameter (float newValue);
-
-    /** Stores an applied patch: its shape and its identity, without telling the host. */
+    /** Stores an applied patch's shape, exact seed and identity, without telling the host; the seed parameter is
+        its caller's to set. */
     void store (const PatchState& applied);
-    /** Audio thread: stores a factory preset's shape; the identity counts as empty from then on. */
-    void storeOnAudioThread (const PatchState& factoryPatch) noexcept;
+    /** Any thread, the audio thread too: stores a factory preset's shape and exact seed; the identity counts as
+        empty from then on. */
+    void storeFactoryShape (const PatchState& factoryPatch) noexcept;
 
 private:
     void storeShape (const PatchState& patch) noexcept;
+    void storeExactSeed (int seed) noexcept;
     void setUserPresetIdentityQuietly (const juce::String& id, const juce::String& name);
     // Stores a value by exchange and tells the host when it changed.
     template <typename Value>
@@ -67,8 +74,8 @@ private:
     juce::String userPresetId, userPresetName;
     // A factory preset the audio thread loaded, which must not free the strings: they count as empty.
     std::atomic<bool> userPresetClearedOnAudioThread{ false };
-    std::atomic<int> seed{ 104729 };
-    std::atomic<bool> seedSetInternally{ false };
+    // The exact seed in the low half, the bits of the parameter value it stands for in the upper half.
+    std::atomic<std::uint64_t> exactSeed{ 0 };
     std::atomic<int> currentPresetIndex{ -1 };
 
     JUCE_DECLARE_NON_COPYABLE (PatchModel)

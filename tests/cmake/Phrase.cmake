@@ -5,6 +5,7 @@ if(NOT MIVO_SANITIZER)
     add_executable(mivo-phrase-tsan
         "${PROJECT_SOURCE_DIR}/tests/phrase/PhraseEngineStress.cpp"
         "${PROJECT_SOURCE_DIR}/Source/Processor/Engine/PhraseEngine.cpp"
+        "${PROJECT_SOURCE_DIR}/Source/Processor/Engine/PhraseLibrary.cpp"
         "${PROJECT_SOURCE_DIR}/Source/Processor/Engine/PhraseGenerator.cpp"
         "${PROJECT_SOURCE_DIR}/Source/Processor/Engine/PortableExp.cpp")
     target_include_directories(mivo-phrase-tsan PRIVATE "${PROJECT_SOURCE_DIR}/Source")

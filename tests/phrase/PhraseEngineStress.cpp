@@ -1,9 +1,11 @@
 // One thread renders blocks and changes the configuration while another regenerates and publishes phrases, as
-// the audio and message threads do. Built with ThreadSanitizer, which reports any data race; the checks below
-// catch a lost regeneration and a slot that mixes two configurations.
+// the audio and message threads do, and makes a library's phrases for a new bar length; the blocks also play the
+// library's phrases and, offline or now and then, make their own. Built with ThreadSanitizer, which reports any
+// data race; the checks below catch a lost regeneration and a slot that mixes two configurations.
 
 #include "PhraseSettings.h"
 #include "Processor/Engine/PhraseEngine.h"
+#include "Processor/Engine/PhraseLibrary.h"
 
 #include "PhraseFingerprint.h"
 
@@ -36,9 +38,14 @@ void fail (const char* what, int block)
         std::fprintf (stderr, "block %d: %s\n", block, what);
 }
 
+PhraseConfig settingsOf (const Variant& variant)
+{
+    return phraseSettings (variant.division, 1.0f, 0.35f, 0.0f, 3, PadMask (1) << variant.pad, 0);
+}
+
 void configure (PhraseEngine& engine, const Variant& variant)
 {
-    engine.configure (phraseSettings (variant.division, 1.0f, 0.35f, 0.0f, 3, PadMask (1) << variant.pad, 0));
+    engine.configure (settingsOf (variant));
 }
 
 const Variant* variantOfPad (int pad)
@@ -81,7 +88,10 @@ int main()
             fail ("this build generates a different phrase", -1);
     }
 
+    PhraseLibrary library ({ settingsOf (variants[2]) });
+    library.prepare (ticksPerBarOf (4, 4));
     auto engine = std::make_unique<PhraseEngine>();
+    engine->setLibrary (&library);
     engine->prepare (sampleRate);
     configure (*engine, variants[0]);
     engine->applyPendingRegeneration();
@@ -110,6 +120,8 @@ int main()
                 if (block % 997 == 0)
                     engine->resetPlayback();
 
+                engine->setOffline ((block / 1000) % 2 == 1);
+
                 const int numerator = (block / 37) % 2 == 0 ? 4 : 3;
                 const int count = engine->renderBlockEvents (blockSize, true, false, bpm, numerator, 4, block, events,
                                                              PhraseEngine::maxEventsPerBlock);
@@ -123,10 +135,17 @@ int main()
     int published = 0;
     std::uint32_t readCount = 0;
 
-    while (! audioDone)
+    for (int turn = 0; ! audioDone; ++turn)
     {
         published += engine->applyPendingRegeneration() ? 1 : 0;
         engine->isPublishedNonEmpty();
+
+        // A change of the whole patch publishes the phrase of its own settings ahead of the blocks.
+        if (turn % 3 == 0)
+            engine->publishPhraseFor (settingsOf (variants[(turn / 3) % 3]));
+
+        if (turn == 50)
+            library.prepare (ticksPerBarOf (3, 4));
 
         // Drain the played pads as the pad grid does.
         auto& ring = engine->getPlayedPads();

@@ -1,6 +1,7 @@
 #include "Processor/Engine/PhraseEngine.h"
 
 #include "Processor/Engine/HostTempo.h"
+#include "Processor/Engine/PhraseLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,9 @@ constexpr int playingSlotOf (std::uint64_t word) noexcept
     return (int) (word & lowHalf);
 }
 
+// The playing half of the slot word while the audio thread plays a library's phrase.
+constexpr int noSlot = 3;
+
 // Positions beyond this many quarter notes are host garbage; they would overflow the tick arithmetic.
 constexpr double largestPosition = 1.0e12;
 
@@ -46,7 +50,6 @@ std::uint64_t hashedThousandths (float value) noexcept
     return (std::uint64_t) (std::int64_t) truncated;
 }
 
-// The settings clamped as the engine keeps them, with the hash of the settings as they were given.
 PhraseConfig inRange (const PhraseConfig& settings) noexcept
 {
     auto hash = hashSeed3 (settings.seed, settings.allowed,
@@ -240,6 +243,11 @@ void PhraseEngine::prepare (double newSampleRate) noexcept
     }
 }
 
+PhraseConfig PhraseEngine::settingsAsKept (const PhraseConfig& settings) noexcept
+{
+    return inRange (settings);
+}
+
 void PhraseEngine::configure (const PhraseConfig& settings, std::uint64_t publishedBeforeReading) noexcept
 {
     phrasesConfiguredFor = publishedBeforeReading;
@@ -279,24 +287,21 @@ bool PhraseEngine::snapshotConfig (PhraseConfig& snapshot) const noexcept
 bool PhraseEngine::applyPendingRegeneration()
 {
     const auto pending = pendingRegenerations.load();
-
-    // A configuration of settings read before publishPhraseFor is older than the phrase it published.
-    if (pending == 0 || phrasesConfiguredFor.load() != phrasesPublishedAhead.load())
-        return false;
-
     PhraseConfig snapshot;
 
-    if (! snapshotConfig (snapshot))
+    // A configuration of settings read before publishPhraseFor is older than the phrase it published.
+    if (pending == 0 || phrasesConfiguredFor.load() != phrasesPublishedAhead.load() || ! snapshotConfig (snapshot))
         return false;
 
-    const auto freeSlot = findFreeSlot();
-    generatePhrase (slots[(size_t) freeSlot], snapshot);
+    if (! isReady (snapshot.configHash, snapshot.ticksPerBar))
+    {
+        generateAndPublish (snapshot);
 
-    // A configuration that changed meanwhile is generated again on the next tick.
-    if (config.configHash.load() != snapshot.configHash || config.ticksPerBar.load() != snapshot.ticksPerBar)
-        return false;
+        // A configuration that changed meanwhile is generated again on the next tick.
+        if (config.configHash.load() != snapshot.configHash || config.ticksPerBar.load() != snapshot.ticksPerBar)
+            return false;
+    }
 
-    publishSlot (freeSlot);
     auto expected = pending;
     return pendingRegenerations.compare_exchange_strong (expected, 0);
 }
@@ -307,44 +312,138 @@ void PhraseEngine::publishPhraseFor (const PhraseConfig& settings)
     next.ticksPerBar = config.ticksPerBar.load();
     phrasesPublishedAhead.fetch_add (1);
 
-    const auto freeSlot = findFreeSlot();
-    generatePhrase (slots[(size_t) freeSlot], next);
-    publishSlot (freeSlot);
+    if (const auto* made = library != nullptr ? library->find (next.configHash, next.ticksPerBar) : nullptr)
+        publishedNonEmpty = made->nonEmpty != 0;
+    else if (! isReady (next.configHash, next.ticksPerBar))
+        generateAndPublish (next);
 }
 
-int PhraseEngine::findFreeSlot() const noexcept
+// Whether the audio thread can play the phrase of these settings without one being made: it plays it, or it is
+// published, or in the library.
+bool PhraseEngine::isReady (std::uint64_t settingsHash, int ticksPerBar) const noexcept
 {
-    const auto word = slotWord.load();
-    const auto published = publishedSlotOf (word);
-    const auto playing = playingSlotOf (word);
-    int freeSlot = 0;
+    if (playingHash.load() == settingsHash && playingBar.load() == ticksPerBar)
+        return true;
 
-    while (freeSlot == published || freeSlot == playing)
-        ++freeSlot;
+    const auto published = publishedSlotOf (slotWord.load());
 
-    return freeSlot;
+    if (slotHashes[(size_t) published].load() == settingsHash && slotBars[(size_t) published].load() == ticksPerBar)
+        return true;
+
+    return library != nullptr && library->find (settingsHash, ticksPerBar) != nullptr;
 }
 
-void PhraseEngine::publishSlot (int index) noexcept
+void PhraseEngine::generateAndPublish (const PhraseConfig& settings) noexcept
 {
+    const auto index = findFreeSlot();
+    auto& slot = slots[(size_t) index];
+    slotHashes[(size_t) index] = 0;
+    generatePhrase (slot, settings);
+    slotBars[(size_t) index] = settings.ticksPerBar;
+    slotHashes[(size_t) index] = settings.configHash;
+
     auto word = slotWord.load();
 
     while (! slotWord.compare_exchange_weak (word, slotWordOf (index, playingSlotOf (word))))
     {
     }
 
-    publishedNonEmpty = slots[(size_t) index].nonEmpty != 0;
+    publishedNonEmpty = slot.nonEmpty != 0;
 }
 
-int PhraseEngine::adoptPublishedSlot() noexcept
+int PhraseEngine::findFreeSlot() const noexcept
+{
+    const auto word = slotWord.load();
+    const auto published = publishedSlotOf (word);
+    const auto playingSlot = playingSlotOf (word);
+    int freeSlot = 0;
+
+    while (freeSlot == published || freeSlot == playingSlot)
+        ++freeSlot;
+
+    return freeSlot;
+}
+
+// The phrase of the settings the block holds: the one playing, the one published, the library's, or one the block
+// makes. Until there is one, the one playing goes on.
+void PhraseEngine::followSettings (int numSamples) noexcept
+{
+    samplesSinceBlockPhrase += numSamples;
+    PhraseConfig settings;
+    copyPhraseSettings (config, settings);
+    settings.ticksPerBar = config.ticksPerBar.load (std::memory_order_relaxed);
+
+    if (playing != nullptr && playing->settingsHash == settings.configHash &&
+        playing->ticksPerBar == settings.ticksPerBar)
+        return;
+
+    if (adoptPublishedSlotOf (settings.configHash, settings.ticksPerBar))
+        return;
+
+    if (const auto* made = library != nullptr ? library->find (settings.configHash, settings.ticksPerBar) : nullptr)
+    {
+        playOutsideTheSlots (*made);
+        return;
+    }
+
+    if (mayMakePhraseInBlock())
+    {
+        auto& slot = blockSlots[(size_t) nextBlockSlot];
+        nextBlockSlot = 1 - nextBlockSlot;
+        generatePhrase (slot, settings);
+        samplesSinceBlockPhrase = 0.0;
+        playOutsideTheSlots (slot);
+        return;
+    }
+
+    if (playing == nullptr)
+        play (slots[(size_t) playingSlotOf (slotWord.load())]);
+}
+
+// A phrase takes a millisecond at most to make: often enough in real time to follow a hand on a control, and always
+// offline, where the phrase must not depend on the machine's speed.
+bool PhraseEngine::mayMakePhraseInBlock() const noexcept
+{
+    return offline || samplesSinceBlockPhrase >= sampleRate / 8.0;
+}
+
+void PhraseEngine::playOutsideTheSlots (const PhraseSlot& slot) noexcept
 {
     auto word = slotWord.load();
 
-    while (! slotWord.compare_exchange_weak (word, slotWordOf (publishedSlotOf (word), publishedSlotOf (word))))
+    while (! slotWord.compare_exchange_weak (word, slotWordOf (publishedSlotOf (word), noSlot)))
     {
     }
 
-    return publishedSlotOf (word);
+    play (slot);
+}
+
+bool PhraseEngine::adoptPublishedSlotOf (std::uint64_t settingsHash, int ticksPerBar) noexcept
+{
+    auto word = slotWord.load();
+
+    for (;;)
+    {
+        const auto published = publishedSlotOf (word);
+
+        if (slotHashes[(size_t) published].load() != settingsHash || slotBars[(size_t) published].load() != ticksPerBar)
+            return false;
+
+        // Once it is the playing slot, no other thread writes it.
+        if (slotWord.compare_exchange_weak (word, slotWordOf (published, published)))
+        {
+            play (slots[(size_t) published]);
+            return true;
+        }
+    }
+}
+
+void PhraseEngine::play (const PhraseSlot& slot) noexcept
+{
+    playing = &slot;
+    playingBar = slot.ticksPerBar;
+    playingHash = slot.settingsHash;
+    publishedNonEmpty = slot.nonEmpty != 0;
 }
 
 void PhraseEngine::resetPlayback() noexcept
@@ -374,7 +473,8 @@ int PhraseEngine::renderBlockEvents (int numSamples, bool gateOpen, bool freeRun
     if (numSamples <= 0)
         return 0;
 
-    const auto& slot = slots[(size_t) adoptPublishedSlot()];
+    followSettings (numSamples);
+    const auto& slot = *playing;
 
     bpm = usableTempo (bpm, 1.0, 1000000.0);
     const double blockQuarters = numSamples / sampleRate * bpm / 60.0;

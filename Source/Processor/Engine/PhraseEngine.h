@@ -42,9 +42,12 @@ private:
     std::atomic<std::uint32_t> writeCount{ 0 };
 };
 
+class PhraseLibrary;
+
 /** Holds the phrase configuration and three phrase slots, and turns the playing phrase into the note events of
-    each audio block. The audio thread configures and renders; only the message thread generates and publishes,
-    so the audio thread never waits, locks or allocates. */
+    each audio block. The audio thread configures and renders, and plays a phrase only when it was made from the
+    settings it holds: its own slots', or one made ahead in a library. Other threads generate and publish, one at
+    a time, so the audio thread never waits, locks or allocates. */
 class PhraseEngine
 {
 public:
@@ -52,8 +55,18 @@ public:
 
     PhraseEngine() noexcept;
 
+    /** The settings clamped as the engine keeps them, with the hash of the settings as they were given. */
+    static PhraseConfig settingsAsKept (const PhraseConfig& settings) noexcept;
+
+    /** Before the first block: phrases made ahead that the audio thread may play. */
+    void setLibrary (const PhraseLibrary* libraryToUse) noexcept { library = libraryToUse; }
+
     /** Host preparation: sets the sample rate; the first call also resets playback. */
     void prepare (double newSampleRate) noexcept;
+
+    /** Audio thread: an offline render makes every phrase its settings need in the block that needs it; in real
+        time the block makes one at most every eighth of a second and leaves the others to generating threads. */
+    void setOffline (bool isOffline) noexcept { offline = isOffline; }
 
     /** Audio thread, every block: takes the settings of the phrase (division, feel, density, leap, rhythm, seed,
         allowed pads; the hash and the bar length are the engine's own). Only counts a pending regeneration when
@@ -63,16 +76,20 @@ public:
     /** The same for settings read on this thread just now. */
     void configure (const PhraseConfig& settings) noexcept { configure (settings, getPhrasesPublishedAhead()); }
 
-    /** Message thread: generates into the free slot and publishes it; true when the counter could be cleared. */
+    /** One generating thread at a time: generates the phrase of the audio thread's settings into the free slot and
+        publishes it; true when the counter could be cleared. It waits until the audio thread has read its settings
+        after the last phrase published ahead, which older settings must not replace. */
     bool applyPendingRegeneration();
 
-    /** The thread that applies a change of the patch: generates and publishes the phrase of these settings at once,
-        so that the blocks after the change play it even while the message thread does not run. Regeneration waits
-        until configure has taken settings read after this. */
+    /** One generating thread at a time: generates and publishes the phrase of these settings at once, so that the
+        blocks that take them play it even while no other thread runs. */
     void publishPhraseFor (const PhraseConfig& settings);
 
     /** How many phrases publishPhraseFor has published. */
     std::uint64_t getPhrasesPublishedAhead() const noexcept { return phrasesPublishedAhead.load(); }
+
+    /** The bar length of the audio thread's settings, in ticks. */
+    int getTicksPerBar() const noexcept { return config.ticksPerBar.load(); }
 
     /** Audio thread: forgets the position and asks for a fresh phrase. */
     void resetPlayback() noexcept;
@@ -92,6 +109,7 @@ public:
 
     PlayedPadRing& getPlayedPads() noexcept { return playedPads; }
     const PlayedPadRing& getPlayedPads() const noexcept { return playedPads; }
+    /** Whether the phrase playing, or the one published to play next, has notes. */
     bool isPublishedNonEmpty() const noexcept { return publishedNonEmpty.load(); }
 
     /** A consistent copy of the configuration; false when the audio thread was writing it. */
@@ -133,9 +151,14 @@ private:
     };
 
     int findFreeSlot() const noexcept;
-    void publishSlot (int index) noexcept;
+    void generateAndPublish (const PhraseConfig& settings) noexcept;
+    bool isReady (std::uint64_t settingsHash, int ticksPerBar) const noexcept;
     void setTicksPerBar (int ticksPerBar) noexcept;
-    int adoptPublishedSlot() noexcept;
+    void followSettings (int numSamples) noexcept;
+    bool adoptPublishedSlotOf (std::uint64_t settingsHash, int ticksPerBar) noexcept;
+    void playOutsideTheSlots (const PhraseSlot& slot) noexcept;
+    bool mayMakePhraseInBlock() const noexcept;
+    void play (const PhraseSlot& slot) noexcept;
     void followBarLength (int ticksPerBar) noexcept;
     void closeGate (double start) noexcept;
     void restartScanAfterJump (double start, double blockQuarters) noexcept;
@@ -150,8 +173,20 @@ private:
 
     double sampleRate = 44100.0;
     bool prepared = false;
+    const PhraseLibrary* library = nullptr;
     std::array<PhraseSlot, 3> slots{};
+    // The settings each slot holds the phrase of, as their hash and bar length; null settings while it is made.
+    std::array<std::atomic<std::uint64_t>, 3> slotHashes{};
+    std::array<std::atomic<std::int32_t>, 3> slotBars{};
     std::atomic<std::uint64_t> slotWord{ 0 };
+    // The audio thread's phrase: one of the slots, one of the library's or one it made itself.
+    const PhraseSlot* playing = nullptr;
+    std::atomic<std::uint64_t> playingHash{ 0 };
+    std::atomic<std::int32_t> playingBar{ 0 };
+    std::array<PhraseSlot, 2> blockSlots{};
+    int nextBlockSlot = 0;
+    bool offline = false;
+    double samplesSinceBlockPhrase = 1.0e18;
     SharedConfig config;
     std::atomic<std::uint64_t> pendingRegenerations{ 0 };
     // Phrases published ahead, and of them those that the configuration has caught up with.

@@ -273,6 +273,8 @@ void generatePhrase (PhraseSlot& slot, const PhraseConfig& config) noexcept
     slot.feel = config.feel;
     slot.rhythm = config.rhythm;
     slot.generatorHash = hash;
+    slot.settingsHash = config.configHash;
+    slot.ticksPerBar = config.ticksPerBar;
     slot.nonEmpty = anyStepOn (slot, n) ? 1 : 0;
 }
 

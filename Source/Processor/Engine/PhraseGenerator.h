@@ -28,6 +28,9 @@ struct PhraseSlot
     std::int32_t stepCount = 384;
     std::uint8_t nonEmpty = 0;
     std::uint64_t generatorHash = 0;
+    /** The settings it was made from: their hash (PhraseConfig::configHash) and bar length. */
+    std::uint64_t settingsHash = 0;
+    std::int32_t ticksPerBar = 0;
     std::int32_t division = 2;
     std::int32_t feel = 0;
     float rhythm = 0.0f;

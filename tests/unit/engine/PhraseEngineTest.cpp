@@ -239,27 +239,53 @@ TEST_F (PhraseEngineTest, TimeSignatureSetsTheBarAndAsksForOnePhrase)
     EXPECT_EQ (expectedPhrase()->stepCount, 336);
 }
 
-TEST_F (PhraseEngineTest, PhrasePublishedAheadPlaysAndNoOlderConfigurationReplacesIt)
+TEST_F (PhraseEngineTest, APhrasePublishedAheadPlaysWithItsSettingsAndNoOlderOneReplacesIt)
 {
     const auto older = phraseSettings (sixteenth, 1.0f, 0.35f, 0.0f, 7, PadMasks::rootPad, 0);
     const auto newer = phraseSettings (half, 1.0f, 0.35f, 0.0f, 7, PadMasks::rootPad, 0);
     makePhrase (sixteenth, 1.0f, PadMasks::rootPad);
     engine->resetPlayback(); // a regeneration of the audio thread's own, older settings is still asked for
+
     const auto publishedBeforeTheBlockRead = engine->getPhrasesPublishedAhead();
 
+    // Published ahead of the block that takes its settings: a block that read the older ones just before plays
+    // theirs, and their regeneration does not replace the newer phrase.
     engine->publishPhraseFor (newer);
-    EXPECT_FALSE (engine->applyPendingRegeneration());
-
-    // A block that read the older settings just before the phrase was published and configures just after it.
     engine->configure (older, publishedBeforeTheBlockRead);
+    EXPECT_EQ (offsets (render (0.0)), sixteenthsOfAQuarter);
     EXPECT_FALSE (engine->applyPendingRegeneration());
-    EXPECT_EQ (offsets (render (0.0)), std::vector<int>{ 0 });
 
-    // Once the audio thread has taken the new settings, regeneration goes on as before.
     engine->configure (newer);
-    EXPECT_TRUE (engine->applyPendingRegeneration());
     EXPECT_EQ (offsets (render (2.0)), std::vector<int>{ 0 });
+    EXPECT_TRUE (engine->applyPendingRegeneration());
     EXPECT_EQ (offsets (render (3.0)), std::vector<int>{});
+}
+
+TEST_F (PhraseEngineTest, ABlockMakesThePhraseItsSettingsNeedOfflineEveryTimeAndInRealTimeNowAndThen)
+{
+    makePhrase (sixteenth, 1.0f, PadMasks::rootPad);
+    render (0.0);
+
+    // No other thread makes anything here: a new setting plays from its own block, whatever the machine's speed.
+    engine->setOffline (true);
+    engine->configure (phraseSettings (half, 1.0f, 0.35f, 0.0f, 7, PadMasks::rootPad, 0));
+    EXPECT_EQ (offsets (render (2.0)), std::vector<int>{ 0 });
+    engine->configure (phraseSettings (sixteenth, 1.0f, 0.35f, 0.0f, 8, PadMasks::rootPad, 0));
+    EXPECT_EQ (offsets (render (3.0)), sixteenthsOfAQuarter);
+
+    // In real time a block makes one at most every eighth of a second (4096 samples here); until then the one
+    // before plays on and a generating thread makes the new one.
+    engine->setOffline (false);
+    engine->configure (phraseSettings (half, 1.0f, 0.35f, 0.0f, 9, PadMasks::rootPad, 0));
+    EXPECT_EQ (offsets (render (4.0)), sixteenthsOfAQuarter);
+    EXPECT_TRUE (engine->applyPendingRegeneration());
+    EXPECT_EQ (offsets (render (6.0)), std::vector<int>{ 0 });
+
+    for (int quarter = 7; quarter < 15; ++quarter)
+        render (quarter);
+
+    engine->configure (phraseSettings (sixteenth, 1.0f, 0.35f, 0.0f, 10, PadMasks::rootPad, 0));
+    EXPECT_EQ (offsets (render (15.0)), sixteenthsOfAQuarter);
 }
 
 TEST_F (PhraseEngineTest, EmptyPhrasePlaysNothing)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -157,13 +158,22 @@ TEST (SeedParameter, FollowsTheParameterWithinItsPrecision)
     setRealValue (processor, "seed", 777.0f);
     EXPECT_EQ (processor.getPatchModel().getSeed(), 777);
 
-    // Above 2^24 the parameter cannot hold every seed; a change within its precision keeps the exact seed.
-    processor.getPatchModel().setSeed (20000000);
-    ProcessorTestAccess::parameterChanged (processor, "seed", 20000002.0f);
-    EXPECT_EQ (processor.getPatchModel().getSeed(), 20000000);
-    ProcessorTestAccess::parameterChanged (processor, "seed", 20000006.0f);
-    EXPECT_EQ (processor.getPatchModel().getSeed(), 20000006);
-    ProcessorTestAccess::parameterChanged (processor, "seed", 5.0e9f);
+    // The parameter's float cannot hold every seed: the exact seed counts while the parameter holds the value it
+    // set, also when the host hands that value back; any other value is the seed it stands for.
+    auto& seed = parameterOf (processor, "seed");
+    processor.getPatchModel().setSeed (123456789);
+    const auto told = seed.getValue();
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 123456789);
+    EXPECT_NE (juce::roundToInt (seed.convertFrom0to1 (told)), 123456789) << "the float holds a neighbour";
+    seed.setValueNotifyingHost (told);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 123456789);
+
+    const auto next = std::nextafter (told, 1.0f);
+    seed.setValueNotifyingHost (next);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), seedFromParameterValue (seed.convertFrom0to1 (next)));
+    seed.setValueNotifyingHost (told);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), 123456789) << "the value it stands for, back in the parameter";
+    seed.setValueNotifyingHost (1.0f);
     EXPECT_EQ (processor.getPatchModel().getSeed(), 999999999);
 }
 

@@ -5,14 +5,9 @@
 // The processor's deferred work and inner parts, for tests only: the processor names this struct its friend.
 struct ProcessorTestAccess
 {
-    // Carries out at once what the 25 ms timer and the asynchronous update would: pending restores, program
-    // changes and a new phrase.
+    // Carries out at once what the 25 ms timer and the asynchronous update would: a new phrase, and what the host
+    // and the editor have yet to hear.
     static void runDeferredWork (Mivo1AudioProcessor& processor) { processor.handleAsyncUpdate(); }
-
-    static void parameterChanged (Mivo1AudioProcessor& processor, const juce::String& id, float value)
-    {
-        processor.parameterChanged (id, value);
-    }
 
     static PlayedPadRing& playedPads (Mivo1AudioProcessor& processor) { return processor.engine.getPlayedPads(); }
     static PlayedPadReader& playedPadReader (Mivo1AudioProcessor& processor) { return processor.playedPadReader; }
