@@ -2,6 +2,9 @@
 
 #include <public.sdk/source/vst/vsteditcontroller.h>
 
+#include <cmath>
+#include <utility>
+
 juce::uint32 HostLink::hostIdOf (const juce::String& parameterId) noexcept
 {
     // The hash of the ID without its top bit, as JUCE_USE_STUDIO_ONE_COMPATIBLE_PARAMETERS (on by default) has the
@@ -13,7 +16,8 @@ HostLink::Value HostLink::programValue (int program, int numPrograms) noexcept
 {
     // The wrapper's program parameter ('prst'), with one step per program.
     constexpr juce::uint32 programId = 0x70727374;
-    return { programId, (double) program / (double) juce::jmax (1, numPrograms - 1) };
+    const auto step = 1.0 / (double) juce::jmax (1, numPrograms - 1);
+    return { programId, program * step, anyValue, step / 2.0 };
 }
 
 void HostLink::listenerAdded (juce::AudioProcessorListener* listener)
@@ -38,33 +42,45 @@ void HostLink::listenerRemoved (juce::AudioProcessorListener* listener)
     }
 }
 
-bool HostLink::copyToController (const Value* values, int count)
+bool HostLink::mayReplace (juce::uint32 hostId, const Value& value) const
+{
+    const auto shown = controller->getParamNormalized (hostId);
+    const auto shows = [&] (double meant) { return std::abs (shown - meant) < value.tolerance; };
+    return std::isnan (value.before) || shows (value.before) || shows (value.normalised);
+}
+
+void HostLink::copyToController (const Value* values, int count, bool* wentIn)
 {
     const std::lock_guard<std::mutex> hold (lock);
 
     if (controller == nullptr)
-        return false;
-
-    auto anyDiffered = false;
+        return;
 
     for (int i = 0; i < count; ++i)
     {
         // The base class's setter: the wrapper's own would set the plug-in's parameter, or its program, back.
-        if (auto* parameter = controller->getParameterObject (values[i].hostId))
-            anyDiffered = parameter->Steinberg::Vst::Parameter::setNormalized (values[i].normalised) || anyDiffered;
-    }
+        auto* parameter = controller->getParameterObject (values[i].hostId);
+        const auto goesIn = parameter != nullptr && mayReplace (values[i].hostId, values[i]);
 
-    return anyDiffered;
+        if (goesIn)
+            copyChanged = parameter->Steinberg::Vst::Parameter::setNormalized (values[i].normalised) || copyChanged;
+
+        if (wentIn != nullptr)
+            wentIn[i] = goesIn;
+    }
 }
 
-void HostLink::askHostToReadValues()
+void HostLink::tellHost (const Value* values, int count)
 {
+    copyToController (values, count);
     Steinberg::IPtr<Steinberg::Vst::IComponentHandler> handler;
 
+    // A host reads every value again when told; one that does so while a change of its own is on its way may put
+    // the old value back over it, so it is told only of a copy that changed since it was last told.
     {
         const std::lock_guard<std::mutex> hold (lock);
 
-        if (controller != nullptr)
+        if (controller != nullptr && std::exchange (copyChanged, false))
             handler = controller->getComponentHandler();
     }
 

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <limits>
 #include <mutex>
 
 namespace Steinberg::Vst
@@ -9,22 +10,33 @@ namespace Steinberg::Vst
 class EditController;
 }
 
-/** How the host hears of a patch the plug-in set without announcing each value (a program, a restore, a move of
+/** How the host hears of values the plug-in set without announcing each one (a program, a restore, a move of
     "Preset", a preset the editor loads).
 
     JUCE's VST3 wrapper keeps a copy of every value in its edit controller, which the host reads when it is told that
-    the values changed, and which the wrapper fills only from announcements. HostLink writes the values into that
-    copy, without calling the host, and later, never from inside a call of the host, asks the host to read them
-    again (restartComponent). The controller is found as it registers with the processor, and forgotten as it lets
-    go. Without one (not a VST3 host) there is nothing to do. Not on the audio thread. */
+    the values changed, and which the wrapper fills only from announcements. HostLink puts values into that copy
+    without calling the host, and later, from the message thread and never from inside a call of the host, asks the
+    host to read them again (restartComponent): an announcement of each (performEdit) would reach the host as an
+    edit of its own, newer than the host's edits made meanwhile. A value goes in only where the copy still shows what
+    the parameter showed before the change, or shows the value already: elsewhere the host moved the parameter
+    since, and its move reaches the plug-in in a later block. The controller is found as it registers with the
+    processor, and forgotten as it lets go. Without one (not a VST3 host) there is nothing to do. Not on the audio
+    thread. */
 class HostLink
 {
 public:
-    /** A value in the host's terms: the parameter's number and its normalised value. */
+    /** The copy may show anything. */
+    static constexpr double anyValue = std::numeric_limits<double>::quiet_NaN();
+
+    /** A value in the host's terms: the parameter's number, its normalised value, what it showed before the
+        change, and how far off a value the copy shows may be and still mean the same (a host may keep a value
+        between the steps of a stepped parameter). */
     struct Value
     {
         juce::uint32 hostId = 0;
         double normalised = 0.0;
+        double before = anyValue;
+        double tolerance = 1.0e-6;
     };
 
     /** The number the host knows a parameter by, made from its ID as JUCE's wrapper makes it. */
@@ -36,13 +48,19 @@ public:
     void listenerAdded (juce::AudioProcessorListener* listener);
     void listenerRemoved (juce::AudioProcessorListener* listener);
 
-    /** Puts these values into the controller's copy; true when one of them differed. */
-    bool copyToController (const Value* values, int count);
-    /** Message thread, outside every call of the host: asks the host to read every value again. */
-    void askHostToReadValues();
+    /** Inside a call of the host too: puts the values into the controller's copy, and says of each whether it went
+        in. */
+    void copyToController (const Value* values, int count, bool* wentIn = nullptr);
+    /** Message thread, outside every call of the host: puts the values into the copy, and has the host read it. */
+    void tellHost (const Value* values, int count);
 
 private:
+    // Whether the value may go into this parameter's copy; in the lock.
+    bool mayReplace (juce::uint32 hostId, const Value& value) const;
+
     std::mutex lock;
     Steinberg::Vst::EditController* controller = nullptr;
     juce::AudioProcessorListener* controllerListener = nullptr;
+    // Whether the copy changed since the host was last told; in the lock.
+    bool copyChanged = false;
 };

@@ -3,6 +3,7 @@
 #include "Processor/StateFormat.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -18,6 +19,15 @@ constexpr auto presetParameterPlaces = []
 
     return places;
 }();
+
+constexpr auto notShown = std::numeric_limits<float>::quiet_NaN();
+
+void raiseStamp (std::atomic<PatchOrder::Number>& stamp, PatchOrder::Number to) noexcept
+{
+    for (auto last = stamp.load(); last < to && ! stamp.compare_exchange_weak (last, to);)
+    {
+    }
+}
 
 // The phrases of the factory presets, made once for all instances of the process; every instance has the same
 // parameters, so the first one's settings serve them all.
@@ -56,7 +66,9 @@ PatchControl::PatchControl (juce::AudioProcessorValueTreeState& parameters, juce
         factoryValues[(size_t) i] = valuesOf (factoryPatches[(size_t) i]);
     }
 
+    forgetShownValues();
     makeFactoryPresetsReady();
+    forgetShownValues();
 
     for (auto* parameter : parameterList)
         if (parameter != nullptr)
@@ -68,6 +80,12 @@ PatchControl::~PatchControl()
     for (auto* parameter : parameterList)
         if (parameter != nullptr)
             parameter->removeListener (this);
+}
+
+void PatchControl::forgetShownValues() noexcept
+{
+    for (auto& before : shownBefore)
+        before = notShown;
 }
 
 // The phrase settings of each factory preset, as the audio block reads them once the preset is applied: the library
@@ -185,9 +203,14 @@ int PatchControl::getCurrentProgram() const
 }
 
 // A program may come inside a block: it applies as a move of "Preset" does, and the message thread tells the host.
+// The program that is loaded stays as it is, changes made since included.
 void PatchControl::setCurrentProgram (int index)
 {
-    applyFactoryPreset (clampPresetIndex (index), order.take());
+    const auto number = order.take();
+    index = clampPresetIndex (index);
+
+    if (index != getCurrentProgram())
+        applyFactoryPreset (index, number);
 }
 
 void PatchControl::getState (juce::MemoryBlock& destData)
@@ -234,6 +257,14 @@ void PatchControl::setParameterValue (const juce::String& parameterId, float val
         parameter->endChangeGesture();
 }
 
+// Half a step of a stepped parameter, in normalised terms; next to nothing for a continuous one.
+double PatchControl::toleranceOf (const juce::RangedAudioParameter& parameter) noexcept
+{
+    const auto& range = parameter.getNormalisableRange();
+    const auto span = (double) (range.end - range.start);
+    return range.interval > 0.0f && span > 0.0 ? (double) range.interval / span / 2.0 : 1.0e-6;
+}
+
 float PatchControl::toNormalised (const juce::RangedAudioParameter& parameter, float value) noexcept
 {
     const auto& range = parameter.getNormalisableRange();
@@ -264,18 +295,20 @@ void PatchControl::parameterValueChanged (int parameterIndex, float newValue)
         // A value within the preset loaded, the host handing back what it read, changes nothing.
         const auto presetIndex = clampPresetIndex ((int) std::nearbyint ((double) newValue * (numFactoryPresets - 1)));
 
-        if (presetIndex != patchModel.getCurrentPresetIndex())
+        if (const auto previous = patchModel.getCurrentPresetIndex(); presetIndex != previous)
+        {
+            // The parameter moved already; the host's copy still shows the preset before, where the host's own
+            // automation moved it.
+            auto noted = notShown;
+            shownBefore[(size_t) parameterIndex].compare_exchange_strong (
+                noted, factoryValues[(size_t) previous][(size_t) parameterIndex]);
             applyFactoryPreset (presetIndex, number);
+        }
 
         return;
     }
 
-    auto& stamp = lastWrite[(size_t) parameterIndex];
-
-    for (auto last = stamp.load(); last < number && ! stamp.compare_exchange_weak (last, number);)
-    {
-    }
-
+    raiseStamp (lastWrite[(size_t) parameterIndex], number);
     ++parameterMoves;
 
     // Only the message thread may post; the tick takes the others.
@@ -342,6 +375,14 @@ void PatchControl::applyFactoryPreset (int index, PatchOrder::Number number) noe
     }
 
     landLeftChanges();
+
+    // The message thread fills the host's copy at once, so that a host calling from it reads the preset when the
+    // call returns.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const auto turn = order.waitForTurn();
+        copyToHostsController();
+    }
 }
 
 // While writing.
@@ -353,9 +394,7 @@ void PatchControl::writeFactoryPreset (int index, PatchOrder::Number number) noe
     writeValues (factoryValues[(size_t) index], number);
     patchModel.storeFactoryShape (factoryPatches[(size_t) index]);
     order.land (number);
-
-    // Its phrase is in the library; the message thread puts its values into the host's copy.
-    valuesToCopy = true;
+    // Its phrase is in the library.
     noteLanded();
 }
 
@@ -375,46 +414,88 @@ void PatchControl::landLeftChanges() noexcept
     }
 }
 
-// Sets the parameters without calling their listeners; a parameter written by a newer change keeps its value.
+// Sets the parameters without calling their listeners; a parameter written by a newer change keeps its value. Until
+// the host is told, each parameter changed keeps what it showed before, unless an earlier change did.
 void PatchControl::writeValues (const Values& values, PatchOrder::Number number) noexcept
 {
     for (int i = 0; i < ParameterIds::numParameters; ++i)
     {
         auto* parameter = parameterAt (i);
         auto& stamp = lastWrite[(size_t) i];
-        auto last = stamp.load();
 
-        if (parameter == nullptr || last > number)
+        if (parameter == nullptr || stamp.load() > number)
             continue;
 
-        if (parameter->getValue() != values[(size_t) i])
-            parameter->setValue (values[(size_t) i]);
-
-        while (last < number && ! stamp.compare_exchange_weak (last, number))
+        if (const auto before = parameter->getValue(); before != values[(size_t) i])
         {
+            auto noted = notShown;
+            shownBefore[(size_t) i].compare_exchange_strong (noted, before);
+
+            parameter->setValue (values[(size_t) i]);
         }
+
+        raiseStamp (stamp, number);
     }
 }
 
 void PatchControl::noteLanded() noexcept
 {
-    hostToTell = true;
+    valuesToTell = true;
     hostNotifier.leaveStateChangeWaiting();
     ++patchVersion;
 }
 
-// Not on the audio thread.
-void PatchControl::copyToHostsController()
+// Not on the audio thread, in the caller's turn: the values the changes since the host was last told changed, and
+// the program; telling the host forgets them.
+int PatchControl::changedValues (HostValues& values, ValuePlaces& places, bool forget) noexcept
 {
-    std::array<HostLink::Value, ParameterIds::numParameters + 1> values;
     int count = 0;
 
-    for (auto* parameter : parameterList)
-        if (parameter != nullptr)
-            values[(size_t) count++] = { HostLink::hostIdOf (parameter->paramID), (double) parameter->getValue() };
+    for (size_t i = 0; i < parameterList.size(); ++i)
+    {
+        const auto before = forget ? shownBefore[i].exchange (notShown) : shownBefore[i].load();
 
+        if (auto* parameter = parameterList[i]; parameter != nullptr && ! std::isnan (before))
+        {
+            places[(size_t) count] = (int) i;
+            values[(size_t) count++] = { HostLink::hostIdOf (parameter->paramID), (double) parameter->getValue(),
+                                         (double) before, toleranceOf (*parameter) };
+        }
+    }
+
+    places[(size_t) count] = -1;
     values[(size_t) count++] = HostLink::programValue (getCurrentProgram(), numFactoryPresets);
-    hostLink.copyToController (values.data(), count);
+    return count;
+}
+
+// What the host's copy shows from now on is what a later change replaces there.
+void PatchControl::copyToHostsController()
+{
+    HostValues values;
+    ValuePlaces places;
+    std::array<bool, std::tuple_size<HostValues>::value> wentIn{};
+    const auto count = changedValues (values, places, false);
+    hostLink.copyToController (values.data(), count, wentIn.data());
+
+    for (int i = 0; i < count; ++i)
+        if (wentIn[(size_t) i] && places[(size_t) i] >= 0)
+            shownBefore[(size_t) places[(size_t) i]] = (float) values[(size_t) i].normalised;
+}
+
+// Message thread, outside every call of the host: it may hold its own locks during one.
+void PatchControl::tellHostOfChanges()
+{
+    HostValues values;
+    ValuePlaces places;
+    int count = 0;
+
+    {
+        const auto turn = order.waitForTurn();
+        count = changedValues (values, places, true);
+    }
+
+    // Without the turn: the host may call back from here.
+    hostLink.tellHost (values.data(), count);
 }
 
 // The parameter tree records its changes in the undo manager from the message thread's timer; cleared from a host's
@@ -439,17 +520,13 @@ void PatchControl::runDeferredWork()
 
         if (engine.getPendingRegenerations() != 0)
             engine.applyPendingRegeneration();
-
-        if (valuesToCopy.exchange (false))
-            copyToHostsController();
     }
 
     if (undoHistoryToClear.exchange (false))
         undoManager.clearUndoHistory();
 
-    // Outside every call of the host: it may hold its own locks during one.
-    if (hostToTell.exchange (false))
-        hostLink.askHostToReadValues();
+    if (valuesToTell.exchange (false))
+        tellHostOfChanges();
 
     hostNotifier.tellWhatWaits();
 

@@ -22,7 +22,7 @@
     listeners, so nothing calls back into the host, which may hold its own locks during its call. A factory preset
     (a program, a move of "Preset") applies without waiting or allocating on any thread, the audio thread included:
     its values and its phrase are made ahead. The host hears of a change afterwards, from the message thread: it
-    is asked to read every value again (HostLink). */
+    is told of every value that changed (HostLink). */
 class PatchControl : private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -72,13 +72,21 @@ private:
     void landLeftChanges() noexcept;
     void writeValues (const Values& values, PatchOrder::Number number) noexcept;
     void noteLanded() noexcept;
+
+    // Telling the host.
+    using HostValues = std::array<HostLink::Value, ParameterIds::numParameters + 1>;
+    // The parameter of each value, -1 for the program.
+    using ValuePlaces = std::array<int, ParameterIds::numParameters + 1>;
+    int changedValues (HostValues& values, ValuePlaces& places, bool forget) noexcept;
     void copyToHostsController();
+    void tellHostOfChanges();
     void clearUndoHistory();
 
     PatchState readPatch() const;
     Values valuesOf (const PatchState& applied) const noexcept;
     PatchState getParameterDefaults() const;
     void makeFactoryPresetsReady();
+    void forgetShownValues() noexcept;
     juce::RangedAudioParameter* parameterAt (int index) const noexcept
     {
         return index >= 0 ? parameterList[(size_t) index] : nullptr;
@@ -86,6 +94,7 @@ private:
     static int parameterIndexOf (juce::StringRef parameterId) noexcept;
     // A plain value snapped to the parameter's steps, as a normalised value.
     static float toNormalised (const juce::RangedAudioParameter& parameter, float value) noexcept;
+    static double toleranceOf (const juce::RangedAudioParameter& parameter) noexcept;
 
     juce::UndoManager& undoManager;
     PhraseEngine& engine;
@@ -103,11 +112,12 @@ private:
     std::array<Values, numFactoryPresets> factoryValues{};
     PhraseLibrary* factoryPhrases = nullptr;
 
-    // The number of the newest write of each parameter: a change made before it leaves the parameter alone.
+    // The stamp of the newest write of each parameter: a change made before it leaves the parameter alone.
     std::array<std::atomic<PatchOrder::Number>, ParameterIds::numParameters> lastWrite{};
-    // Whether a change made without waiting left its values for the message thread to put into the host's copy.
-    std::atomic<bool> valuesToCopy{ false };
-    std::atomic<bool> hostToTell{ false };
+    // Whether the host has yet to hear of a change, and what each parameter that changed showed before (NaN where
+    // none did).
+    std::atomic<bool> valuesToTell{ false };
+    std::array<std::atomic<float>, ParameterIds::numParameters> shownBefore;
     std::atomic<juce::uint32> patchVersion{ 0 }, parameterMoves{ 0 };
     juce::uint32 versionTold = 0, movesTold = 0;
     std::atomic<int> stateRestoreCount{ 0 };

@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "HostSupport.h"
 
+#include <memory>
 #include <thread>
 
 // sequence: host calls in a given order (programs, parameters, the "Preset" parameter, saves and restores), from the
@@ -85,9 +86,18 @@ void runSteps (Sequence& sequence, const juce::StringArray& steps, bool onOwnThr
     {
         for (const auto& step : steps)
         {
-            // Each call reaches the plug-in before the next, as a host's calls from one thread do.
-            sequence.run (step);
-            deliverHostChanges (sequence.plugin);
+            {
+                // JUCE's hosting hands a change from another thread to the plug-in's controller only on its message
+                // thread, and reads every value back from there when the plug-in asks it to: between the two it
+                // would put the old value back over its own change. A host's thread holds its message thread
+                // while it makes one.
+                const std::unique_ptr<juce::MessageManagerLock> holdMessageThread (
+                    onOwnThread ? new juce::MessageManagerLock() : nullptr);
+
+                // Each call reaches the plug-in before the next, as a host's calls from one thread do.
+                sequence.run (step);
+                deliverHostChanges (sequence.plugin);
+            }
 
             if (blocksBetween > 0)
                 processBlocks (sequence.plugin, blocksBetween);
