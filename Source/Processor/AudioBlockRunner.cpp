@@ -177,6 +177,8 @@ void AudioBlockRunner::render (juce::AudioBuffer<float>& buffer, const juce::Mid
 
     activeRoots.publish (heldNotes);
     wasPlaying = transport.playing;
+    transportRolling = transport.playing;
+    ++blocksRun;
 }
 
 void AudioBlockRunner::resetHeldNotesWhenAsked()

@@ -48,6 +48,9 @@ public:
     /** A key is held, or the output has not yet faded below hearing. */
     bool isSounding() const noexcept { return isAnyNoteHeld() || getOutputPeakLevel() > 0.0001f; }
     double getBpm() const noexcept { return bpm.load(); }
+    /** Whether the host's transport rolled in the last block, and how many blocks ran. */
+    bool isTransportRolling() const noexcept { return transportRolling.load(); }
+    juce::uint32 getBlocksRun() const noexcept { return blocksRun.load(); }
     int getTimeSigNumerator() const noexcept { return timeSigNumerator.load(); }
     int getTimeSigDenominator() const noexcept { return timeSigDenominator.load(); }
 
@@ -119,6 +122,8 @@ private:
     double sampleRate = 44100.0;
     int maxBlockSize = 0;
     std::atomic<double> bpm{ 120.0 };
+    std::atomic<bool> transportRolling{ false };
+    std::atomic<juce::uint32> blocksRun{ 0 };
     std::atomic<int> timeSigNumerator{ 4 };
     std::atomic<int> timeSigDenominator{ 4 };
 

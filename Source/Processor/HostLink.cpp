@@ -17,7 +17,7 @@ HostLink::Value HostLink::programValue (int program, int numPrograms) noexcept
     // The wrapper's program parameter ('prst'), with one step per program.
     constexpr juce::uint32 programId = 0x70727374;
     const auto step = 1.0 / (double) juce::jmax (1, numPrograms - 1);
-    return { programId, program * step, anyValue, step / 2.0 };
+    return { programId, -1, program * step, anyValue, step / 2.0 };
 }
 
 void HostLink::listenerAdded (juce::AudioProcessorListener* listener)
@@ -70,21 +70,52 @@ void HostLink::copyToController (const Value* values, int count, bool* wentIn)
     }
 }
 
-void HostLink::tellHost (const Value* values, int count)
+void HostLink::tellHost (juce::AudioProcessor& processor, const Value* values, int count, bool transportRolls)
 {
-    copyToController (values, count);
-    Steinberg::IPtr<Steinberg::Vst::IComponentHandler> handler;
+    std::array<bool, 64> wentIn{};
+    jassert (count <= (int) wentIn.size());
+    count = juce::jmin (count, (int) wentIn.size());
+    copyToController (values, count, wentIn.data());
 
-    // A host reads every value again when told; one that does so while a change of its own is on its way may put
-    // the old value back over it, so it is told only of a copy that changed since it was last told.
+    Steinberg::IPtr<Steinberg::Vst::IComponentHandler> handler;
+    Steinberg::IPtr<Steinberg::Vst::EditController> editController;
+    juce::AudioProcessorListener* listener = nullptr;
+
     {
         const std::lock_guard<std::mutex> hold (lock);
 
-        if (controller != nullptr && std::exchange (copyChanged, false))
-            handler = controller->getComponentHandler();
+        // A host reads every value again when told; one that does so while a change of its own is on its way may
+        // put the old value back over it, so it is told only of a copy that changed since it was last told.
+        if (controller == nullptr || ! std::exchange (copyChanged, false))
+            return;
+
+        handler = controller->getComponentHandler();
+        editController = controller;
+        listener = controllerListener;
     }
 
     // Outside the lock: the host may call back into the plug-in from here.
-    if (handler != nullptr)
-        handler->restartComponent (Steinberg::Vst::kParamValuesChanged);
+    if (! transportRolls)
+    {
+        if (handler != nullptr)
+            handler->restartComponent (Steinberg::Vst::kParamValuesChanged);
+
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (! wentIn[(size_t) i])
+            continue;
+
+        if (values[i].index >= 0)
+        {
+            listener->audioProcessorParameterChanged (&processor, values[i].index, (float) values[i].normalised);
+        }
+        else if (! (std::abs (programAnnounced - values[i].normalised) < values[i].tolerance))
+        {
+            programAnnounced = values[i].normalised;
+            editController->performEdit (values[i].hostId, values[i].normalised);
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <limits>
 #include <mutex>
 
@@ -15,25 +16,28 @@ class EditController;
 
     JUCE's VST3 wrapper keeps a copy of every value in its edit controller, which the host reads when it is told that
     the values changed, and which the wrapper fills only from announcements. HostLink puts values into that copy
-    without calling the host, and later, from the message thread and never from inside a call of the host, asks the
-    host to read them again (restartComponent): an announcement of each (performEdit) would reach the host as an
-    edit of its own, newer than the host's edits made meanwhile. A value goes in only where the copy still shows what
-    the parameter showed before the change, or shows the value already: elsewhere the host moved the parameter
-    since, and its move reaches the plug-in in a later block. The controller is found as it registers with the
-    processor, and forgotten as it lets go. Without one (not a VST3 host) there is nothing to do. Not on the audio
-    thread. */
+    without calling the host, and later, from the message thread and never from inside a call of the host, tells the
+    host. While the host's transport stands it asks the host to read every value again (restartComponent): an
+    announcement of each (performEdit) would reach JUCE's hosting as an edit, newer than the host's own edits on
+    their way. While it rolls it announces each value that changed, as the wrapper announces a parameter the
+    plug-in set: Ardour holds its plug-in's processing while it rereads every value, and leaves out the blocks of the
+    track meanwhile. A value goes in only where the copy still shows what the parameter showed before the change, or
+    shows the value already: elsewhere the host moved the parameter since, and its move reaches the plug-in in a
+    later block. The controller is found as it registers with the processor, and forgotten as it lets go. Without
+    one (not a VST3 host) there is nothing to do. Not on the audio thread. */
 class HostLink
 {
 public:
     /** The copy may show anything. */
     static constexpr double anyValue = std::numeric_limits<double>::quiet_NaN();
 
-    /** A value in the host's terms: the parameter's number, its normalised value, what it showed before the
-        change, and how far off a value the copy shows may be and still mean the same (a host may keep a value
-        between the steps of a stepped parameter). */
+    /** A value in the host's terms: the parameter's number and its index among the processor's parameters (-1 for
+        the program), its normalised value, what it showed before the change, and how far off a value the copy shows
+        may be and still mean the same (a host may keep a value between the steps of a stepped parameter). */
     struct Value
     {
         juce::uint32 hostId = 0;
+        int index = -1;
         double normalised = 0.0;
         double before = anyValue;
         double tolerance = 1.0e-6;
@@ -51,8 +55,9 @@ public:
     /** Inside a call of the host too: puts the values into the controller's copy, and says of each whether it went
         in. */
     void copyToController (const Value* values, int count, bool* wentIn = nullptr);
-    /** Message thread, outside every call of the host: puts the values into the copy, and has the host read it. */
-    void tellHost (const Value* values, int count);
+    /** Message thread, outside every call of the host: puts the values into the copy and tells the host, as its
+        transport stands or rolls. */
+    void tellHost (juce::AudioProcessor& processor, const Value* values, int count, bool transportRolls);
 
 private:
     // Whether the value may go into this parameter's copy; in the lock.
@@ -63,4 +68,6 @@ private:
     juce::AudioProcessorListener* controllerListener = nullptr;
     // Whether the copy changed since the host was last told; in the lock.
     bool copyChanged = false;
+    // The program last announced; message thread.
+    double programAnnounced = anyValue;
 };

@@ -50,6 +50,7 @@ PatchControl::PatchControl (juce::AudioProcessorValueTreeState& parameters, juce
     , hostNotifier (hostNotifierToUse)
     , hostLink (hostLinkToUse)
     , deferredWork (deferredWorkToUse)
+    , processor (parameters.processor)
     , parameterList ([&parameters]
                      {
                          std::array<juce::RangedAudioParameter*, ParameterIds::numParameters> list{};
@@ -180,6 +181,9 @@ void PatchControl::applyPatch (const PatchState& patch)
         const auto turn = order.waitForTurn();
         applyWhole (patch, number);
     }
+
+    // The host's project changed outside its parameters; of its own changes the host knows.
+    hostNotifier.leaveStateChangeWaiting();
 
     // The editor shows it at once; the host hears of it after this call.
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -441,7 +445,6 @@ void PatchControl::writeValues (const Values& values, PatchOrder::Number number)
 void PatchControl::noteLanded() noexcept
 {
     valuesToTell = true;
-    hostNotifier.leaveStateChangeWaiting();
     ++patchVersion;
 }
 
@@ -458,8 +461,8 @@ int PatchControl::changedValues (HostValues& values, ValuePlaces& places, bool f
         if (auto* parameter = parameterList[i]; parameter != nullptr && ! std::isnan (before))
         {
             places[(size_t) count] = (int) i;
-            values[(size_t) count++] = { HostLink::hostIdOf (parameter->paramID), (double) parameter->getValue(),
-                                         (double) before, toleranceOf (*parameter) };
+            values[(size_t) count++] = { HostLink::hostIdOf (parameter->paramID), parameter->getParameterIndex(),
+                                         (double) parameter->getValue(), (double) before, toleranceOf (*parameter) };
         }
     }
 
@@ -483,7 +486,7 @@ void PatchControl::copyToHostsController()
 }
 
 // Message thread, outside every call of the host: it may hold its own locks during one.
-void PatchControl::tellHostOfChanges()
+void PatchControl::tellHostOfChanges (bool transportRolls)
 {
     HostValues values;
     ValuePlaces places;
@@ -495,7 +498,7 @@ void PatchControl::tellHostOfChanges()
     }
 
     // Without the turn: the host may call back from here.
-    hostLink.tellHost (values.data(), count);
+    hostLink.tellHost (processor, values.data(), count, transportRolls);
 }
 
 // The parameter tree records its changes in the undo manager from the message thread's timer; cleared from a host's
@@ -525,8 +528,13 @@ void PatchControl::runDeferredWork()
     if (undoHistoryToClear.exchange (false))
         undoManager.clearUndoHistory();
 
+    // Rolling: the host runs blocks with its transport playing.
+    const auto blocksRun = audioBlock.getBlocksRun();
+    const auto transportRolls = audioBlock.isTransportRolling() && blocksRun != blocksRunAtLastTick;
+    blocksRunAtLastTick = blocksRun;
+
     if (valuesToTell.exchange (false))
-        tellHostOfChanges();
+        tellHostOfChanges (transportRolls);
 
     hostNotifier.tellWhatWaits();
 

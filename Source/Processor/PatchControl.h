@@ -79,7 +79,7 @@ private:
     using ValuePlaces = std::array<int, ParameterIds::numParameters + 1>;
     int changedValues (HostValues& values, ValuePlaces& places, bool forget) noexcept;
     void copyToHostsController();
-    void tellHostOfChanges();
+    void tellHostOfChanges (bool transportRolls);
     void clearUndoHistory();
 
     PatchState readPatch() const;
@@ -104,6 +104,7 @@ private:
     HostNotifier& hostNotifier;
     HostLink& hostLink;
     juce::AsyncUpdater& deferredWork;
+    juce::AudioProcessor& processor;
 
     // Every parameter, in ParameterIds::all order; an entry may be null.
     const std::array<juce::RangedAudioParameter*, ParameterIds::numParameters> parameterList;
@@ -117,6 +118,7 @@ private:
     // Whether the host has yet to hear of a change, and what each parameter that changed showed before (NaN where
     // none did).
     std::atomic<bool> valuesToTell{ false };
+    juce::uint32 blocksRunAtLastTick = 0;
     std::array<std::atomic<float>, ParameterIds::numParameters> shownBefore;
     std::atomic<juce::uint32> patchVersion{ 0 }, parameterMoves{ 0 };
     juce::uint32 versionTold = 0, movesTold = 0;
