@@ -61,8 +61,8 @@ juce::String typedName (const juce::StringPairArray& values)
 }
 }
 
-PresetFiles::PresetFiles (PatchControl& patchControlToUse, EditHistory& historyToUse,
-                          CurrentPreset& currentPresetToUse, EmbeddedModal& modalToUse, MiniPresetBrowser& browserToUse)
+PresetFiles::PresetFiles (PatchControl& patchControlToUse, EditHistory& historyToUse, CurrentPreset& currentPresetToUse,
+                          EmbeddedModal& modalToUse, MiniPresetBrowser& browserToUse)
     : patchControl (patchControlToUse)
     , history (historyToUse)
     , currentPreset (currentPresetToUse)

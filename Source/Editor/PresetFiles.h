@@ -19,8 +19,8 @@ public:
     static constexpr int maxNameLength = 48;
 
     /** Saves the patch that patchControl captures. */
-    PresetFiles (PatchControl& patchControl, EditHistory& history, CurrentPreset& currentPreset,
-                 EmbeddedModal& modal, MiniPresetBrowser& browser);
+    PresetFiles (PatchControl& patchControl, EditHistory& history, CurrentPreset& currentPreset, EmbeddedModal& modal,
+                 MiniPresetBrowser& browser);
 
     /** Writes the state into the current user preset's file; nothing when no user preset is current. */
     void saveOverCurrentPreset();

@@ -16,9 +16,7 @@
 /** The plug-in as the host sees it. The work is done by the parts it owns: the audio block (AudioBlockRunner),
     the patch outside the parameters (PatchModel), changes of the whole patch (PatchControl), the favourites and
     the phrase's MIDI export; the editor reaches them through the accessors below. */
-class Mivo1AudioProcessor : public juce::AudioProcessor,
-                            private juce::Timer,
-                            private juce::AsyncUpdater
+class Mivo1AudioProcessor : public juce::AudioProcessor, private juce::Timer, private juce::AsyncUpdater
 {
 public:
     // Makes the editor; the processor itself knows no GUI code. Without one the host gets JUCE's generic editor.

@@ -40,8 +40,8 @@ PhraseLibrary& factoryPhraseLibrary (std::vector<PhraseConfig> settings)
 
 PatchControl::PatchControl (juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManagerToUse,
                             PhraseEngine& engineToUse, PatchModel& patchModelToUse, PatchOrder& patchOrder,
-                            AudioBlockRunner& audioBlockToUse, HostNotifier& hostNotifierToUse,
-                            HostLink& hostLinkToUse, juce::AsyncUpdater& deferredWorkToUse)
+                            AudioBlockRunner& audioBlockToUse, HostNotifier& hostNotifierToUse, HostLink& hostLinkToUse,
+                            juce::AsyncUpdater& deferredWorkToUse)
     : undoManager (undoManagerToUse)
     , engine (engineToUse)
     , patchModel (patchModelToUse)
@@ -51,15 +51,16 @@ PatchControl::PatchControl (juce::AudioProcessorValueTreeState& parameters, juce
     , hostLink (hostLinkToUse)
     , deferredWork (deferredWorkToUse)
     , processor (parameters.processor)
-    , parameterList ([&parameters]
-                     {
-                         std::array<juce::RangedAudioParameter*, ParameterIds::numParameters> list{};
+    , parameterList (
+          [&parameters]
+          {
+              std::array<juce::RangedAudioParameter*, ParameterIds::numParameters> list{};
 
-                         for (int i = 0; i < ParameterIds::numParameters; ++i)
-                             list[(size_t) i] = parameters.getParameter (ParameterIds::all[i]);
+              for (int i = 0; i < ParameterIds::numParameters; ++i)
+                  list[(size_t) i] = parameters.getParameter (ParameterIds::all[i]);
 
-                         return list;
-                     }())
+              return list;
+          }())
 {
     for (int i = 0; i < numFactoryPresets; ++i)
     {

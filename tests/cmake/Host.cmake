@@ -18,6 +18,20 @@ set(MIVO_HOST_TEST_ENVIRONMENT
     "MIVO_LOOPBACK_WEB_HOST=${MIVO_LOOPBACK_WEB_HOST}"
     "MIVO_VERSION=${PROJECT_VERSION}")
 
+# What the audio thread calls inside a block, counted by a library that the block-calls test preloads into
+# mivo-host (tests/host/test_block_calls.py). A sanitizer's runtime must come first in the process, and replaces
+# these calls itself: sanitizer builds have no counter, and the test skips there.
+if(NOT MIVO_SANITIZER)
+    add_library(mivo-call-counter MODULE "${PROJECT_SOURCE_DIR}/tests/host/interposer/CallCounter.c")
+    # A std::bad_alloc from the operator new it hands a call on to unwinds through its frames.
+    target_compile_options(mivo-call-counter PRIVATE -fexceptions -Wall -Wextra)
+    if(MIVO_WERROR AND CMAKE_C_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(mivo-call-counter PRIVATE -Werror)
+    endif()
+    target_link_libraries(mivo-call-counter PRIVATE ${CMAKE_DL_LIBS})
+    list(APPEND MIVO_HOST_TEST_ENVIRONMENT "MIVO_CALL_COUNTER=$<TARGET_FILE:mivo-call-counter>")
+endif()
+
 # Every test method is a test of its own, host.MODULE.CLASS.METHOD, so that the long window tests run side by side.
 file(GLOB MIVO_HOST_TESTS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/host/test_*.py")
 foreach(test_file IN LISTS MIVO_HOST_TESTS)

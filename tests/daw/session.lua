@@ -2,8 +2,11 @@
 -- reports what Ardour reads of the plug-in's parameters; then renders the track through the plug-in.
 --   ardour7-lua session.lua build  FOLDER STEPS   a new session, the steps, save, then the render
 --   ardour7-lua session.lua reopen FOLDER -       the saved session in a fresh process, the render
--- STEPS: "program:N" (Ardour's preset list) and "set:NAME=VALUE" (a normalised value), separated by ";".
--- Prints "param NAME VALUE" for every parameter, "rendered PATH" for each channel's float WAV of the render, and
+-- STEPS: "program:N" (Ardour's preset list), "set:NAME=VALUE" (a normalised value) and
+-- "lane:NAME=VALUE@SECONDS,VALUE@SECONDS..." (an automation lane in Play that holds each value from its time on),
+-- separated by ";".
+-- Prints "param NAME VALUE" for every parameter with the playhead at the start, "rendered PATH" for each channel's
+-- float WAV of the render, "ended NAME VALUE" for every parameter with the playhead parked at the render's end, and
 -- "done" at the end.
 -- The render is Ardour's bounce of the track with its processing: Ardour 7.3's export corrupts its own heap when
 -- run headless (with its own synth as well), so the session is never exported.
@@ -61,6 +64,28 @@ local function parameter_index (plugin, label)
 	fail ("no parameter " .. label)
 end
 
+local function automation_of (proc, index)
+	return proc:to_automatable ():automation_control (Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, index), false)
+end
+
+-- With the transport stopped, Ardour hands a lane's value at the playhead to the plug-in in its next cycle; until
+-- then the parameters hold still at what they were, which would pass for settled.
+local function await_lanes (proc, plugin)
+	for _ = 1, 1500 do
+		local at, behind = Temporal.timepos_t (Session:transport_sample ()), false
+		for i = 0, plugin:parameter_count () - 1 do
+			local ac = automation_of (proc, i)
+			if not ac:isnil () and ac:automation_state () == ARDOUR.AutoState.Play and
+					math.abs (ac:get_value () - ac:alist ():eval (at)) > 1e-6 then
+				behind = true
+			end
+		end
+		if not behind then return end
+		ARDOUR.LuaAPI.usleep (20000)
+	end
+	fail ("the parameters never took their lanes' values")
+end
+
 local function run_step (proc, plugin, step)
 	local kind, what = step:match ("^(%a+):(.+)$")
 	if kind == "program" then
@@ -70,6 +95,17 @@ local function run_step (proc, plugin, step)
 	elseif kind == "set" then
 		local label, value = what:match ("^(.-)=(.+)$")
 		ARDOUR.LuaAPI.set_processor_param (proc, parameter_index (plugin, label), tonumber (value))
+	elseif kind == "lane" then
+		local label, points = what:match ("^(.-)=(.+)$")
+		local ac = automation_of (proc, parameter_index (plugin, label))
+		local list = ac:alist ()
+		-- A jump, not a ramp through the presets in between.
+		list:set_interpolation (Evoral.InterpolationStyle.Discrete)
+		for value, at in points:gmatch ("([^,@]+)@([^,]+)") do
+			list:add (Temporal.timepos_t (math.floor (tonumber (at) * rate + 0.5)), tonumber (value), false, true)
+		end
+		ac:set_automation_state (ARDOUR.AutoState.Play)
+		await_lanes (proc, plugin)
 	else
 		fail ("unknown step " .. step)
 	end
@@ -98,6 +134,20 @@ local function await_notes (track)
 		ARDOUR.LuaAPI.usleep (20000)
 	end
 	fail ("Ardour's bounce never read the chord")
+end
+
+-- Stopped, the lanes give the plug-in their values at the playhead, so the playhead is where they are read.
+local function park (proc, plugin, sample)
+	Session:request_locate (sample, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+	for _ = 1, 1500 do
+		if Session:transport_sample () == sample and not Session:transport_rolling () then
+			await_lanes (proc, plugin)
+			settle (proc, plugin)
+			return
+		end
+		ARDOUR.LuaAPI.usleep (20000)
+	end
+	fail ("the playhead never reached " .. sample)
 end
 
 local function render (session)
@@ -130,9 +180,12 @@ else
 end
 
 local proc, plugin = plugin_of (session)
+await_lanes (proc, plugin)
 settle (proc, plugin)
 for label, value in pairs (read_parameters (proc, plugin)) do print (string.format ("param %s %.9g", label, value)) end
 if mode == "build" then session:save_state ("", false, false, false, false, false) end
 render (session)
+park (proc, plugin, rate * seconds)
+for label, value in pairs (read_parameters (proc, plugin)) do print (string.format ("ended %s %.9g", label, value)) end
 close_session ()
 print ("done")

@@ -1,11 +1,13 @@
 """The built plug-in in a real DAW: Debian's Ardour 7, headless (ardour7-lua, its dummy audio backend, no display).
 
 Each case builds a session with Mivo1 on a MIDI track that holds a chord, chooses programs from Ardour's preset
-list and sets parameters through Ardour's own parameter interface, saves it and renders the track through the
-plug-in; a fresh Ardour process reopens the session, reads every parameter and renders again. What was set must read
-back, and the second render must be the first one sample for sample.
+list and sets parameters through Ardour's own parameter interface, or draws an automation lane, saves it and renders
+the track through the plug-in; a fresh Ardour process reopens the session, reads every parameter and renders again.
+What was set must read back, before the render and with the playhead parked at its end, and the second render must
+be the first one sample for sample.
 """
 
+import collections
 import concurrent.futures
 import functools
 import json
@@ -28,7 +30,11 @@ ARDOUR_LUA = shutil.which("ardour7-lua") or "/usr/bin/ardour7-lua"
 SCANNER = "/usr/lib/ardour7/ardour-vst3-scanner"
 PRESETS = 25
 RATE = 48000  # session.lua's
+SECONDS = 6.0  # session.lua's render
 TOLERANCE = 1e-6
+# Ardour's bounce runs a track in blocks of this many samples and hands a VST3 plug-in a lane's move at its offset
+# inside one; JUCE's wrapper gives the plug-in that block's last value from the block's start.
+BOUNCE_BLOCK = 8192
 
 
 @functools.lru_cache(maxsize=None)
@@ -41,17 +47,42 @@ def program_values(program):
             not p["name"].startswith("MIDI CC ")}
 
 
-def expected_values(steps):
+def lane_points(what):
+    """A lane step's parameter and its (seconds, value) points."""
+    name, _, points = what.partition("=")
+    return name, [(float(at), float(value)) for value, _, at in (point.partition("@") for point in points.split(","))]
+
+
+def lane_value(points, at):
+    return [value for time, value in points if time <= at][-1]
+
+
+def expected_values(steps, at=0.0):
+    """What Ardour reads with the playhead `at` seconds in, after the steps taken with it at the start."""
     values = dict(program_values(0))
+
+    def set_value(name, value):
+        nonlocal values
+        if name == "Preset":
+            values = dict(program_values(round(value * (PRESETS - 1))))
+        values[name] = value
+
+    lanes = []
     for step in steps:
         kind, _, what = step.partition(":")
         if kind == "program":
             values = dict(program_values(int(what)))
+        elif kind == "lane":
+            name, points = lane_points(what)
+            set_value(name, lane_value(points, 0.0))
+            lanes.append((name, points))
         else:
             name, _, value = what.partition("=")
-            if name == "Preset":
-                values = dict(program_values(round(float(value) * (PRESETS - 1))))
-            values[name] = float(value)
+            set_value(name, float(value))
+    # A lane that holds another value where the playhead is parked sets it again, over the steps after it.
+    for name, points in lanes:
+        if lane_value(points, at) != lane_value(points, 0.0):
+            set_value(name, lane_value(points, at))
     return values
 
 
@@ -69,6 +100,10 @@ def read_mono_float_wav(path):
             return np.frombuffer(data, dtype="<f4", count=size // 4, offset=position + 8)
         position += 8 + size + (size & 1)
     raise AssertionError(f"no data chunk in {path}")
+
+
+# What one Ardour run read with the playhead at the start and parked at the render's end, and its render.
+Run = collections.namedtuple("Run", "values ended render")
 
 
 class ArdourHome:
@@ -92,7 +127,7 @@ class ArdourHome:
         return {**os.environ, "HOME": self.folder, "LD_LIBRARY_PATH": "/usr/lib/ardour7", "DISPLAY": NO_DISPLAY}
 
     def run(self, mode, session, steps):
-        """Runs session.lua; returns the parameters it read and the render, one column per channel."""
+        """Runs session.lua; returns what it read and the render, one column per channel."""
         result = subprocess.run([ARDOUR_LUA, os.path.join(HERE, "session.lua"), mode, session, steps],
                                 env=self.environment(), capture_output=True, text=True, timeout=180)
         lines = result.stdout.splitlines()
@@ -101,14 +136,15 @@ class ArdourHome:
         assert result.returncode == 0 and "done" in lines, (
             f"ardour7-lua {mode} exited with {result.returncode}, its output ending {lines[-5:]}: "
             f"{result.stderr[-2000:]}")
-        values = {}
+        read = {"param": {}, "ended": {}}
         for line in lines:
-            if line.startswith("param "):
-                name, value = line[len("param "):].rsplit(" ", 1)
-                values[name] = float(value)
+            kind, _, rest = line.partition(" ")
+            if kind in read:
+                name, value = rest.rsplit(" ", 1)
+                read[kind][name] = float(value)
         channels = [read_mono_float_wav(line[len("rendered "):]) for line in lines if line.startswith("rendered ")]
         assert len(channels) == 2, f"{len(channels)} rendered channels"
-        return values, np.stack(channels, axis=1)
+        return Run(read["param"], read["ended"], np.stack(channels, axis=1))
 
 
 # (what the musician does, the steps)
@@ -122,6 +158,30 @@ CASES = [
     ("an edit, then a move of Preset", ["set:Density=0.91", f"set:Preset={5 / 24!r}"]),
 ]
 
+# Where the lanes below first move Preset, in seconds: inside one of the bounce's blocks, not at its edge.
+MOVE = 3.0
+
+
+def preset_lane(*points):
+    """A lane of Preset that holds each (program, seconds) from its time on."""
+    return "lane:Preset=" + ",".join(f"{program / (PRESETS - 1)!r}@{at!r}" for program, at in points)
+
+
+def held(steps):
+    """The steps with every lane holding its first value throughout."""
+    return [step.split(",")[0] if step.startswith("lane:") else step for step in steps]
+
+
+# (what the musician does, the steps); the lanes hold program 3 until MOVE.
+LANE_CASES = [
+    ("a lane of Preset that jumps to another program", [preset_lane((3, 0.0), (13, MOVE))]),
+    ("a lane of Preset that jumps, over an edit of Cutoff made after it was drawn",
+     [preset_lane((3, 0.0), (13, MOVE)), "set:Cutoff=0.2"]),
+    # 3.2 and 3.21 s are in one block, the last in the one after.
+    ("a lane of Preset that moves through programs, twice in one block",
+     [preset_lane((3, 0.0), (13, MOVE), (20, 3.2), (5, 3.21), (7, 3.4))]),
+]
+
 
 @unittest.skipUnless(os.path.exists(ARDOUR_LUA), "Ardour 7 is not installed (tools/setup.sh installs it)")
 class ReopenedProject(unittest.TestCase):
@@ -132,13 +192,32 @@ class ReopenedProject(unittest.TestCase):
         self.addCleanup(scratch.cleanup)
         self.scratch = scratch.name
 
-    def save_and_reopen(self, index, steps):
-        folder = os.path.join(self.scratch, str(index))
+    def build(self, name, steps):
+        folder = os.path.join(self.scratch, str(name))
+        return ArdourHome(os.path.join(folder, "home")).run("build", os.path.join(folder, "session"), ";".join(steps))
+
+    def save_and_reopen(self, name, steps):
+        folder = os.path.join(self.scratch, str(name))
         home = ArdourHome(os.path.join(folder, "home"))
         session = os.path.join(folder, "session")
         built = home.run("build", session, ";".join(steps))
         reopened = home.run("reopen", session, "-")
         return built, reopened
+
+    def assert_reads(self, run, steps, how):
+        for name, value in expected_values(steps).items():
+            self.assertAlmostEqual(run.values[name], value, delta=TOLERANCE, msg=f"{name} {how}")
+        for name, value in expected_values(steps, at=SECONDS).items():
+            self.assertAlmostEqual(run.ended[name], value, delta=TOLERANCE, msg=f"{name} {how}, at the render's end")
+
+    def assert_same_render(self, built, reopened):
+        before, after = built.render, reopened.render
+        self.assertGreater(float(np.abs(before).max()), 0.01)
+        self.assertEqual(before.shape, after.shape)
+        parted = np.flatnonzero(np.any(after != before, axis=1))
+        if parted.size:
+            self.fail(f"the renders part {parted[0] / RATE:.3f} s in, by up to "
+                      f"{np.abs(after - before).max():.3f}, in {parted.size} of {len(before)} samples")
 
     def test_a_reopened_project_reads_and_sounds_as_it_was_saved(self):
         for _, steps in CASES:
@@ -147,17 +226,36 @@ class ReopenedProject(unittest.TestCase):
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
             results = list(pool.map(lambda c: self.save_and_reopen(*c), enumerate(s for _, s in CASES)))
 
-        for (what, steps), ((built, before), (reopened, after)) in zip(CASES, results):
+        for (what, steps), (built, reopened) in zip(CASES, results):
             with self.subTest(what):
-                for name, value in expected_values(steps).items():
-                    self.assertAlmostEqual(built[name], value, delta=TOLERANCE, msg=f"{name} as set")
-                    self.assertAlmostEqual(reopened[name], value, delta=TOLERANCE, msg=f"{name} reopened")
-                self.assertGreater(float(np.abs(before).max()), 0.01)
-                self.assertEqual(before.shape, after.shape)
-                parted = np.flatnonzero(np.any(after != before, axis=1))
-                if parted.size:
-                    self.fail(f"the renders part {parted[0] / RATE:.3f} s in, by up to "
-                              f"{np.abs(after - before).max():.3f}, in {parted.size} of {len(before)} samples")
+                self.assert_reads(built, steps, "as set")
+                self.assert_reads(reopened, steps, "reopened")
+                self.assert_same_render(built, reopened)
+
+    def test_a_lane_of_preset_changes_the_sound_where_it_jumps(self):
+        for _, steps in LANE_CASES:
+            expected_values(steps)
+
+        # Beside each session, one whose lane holds still: the render must be that one's until the lane moves.
+        jobs = [functools.partial(self.save_and_reopen, f"lane{i}", steps) for i, (_, steps) in enumerate(LANE_CASES)]
+        jobs += [functools.partial(self.build, f"held{i}", held(steps)) for i, (_, steps) in enumerate(LANE_CASES)]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            results = list(pool.map(lambda job: job(), jobs))
+
+        move = round(MOVE * RATE)
+        block = move // BOUNCE_BLOCK * BOUNCE_BLOCK
+        for (what, steps), (built, reopened), still in zip(LANE_CASES, results, results[len(LANE_CASES):]):
+            with self.subTest(what):
+                self.assert_reads(built, steps, "as set")
+                self.assert_reads(reopened, steps, "reopened")
+                self.assert_reads(still, held(steps), "with the lane held")
+                self.assert_same_render(built, reopened)
+                self.assertEqual(built.render.shape, still.render.shape)
+                parted = np.flatnonzero(np.any(built.render != still.render, axis=1))
+                self.assertTrue(parted.size, "the lane's jump changed nothing")
+                self.assertTrue(block <= parted[0] <= move,
+                                f"the lane jumps {MOVE:.3f} s in, in a block from {block / RATE:.3f} s; "
+                                f"the render changes {parted[0] / RATE:.3f} s in")
 
 
 if __name__ == "__main__":

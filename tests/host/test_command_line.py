@@ -4,7 +4,7 @@ import unittest
 
 from hostlib import BUNDLE, HostTestCase, host_json, run_host, side_by_side
 
-COMMANDS = ["info", "state", "render", "validate", "editor", "drop-target", "drag-source"]
+COMMANDS = ["info", "state", "render", "validate", "editor", "drop-target", "drag-source", "block-calls"]
 
 # Options of the render command, each refused with the rule it broke.
 BAD_RENDER_OPTIONS = [
@@ -108,6 +108,7 @@ BAD_COMMAND_LINES = [
     (["editor", BUNDLE, "--actions", "/nonexistent/actions.txt"], "cannot read"),
     (["drop-target", "--timeout", "0"], "--timeout must be a number from 0.1 to 3600"),
     (["drag-source", "/nonexistent/phrase.mid", "--timeout", "1"], "no such file"),
+    (["block-calls", BUNDLE, "--editor"], "block-calls needs the call counter: run mivo-host with LD_PRELOAD"),
 ]
 
 

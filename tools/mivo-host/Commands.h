@@ -11,3 +11,4 @@ extern const CommandSpec sequenceCommand;
 extern const CommandSpec editorCommand;
 extern const CommandSpec dropTargetCommand;
 extern const CommandSpec dragSourceCommand;
+extern const CommandSpec blockCallsCommand;

@@ -5,9 +5,9 @@
 
 namespace
 {
-const CommandSpec* const commands[] = { &infoCommand,     &stateCommand,      &renderCommand,
-                                        &validateCommand, &restoreCommand,    &sequenceCommand,
-                                        &editorCommand,   &dropTargetCommand, &dragSourceCommand };
+const CommandSpec* const commands[] = { &infoCommand,       &stateCommand,     &renderCommand, &validateCommand,
+                                        &restoreCommand,    &sequenceCommand,  &editorCommand, &dropTargetCommand,
+                                        &dragSourceCommand, &blockCallsCommand };
 
 const char* const notes =
     "A TIME is beats at the tempo (2), seconds (2.5s) or samples (1000smp), from 0 to 3600 s. Commands print\n"

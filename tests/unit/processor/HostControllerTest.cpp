@@ -180,9 +180,12 @@ TEST (HostController, NoChangeOfTheWholePatchCallsAParametersListeners)
         std::function<void (Mivo1AudioProcessor&)> change;
     } cases[] = {
         { "a program", [] (Mivo1AudioProcessor& p) { p.setCurrentProgram (9); } },
-        { "a move of Preset", [] (Mivo1AudioProcessor& p) { automate (parameterOf (p, "preset"), presetValue (p, 9)); } },
-        { "a restore", [&] (Mivo1AudioProcessor& p) { p.setStateInformation (stateOf9.getData(), (int) stateOf9.getSize()); } },
-        { "a preset the editor loads", [] (Mivo1AudioProcessor& p) { p.getPatchControl().applyPatch (getFactoryPatch (9)); } },
+        { "a move of Preset",
+          [] (Mivo1AudioProcessor& p) { automate (parameterOf (p, "preset"), presetValue (p, 9)); } },
+        { "a restore",
+          [&] (Mivo1AudioProcessor& p) { p.setStateInformation (stateOf9.getData(), (int) stateOf9.getSize()); } },
+        { "a preset the editor loads",
+          [] (Mivo1AudioProcessor& p) { p.getPatchControl().applyPatch (getFactoryPatch (9)); } },
     };
 
     for (const auto& c : cases)

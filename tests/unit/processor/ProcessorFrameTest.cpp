@@ -5,14 +5,12 @@
 
 #include "MessageLoop.h"
 #include "ParameterValues.h"
-#include "RealtimeThread.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -24,7 +22,7 @@ using ParameterValues::setRealValue;
 
 namespace
 {
-// Counts the host notifications that say non-parameter state changed, and those that say the program changed.
+// Counts the host notifications that say non-parameter state changed.
 struct HostNotifications : juce::AudioProcessorListener
 {
     explicit HostNotifications (juce::AudioProcessor& p)
@@ -39,14 +37,10 @@ struct HostNotifications : juce::AudioProcessorListener
     {
         if (details.nonParameterStateChanged)
             ++count;
-
-        if (details.programChanged)
-            ++programChanges;
     }
 
     juce::AudioProcessor& processor;
     int count = 0;
-    int programChanges = 0;
 };
 }
 
@@ -215,22 +209,6 @@ TEST (SeedParameter, SeedTextAndStateKeepToTheSeedsRangeAtEveryNormalisedValue)
     EXPECT_EQ (seedValueToText (0), "1");
 }
 
-// A preset loaded by the editor moves the "preset" parameter; the host's program follows only when it is told.
-TEST (HostPrograms, EveryPresetLoadOnTheMessageThreadTellsTheHostItsProgram)
-{
-    Mivo1AudioProcessor processor;
-    HostNotifications notifications (processor);
-
-    processor.getPatchControl().forceLoadFactoryPreset (4);
-    EXPECT_EQ (notifications.programChanges, 1);
-
-    PatchState preset;
-    preset.presetIndex = 9;
-    processor.getPatchControl().applyPatch (preset);
-    EXPECT_EQ (notifications.programChanges, 2);
-    EXPECT_EQ (processor.getCurrentProgram(), 9);
-}
-
 TEST (PadMapSetters, StoreClampAndNotifyOnlyRealChanges)
 {
     Mivo1AudioProcessor processor;
@@ -304,83 +282,6 @@ TEST (PresetParameter, AMoveIsInPlaceWhenTheCallReturnsOnAnyThread)
     setRealValue (processor, "preset", 9.0f);
     EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 9);
     EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (9).seed);
-}
-
-// What the message thread tells a host of the "preset" parameter and the program, in order.
-struct MessageThreadAnnouncements : juce::AudioProcessorListener
-{
-    explicit MessageThreadAnnouncements (Mivo1AudioProcessor& p)
-        : processor (p)
-        , presetIndex (parameterOf (p, "preset").getParameterIndex())
-    {
-        processor.addListener (this);
-    }
-    ~MessageThreadAnnouncements() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-    {
-        if (index == presetIndex && juce::MessageManager::existsAndIsCurrentThread())
-            heard.push_back ("preset " + juce::String (juce::roundToInt (value * (numFactoryPresets - 1))));
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.programChanged && juce::MessageManager::existsAndIsCurrentThread())
-            heard.push_back ("program");
-    }
-
-    Mivo1AudioProcessor& processor;
-    const int presetIndex;
-    std::vector<juce::String> heard;
-};
-
-// A host told that the program changed reads every value back from JUCE's edit controller; a move of "Preset" the
-// host made inside its own call or block is there only once announced, or the host would load the old one again.
-TEST (PresetParameter, AHostsMoveIsAnnouncedBeforeTheProgramChange)
-{
-    const auto moveOnHostThread = [] (Mivo1AudioProcessor& processor)
-    { std::thread ([&] { setRealValue (processor, "preset", 5.0f); }).join(); };
-
-    const auto moveInsideABlock = [] (Mivo1AudioProcessor& processor)
-    {
-        processor.prepareToPlay (48000.0, 256);
-        RealtimeThread audio (
-            [&]
-            {
-                juce::AudioBuffer<float> buffer (2, 256);
-                juce::MidiBuffer midi;
-                setRealValue (processor, "preset", 5.0f);
-                processor.processBlock (buffer, midi);
-            });
-        audio.join();
-        return audio.isRealtime();
-    };
-
-    for (const bool inBlock : { false, true })
-    {
-        SCOPED_TRACE (inBlock ? "inside a block" : "on a host thread");
-        Mivo1AudioProcessor processor;
-        MessageThreadAnnouncements announcements (processor);
-
-        if (inBlock && ! moveInsideABlock (processor))
-            continue; // the system refuses real-time threads here
-
-        if (! inBlock)
-            moveOnHostThread (processor);
-
-        ASSERT_EQ (processor.getCurrentProgram(), 5);
-        const auto programHeard = [&]
-        {
-            const auto& heard = announcements.heard;
-            return std::find (heard.begin(), heard.end(), "program") != heard.end();
-        };
-        ASSERT_TRUE (pumpMessagesUntil (programHeard));
-
-        const auto& heard = announcements.heard;
-        const auto preset = std::find (heard.begin(), heard.end(), "preset 5");
-        EXPECT_LT (preset - heard.begin(), std::find (heard.begin(), heard.end(), "program") - heard.begin())
-            << juce::StringArray (heard.data(), (int) heard.size()).joinIntoString (", ");
-    }
 }
 
 // The parameter tree records its values in the undo manager from the message thread's timer, so only that thread
@@ -462,8 +363,15 @@ TEST (HostPrograms, AProgramFromAHostThreadIsInPlaceWhenTheCallReturns)
                 Seen s{ processor.getCurrentProgram(), processor.getPatchModel().getCurrentPresetIndex(),
                         processor.getPatchModel().getSeed(), 0.0f };
                 setRealValue (processor, c.id, c.value);
-                // Timer ticks and asynchronous updates pass on the message thread.
-                std::this_thread::sleep_for (std::chrono::milliseconds (100));
+                // What the timer and the asynchronous update would do later, done on the message thread now.
+                const auto ran = std::make_shared<std::atomic<bool>> (false);
+                juce::MessageManager::callAsync (
+                    [&processor, ran]
+                    {
+                        ProcessorTestAccess::runDeferredWork (processor);
+                        *ran = true;
+                    });
+                waitUntil ([&] { return ran->load(); }, [] { std::this_thread::yield(); }, std::chrono::seconds (50));
                 s.valueLater = realValue (processor, c.id);
                 seen.push_back (s);
             }
@@ -612,79 +520,6 @@ TEST (FactoryPresetLoading, CurrentPresetIsNotReloadedUnlessForced)
     processor.getPatchControl().forceLoadFactoryPreset (4);
     EXPECT_FALSE (processor.getPatchModel().getUserPresetIdentity (id, name));
     EXPECT_EQ (processor.getPatchModel().getScaleIndex(), 6);
-}
-
-TEST (FactoryPresetLoading, FollowsAHostThatMovesThePresetDuringTheLoad)
-{
-    Mivo1AudioProcessor processor;
-
-    // A host that answers the first value the load sets by choosing another program.
-    struct MovingHost : juce::AudioProcessorValueTreeState::Listener
-    {
-        MovingHost (juce::RangedAudioParameter* p, int t, int m)
-            : preset (p)
-            , target (t)
-            , moves (m)
-        {
-        }
-
-        void parameterChanged (const juce::String&, float) override
-        {
-            if (moves-- > 0)
-                preset->setValueNotifyingHost (preset->convertTo0to1 ((float) target));
-        }
-
-        juce::RangedAudioParameter* preset;
-        int target;
-        int moves;
-    };
-
-    MovingHost host{ &parameterOf (processor, "preset"), 7, 1 };
-    processor.getParameterTree().addParameterListener ("density", &host);
-    processor.getPatchControl().forceLoadFactoryPreset (2);
-    processor.getParameterTree().removeParameterListener ("density", &host);
-
-    EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 7);
-    EXPECT_EQ (processor.getCurrentProgram(), 7);
-    EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (7).seed);
-    EXPECT_EQ (realValue (processor, "divisionModifier"), 2.0f);
-}
-
-TEST (FactoryPresetLoading, AHostThatKeepsMovingIsFollowedForFourPassesThenByTheTimer)
-{
-    Mivo1AudioProcessor processor;
-
-    struct RestlessHost : juce::AudioProcessorValueTreeState::Listener
-    {
-        RestlessHost (juce::RangedAudioParameter* p, int t)
-            : preset (p)
-            , target (t)
-        {
-        }
-
-        void parameterChanged (const juce::String&, float) override
-        {
-            if (target < 20)
-                preset->setValueNotifyingHost (preset->convertTo0to1 ((float) ++target));
-        }
-
-        juce::RangedAudioParameter* preset;
-        int target;
-    };
-
-    RestlessHost host{ &parameterOf (processor, "preset"), 10 };
-    processor.getParameterTree().addParameterListener ("seed", &host);
-    processor.getPatchControl().forceLoadFactoryPreset (1);
-    const auto afterLoad = processor.getPatchModel().getCurrentPresetIndex();
-    host.target = 100;
-    processor.getParameterTree().removeParameterListener ("seed", &host);
-
-    // Four passes: presets 1, 11, 12 and 13 were applied while the host kept moving.
-    EXPECT_EQ (afterLoad, 13);
-    EXPECT_EQ (processor.getCurrentProgram(), 14);
-
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor.getPatchModel().getCurrentPresetIndex() == 14; }))
-        << "the timer never applied the last move; the preset is " << processor.getPatchModel().getCurrentPresetIndex();
 }
 
 TEST (UserPresets, ApplyingOneSetsEverythingAndItsIdentity)

@@ -17,4 +17,6 @@ struct ProcessorTestAccess
 
     // What the blocks publish that only the phrase export reads: the first root, the tempo, the time signature.
     static const AudioBlockRunner& audioBlock (const Mivo1AudioProcessor& processor) { return processor.audioBlock; }
+    // The block as a restore holds it.
+    static AudioBlockRunner& audioBlockToRestore (Mivo1AudioProcessor& processor) { return processor.audioBlock; }
 };
