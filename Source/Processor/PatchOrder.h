@@ -43,14 +43,15 @@ public:
     std::uint32_t beginRead() const noexcept { return writes.load (std::memory_order_acquire); }
     bool isReadWhole (std::uint32_t token) const noexcept
     {
-        std::atomic_thread_fence (std::memory_order_acquire);
-        return (token & 1) == 0 && writes.load (std::memory_order_relaxed) == token;
+        // A read that also writes, so that it comes after the reads before it: without a fence, which
+        // ThreadSanitizer cannot follow.
+        return (token & 1) == 0 && writes.fetch_add (0, std::memory_order_acq_rel) == token;
     }
 
 private:
     std::mutex turns;
     // Odd while someone writes.
-    std::atomic<std::uint32_t> writes{ 0 };
+    mutable std::atomic<std::uint32_t> writes{ 0 };
     std::atomic<Number> lastTaken{ 0 };
     Number landed = 0; // only while writing
     // The change left: its number in the upper bits, the preset index plus one in the low byte.
