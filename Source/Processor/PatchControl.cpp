@@ -62,6 +62,10 @@ PatchControl::PatchControl (juce::AudioProcessorValueTreeState& parameters, juce
               return list;
           }())
 {
+    for (size_t i = 0; i < parameterList.size(); ++i)
+        if (parameterList[i] != nullptr)
+            hostIds[i] = HostLink::hostIdOf (parameterList[i]->paramID);
+
     for (int i = 0; i < numFactoryPresets; ++i)
     {
         factoryPatches[(size_t) i] = asApplied (getFactoryPatch (i));
@@ -88,6 +92,9 @@ void PatchControl::forgetShownValues() noexcept
 {
     for (auto& before : shownBefore)
         before = notShown;
+
+    for (auto& moved : hostMoved)
+        moved = notShown;
 }
 
 // The phrase settings of each factory preset, as the audio block reads them once the preset is applied: the library
@@ -294,6 +301,7 @@ void PatchControl::parameterValueChanged (int parameterIndex, float newValue)
         return;
 
     const auto number = order.take();
+    hostMoved[(size_t) parameterIndex] = newValue;
 
     if (parameterIndex == ParameterIds::presetIndex)
     {
@@ -347,8 +355,6 @@ void PatchControl::applyWhole (const PatchState& patch, PatchOrder::Number numbe
 
     // Blocks that follow at once, as in an offline render, play the new phrase.
     engine.publishPhraseFor (audioBlock.getPhraseSettings());
-    // In the order of the host's own changes, which fill the same copy.
-    copyToHostsController();
     noteLanded();
 }
 
@@ -380,14 +386,6 @@ void PatchControl::applyFactoryPreset (int index, PatchOrder::Number number) noe
     }
 
     landLeftChanges();
-
-    // The message thread fills the host's copy at once, so that a host calling from it reads the preset when the
-    // call returns.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        const auto turn = order.waitForTurn();
-        copyToHostsController();
-    }
 }
 
 // While writing.
@@ -419,10 +417,15 @@ void PatchControl::landLeftChanges() noexcept
     }
 }
 
-// Sets the parameters without calling their listeners; a parameter written by a newer change keeps its value. Until
-// the host is told, each parameter changed keeps what it showed before, unless an earlier change did.
+// While writing: sets the parameters without calling their listeners, and the host's copy with them; a parameter
+// written by a newer change keeps its value. Until the host is told, each parameter changed keeps what it showed
+// before, unless an earlier change did.
 void PatchControl::writeValues (const Values& values, PatchOrder::Number number) noexcept
 {
+    HostValues changed;
+    ValuePlaces places;
+    int count = 0;
+
     for (int i = 0; i < ParameterIds::numParameters; ++i)
     {
         auto* parameter = parameterAt (i);
@@ -437,10 +440,16 @@ void PatchControl::writeValues (const Values& values, PatchOrder::Number number)
             shownBefore[(size_t) i].compare_exchange_strong (noted, before);
 
             parameter->setValue (values[(size_t) i]);
+            places[(size_t) count] = i;
+            changed[(size_t) count++] = hostValueOf (i, (double) before);
         }
 
         raiseStamp (stamp, number);
     }
+
+    places[(size_t) count] = -1;
+    changed[(size_t) count++] = HostLink::programValue (getCurrentProgram(), numFactoryPresets);
+    copyToHostsController (changed, places, count);
 }
 
 void PatchControl::noteLanded() noexcept
@@ -449,41 +458,47 @@ void PatchControl::noteLanded() noexcept
     ++patchVersion;
 }
 
-// Not on the audio thread, in the caller's turn: the values the changes since the host was last told changed, and
-// the program; telling the host forgets them.
-int PatchControl::changedValues (HostValues& values, ValuePlaces& places, bool forget) noexcept
+HostLink::Value PatchControl::hostValueOf (int place, double before) const noexcept
+{
+    const auto& parameter = *parameterList[(size_t) place];
+    return { hostIds[(size_t) place],
+             parameter.getParameterIndex(),
+             (double) parameter.getValue(),
+             before,
+             (double) hostMoved[(size_t) place],
+             toleranceOf (parameter) };
+}
+
+// Any thread. What the host's copy shows from now on is what a later change replaces there.
+void PatchControl::copyToHostsController (const HostValues& values, const ValuePlaces& places, int count) noexcept
+{
+    std::array<bool, std::tuple_size<HostValues>::value> wentIn{};
+    hostLink.copyToController (values.data(), count, wentIn.data());
+
+    for (int i = 0; i < count; ++i)
+        if (wentIn[(size_t) i] && places[(size_t) i] >= 0)
+            shownBefore[(size_t) places[(size_t) i]] = (float) values[(size_t) i].normalised;
+}
+
+// In the caller's turn: the values that changed since the host was last told, and the program; the next telling
+// starts afresh.
+int PatchControl::valuesToTellHost (HostValues& values, ValuePlaces& places) noexcept
 {
     int count = 0;
 
-    for (size_t i = 0; i < parameterList.size(); ++i)
+    for (int i = 0; i < ParameterIds::numParameters; ++i)
     {
-        const auto before = forget ? shownBefore[i].exchange (notShown) : shownBefore[i].load();
-
-        if (auto* parameter = parameterList[i]; parameter != nullptr && ! std::isnan (before))
+        if (const auto before = shownBefore[(size_t) i].exchange (notShown);
+            parameterAt (i) != nullptr && ! std::isnan (before))
         {
-            places[(size_t) count] = (int) i;
-            values[(size_t) count++] = { HostLink::hostIdOf (parameter->paramID), parameter->getParameterIndex(),
-                                         (double) parameter->getValue(), (double) before, toleranceOf (*parameter) };
+            places[(size_t) count] = i;
+            values[(size_t) count++] = hostValueOf (i, (double) before);
         }
     }
 
     places[(size_t) count] = -1;
     values[(size_t) count++] = HostLink::programValue (getCurrentProgram(), numFactoryPresets);
     return count;
-}
-
-// What the host's copy shows from now on is what a later change replaces there.
-void PatchControl::copyToHostsController()
-{
-    HostValues values;
-    ValuePlaces places;
-    std::array<bool, std::tuple_size<HostValues>::value> wentIn{};
-    const auto count = changedValues (values, places, false);
-    hostLink.copyToController (values.data(), count, wentIn.data());
-
-    for (int i = 0; i < count; ++i)
-        if (wentIn[(size_t) i] && places[(size_t) i] >= 0)
-            shownBefore[(size_t) places[(size_t) i]] = (float) values[(size_t) i].normalised;
 }
 
 // Message thread, outside every call of the host: it may hold its own locks during one.
@@ -495,7 +510,7 @@ void PatchControl::tellHostOfChanges (bool transportRolls)
 
     {
         const auto turn = order.waitForTurn();
-        count = changedValues (values, places, true);
+        count = valuesToTellHost (values, places);
     }
 
     // Without the turn: the host may call back from here.

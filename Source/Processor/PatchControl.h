@@ -77,8 +77,9 @@ private:
     using HostValues = std::array<HostLink::Value, ParameterIds::numParameters + 1>;
     // The parameter of each value, -1 for the program.
     using ValuePlaces = std::array<int, ParameterIds::numParameters + 1>;
-    int changedValues (HostValues& values, ValuePlaces& places, bool forget) noexcept;
-    void copyToHostsController();
+    HostLink::Value hostValueOf (int place, double before) const noexcept;
+    void copyToHostsController (const HostValues& values, const ValuePlaces& places, int count) noexcept;
+    int valuesToTellHost (HostValues& values, ValuePlaces& places) noexcept;
     void tellHostOfChanges (bool transportRolls);
     void clearUndoHistory();
 
@@ -108,6 +109,8 @@ private:
 
     // Every parameter, in ParameterIds::all order; an entry may be null.
     const std::array<juce::RangedAudioParameter*, ParameterIds::numParameters> parameterList;
+    // The number the host knows each parameter by.
+    std::array<juce::uint32, ParameterIds::numParameters> hostIds{};
     // The factory presets as applying them leaves them, and their parameters' normalised values.
     std::array<PatchState, numFactoryPresets> factoryPatches;
     std::array<Values, numFactoryPresets> factoryValues{};
@@ -120,6 +123,8 @@ private:
     std::atomic<bool> valuesToTell{ false };
     juce::uint32 blocksRunAtLastTick = 0;
     std::array<std::atomic<float>, ParameterIds::numParameters> shownBefore;
+    // What the host last moved each parameter to (NaN where it never did): its copy shows that since.
+    std::array<std::atomic<float>, ParameterIds::numParameters> hostMoved;
     std::atomic<juce::uint32> patchVersion{ 0 }, parameterMoves{ 0 };
     juce::uint32 versionTold = 0, movesTold = 0;
     std::atomic<int> stateRestoreCount{ 0 };

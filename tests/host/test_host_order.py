@@ -20,10 +20,18 @@ def program_values(program):
     return {p["name"]: p["value"] for p in info["parameters"] if not p["name"].startswith("MIDI CC ")}
 
 
+def resolved(steps):
+    """The steps with each "=@N" replaced by program N's own value of that parameter."""
+    def resolve(step):
+        name, at, program = step.partition("=@")
+        return f"{name}={program_values(int(program))[name.split(' ', 1)[1]]!r}" if at else step
+    return [resolve(step) for step in steps]
+
+
 def expected_values(steps):
     """Every parameter as the steps leave it, following programs, edits, moves of "Preset" and restores."""
     values, saved = dict(program_values(0)), {}
-    for step in steps:
+    for step in resolved(steps):
         verb, _, rest = step.partition(" ")
         if verb in ("program", "preset"):
             values = dict(program_values(int(rest)))
@@ -51,12 +59,18 @@ SEQUENCES = [
     ("a program, then a restore", ["program 7", "set Cutoff=0.3", "save A", "program 13", "restore A"]),
     ("a restore, then a program", ["program 7", "save A", "program 0", "restore A", "program 13"]),
     ("a restore, then an edit at once", ["program 7", "save A", "program 20", "restore A", "set Cutoff=0.9"]),
+    # A value the host moves back to what the plug-in told it is a change like any other.
+    ("a program, an edit and back to the program's value", ["program 5", "set Cutoff=0.1", "set Cutoff=@5"]),
+    ("a program, two edits and back", ["program 5", "set Density=0.9", "set Density=@5", "set Seed=0.37"]),
+    ("a program, a move of Preset and back", ["program 5", "preset 3", "preset 5"]),
+    ("a move of Preset, a program and back", ["preset 3", "program 5", "preset 3"]),
+    ("a restore, an edit and back to the restored value", ["program 7", "save A", "restore A", "set Cutoff=0.1", "set Cutoff=@7"]),
 ]
 WAYS = [("message", "0"), ("message", "2"), ("host", "0"), ("host", "2")]
 
 
 def run_sequence(steps, thread, blocks, *extra):
-    options = [arg for step in steps for arg in ("--step", step)]
+    options = [arg for step in resolved(steps) for arg in ("--step", step)]
     return host_json("sequence", BUNDLE, *options, "--from", thread, "--blocks-between", blocks, *extra)
 
 

@@ -52,10 +52,9 @@ void automate (juce::RangedAudioParameter& parameter, float normalised)
 }
 }
 
-// Every way the whole patch changes, with a VST3 host's controller on the processor: the host's copy ends with
-// every value of the preset, the host is told to read it, and never from inside one of its own calls, where it
-// holds its lock. Changes made on the message thread, and whole patches from any thread, are in the copy when the
-// call returns; a factory preset on another thread goes in from the message thread.
+// Every way the whole patch changes, with a VST3 host's controller on the processor: the host's copy holds every
+// value of the preset when the call returns, on any thread (JUCE's wrapper drops a host's move to a value its copy
+// shows already), the host is told to read it, and never from inside one of its own calls, where it holds its lock.
 TEST (HostController, HoldsEachPatchChangeAndHearsOfItOnlyOutsideItsCalls)
 {
     const auto stateOf5 = stateOfPreset (5);
@@ -67,8 +66,7 @@ TEST (HostController, HoldsEachPatchChangeAndHearsOfItOnlyOutsideItsCalls)
         { std::thread ([&] { change (processor, host); }).join(); };
     };
 
-    const Change program = [] (Mivo1AudioProcessor& processor, FakeVst3Host& host)
-    { host.call ([&] { processor.setCurrentProgram (5); }); };
+    const Change program = [] (Mivo1AudioProcessor&, FakeVst3Host& host) { host.chooseProgram (5, numFactoryPresets); };
     const Change presetMove = [] (Mivo1AudioProcessor& processor, FakeVst3Host& host)
     { host.move (parameterOf (processor, ParameterIds::preset), presetValue (processor, 5)); };
     const Change restore = [&stateOf5] (Mivo1AudioProcessor& processor, FakeVst3Host& host)
@@ -78,25 +76,21 @@ TEST (HostController, HoldsEachPatchChangeAndHearsOfItOnlyOutsideItsCalls)
     {
         const char* label;
         Change change;
-        bool inCopyWhenItReturns;
     } cases[] = {
-        { "a program on the message thread", program, true },
-        { "a program from a host thread", onHostThread (program), false },
-        { "the host moves Preset on the message thread", presetMove, true },
-        { "the host moves Preset from its thread", onHostThread (presetMove), false },
+        { "a program on the message thread", program },
+        { "a program from a host thread", onHostThread (program) },
+        { "the host moves Preset on the message thread", presetMove },
+        { "the host moves Preset from its thread", onHostThread (presetMove) },
         { "Preset automated in a block",
           [] (Mivo1AudioProcessor& processor, FakeVst3Host& host)
           {
               auto& preset = parameterOf (processor, ParameterIds::preset);
               runBlockOnAudioThread (processor, [&] { host.automate (preset, presetValue (processor, 5)); });
-          },
-          false },
-        { "a restore on the message thread", restore, true },
-        { "a restore from a host thread", onHostThread (restore), true },
-        { "the editor loads the preset",
-          [] (Mivo1AudioProcessor& processor, FakeVst3Host&)
-          { processor.getPatchControl().applyPatch (getFactoryPatch (5)); },
-          true },
+          } },
+        { "a restore on the message thread", restore },
+        { "a restore from a host thread", onHostThread (restore) },
+        { "the editor loads the preset", [] (Mivo1AudioProcessor& processor, FakeVst3Host&)
+          { processor.getPatchControl().applyPatch (getFactoryPatch (5)); } },
     };
 
     for (const auto& c : cases)
@@ -111,10 +105,8 @@ TEST (HostController, HoldsEachPatchChangeAndHearsOfItOnlyOutsideItsCalls)
         c.change (processor, host);
         ASSERT_EQ (processor.getCurrentProgram(), 5);
 
-        if (c.inCopyWhenItReturns)
-        {
-            EXPECT_EQ (host.differences().joinIntoString (", "), "");
-        }
+        EXPECT_EQ (host.differences().joinIntoString (", "), "");
+        EXPECT_EQ (host.readProgram (numFactoryPresets), 5);
 
         EXPECT_TRUE (pumpMessagesUntil ([&] { return host.restarts() > restartsBefore; })) << "the host was never told";
         EXPECT_EQ (host.differences().joinIntoString (", "), "");
@@ -123,9 +115,8 @@ TEST (HostController, HoldsEachPatchChangeAndHearsOfItOnlyOutsideItsCalls)
     }
 }
 
-// A preset that landed without waiting goes into the host's copy later, from the message thread. A parameter the
-// host moved meanwhile keeps the host's value there: while the transport runs, the move reaches the plug-in only in
-// the next block.
+// A preset goes into the host's copy as it lands, on any thread. A parameter the host moved since keeps the host's
+// value there: while the transport runs, the move reaches the plug-in only in the next block.
 TEST (HostController, AHostsMoveSinceAPresetKeepsInItsCopy)
 {
     Mivo1AudioProcessor processor;

@@ -46,14 +46,26 @@ public:
     }
 
     // The host moves a parameter as JUCE's wrapper passes it on while the transport stands: into the copy first, then
-    // to the plug-in's parameter without announcing it back.
+    // to the plug-in's parameter without announcing it back. A value the copy shows already goes no further.
     void move (juce::AudioProcessorParameterWithID& parameter, float normalised)
     {
         call (
             [&]
             {
-                parameters.getParameter (HostLink::hostIdOf (parameter.paramID))->setNormalized (normalised);
-                passOn (parameter, normalised);
+                if (parameters.getParameter (HostLink::hostIdOf (parameter.paramID))->setNormalized (normalised))
+                    passOn (parameter, normalised);
+            });
+    }
+
+    // The host chooses a program: JUCE's wrapper sets the plug-in's program, then its copy.
+    void chooseProgram (int program, int numPrograms)
+    {
+        call (
+            [&]
+            {
+                processor.setCurrentProgram (program);
+                parameters.getParameter (programId)->setNormalized (
+                    HostLink::programValue (program, numPrograms).normalised);
             });
     }
 
@@ -147,9 +159,12 @@ private:
         std::atomic<int> restarts{ 0 }, callsBackInside{ 0 };
     };
 
-    // JUCE's wrapper hands the host's value to the parameter without announcing it back.
+    // JUCE's wrapper hands the host's value to the parameter, where it differs, without announcing it back.
     static void passOn (juce::AudioProcessorParameter& parameter, float normalised)
     {
+        if (parameter.getValue() == normalised)
+            return;
+
         passingOn() = true;
         parameter.setValue (normalised);
         parameter.sendValueChangedMessageToListeners (normalised);
