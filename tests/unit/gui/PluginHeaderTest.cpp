@@ -369,11 +369,11 @@ TEST_F (PluginHeaderTest, BadgeBlinksEveryHalfSecondWhileShownAndEnabled)
 
 TEST_F (PluginHeaderTest, TheRealTimerTogglesTheBadge)
 {
+    // Only that it blinks by itself: JUCE's timer thread takes the time it slept off a timer it has just been
+    // given, so on a busy machine the first tick may come early; the interval is checked above.
     header.setUpdateAvailable (true);
-    const auto shown = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! badgeDrawn(); })) << "the badge never blinked";
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - shown, PluginHeader::blinkIntervalMs - 20)
-        << "the badge went dark before a blink's time";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return badgeDrawn(); })) << "the badge never came back";
 }
 
 TEST_F (PluginHeaderTest, BlinkPausesWhileHiddenOrDisabledAndResumesOnceShown)
