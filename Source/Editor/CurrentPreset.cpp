@@ -5,7 +5,6 @@
 #include "Editor/EditHistory.h"
 #include "Editor/OptionalHook.h"
 #include "Processor/FactoryPresets.h"
-#include "Processor/ParameterLayout.h"
 #include "Processor/UntrustedXml.h"
 
 namespace

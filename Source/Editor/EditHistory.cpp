@@ -2,8 +2,6 @@
 
 #include "Controls/DelayedCall.h"
 #include "Editor/OptionalHook.h"
-#include "Processor/FactoryPresets.h"
-#include "Processor/ParameterLayout.h"
 
 #include <algorithm>
 

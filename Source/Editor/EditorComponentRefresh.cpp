@@ -1,7 +1,7 @@
 #include "Editor/EditorComponent.h"
 
 #include "Controls/ThemePalette.h"
-#include "Processor/ParameterLayout.h"
+#include "Processor/Engine/PadMask.h"
 
 namespace
 {

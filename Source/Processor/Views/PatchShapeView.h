@@ -17,7 +17,8 @@ public:
     virtual bool isPadEnabled (int row, int column) const noexcept = 0;
 };
 
-/** The shape of the patch, read and changed: what the editor's pad-map actions edit. Message thread. */
+/** The shape of the patch, read and changed: what the editor's pad-map actions edit. The setters: message thread
+    only. */
 class EditablePatchShape : public PatchShapeView
 {
 public:
