@@ -11,9 +11,7 @@ public:
     FavouritePresets();
 
     const juce::StringArray& getIds() const noexcept override { return ids; }
-    /** Adds or removes one id and saves the list; false when nothing changed or the file could not be written. */
     bool setFavourite (const juce::String& id, bool favourite) override;
-    /** Reads the favourites file again, for changes made outside this instance. */
     void reload() override;
 
 private:

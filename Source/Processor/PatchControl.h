@@ -37,17 +37,12 @@ public:
     PatchState capturePatch() override;
     void applyPatch (const PatchState& patch) override;
     void forceLoadFactoryPreset (int index) override;
-    /** The patch as applying it would leave it: values snapped to their parameters' steps, everything in range. */
     PatchState asApplied (PatchState patch) const override;
-
-    /** Sets a parameter to a plain value, snapped to its steps, as one gesture. */
     void setParameterValue (const juce::String& parameterId, float value) override;
-    /** How many saved states were restored: the editor reads everything again when it moves. */
-    int getStateRestoreCount() const noexcept override { return stateRestoreCount.load(); }
-    /** Moves with every change of the whole patch, which sets the parameters without their listeners. */
-    juce::uint32 getPatchVersion() const noexcept override { return patchVersion.load(); }
 
-    /** Tells the editor, on the message thread, that the patch changed: a whole patch, or a parameter moved. */
+    // How the editor hears of changes (PatchChangeView).
+    int getStateRestoreCount() const noexcept override { return stateRestoreCount.load(); }
+    juce::uint32 getPatchVersion() const noexcept override { return patchVersion.load(); }
     juce::ChangeBroadcaster& getPatchChangeBroadcaster() noexcept override { return patchChanged; }
 
     // The host's calls.

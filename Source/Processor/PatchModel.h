@@ -35,11 +35,9 @@ public:
     int getGridDirection() const noexcept override { return gridDirection.load(); }
     void setScaleIndex (int index) override;
     int getScaleIndex() const noexcept override { return scaleIndex.load(); }
-    /** Turns one pad of the active map on or off; the root pad stays on and places outside the grid are ignored. */
     void setPadEnabled (int row, int column, bool on) override;
     bool isPadEnabled (int row, int column) const noexcept override;
 
-    /** The user's new seed: moves the seed parameter as one gesture. Message thread. */
     void setSeed (int value) override;
     int getSeed() const noexcept;
     /** The normalised value of the seed parameter that stands for this seed, as the parameter holds it. */
@@ -49,7 +47,6 @@ public:
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
 
     void setUserPresetIdentity (const juce::String& id, const juce::String& name) override;
-    /** False when the patch did not come from a user preset. */
     bool getUserPresetIdentity (juce::String& id, juce::String& name) const override;
 
     /** Stores an applied patch's shape, exact seed and identity, without telling the host; the seed parameter is

@@ -20,9 +20,7 @@ public:
     {
     }
 
-    /** Whether a key is held, so there is a root to write the phrase over. */
     bool hasRoot() const noexcept override;
-    /** False when no key is held or the file cannot be written. */
     bool writeTo (const juce::File& file) const override;
     bool hasActiveRoots() const noexcept override;
     bool hasNotes() const noexcept override { return engine.isPublishedNonEmpty(); }
