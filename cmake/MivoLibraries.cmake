@@ -57,7 +57,8 @@ set(MIVO_EXACT_FLOAT_SOURCES
     "${MIVO_SOURCE}/Processor/Engine/OutputStage.cpp")
 set_source_files_properties(${MIVO_EXACT_FLOAT_SOURCES} PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 
-mivo_add_layer(MivoProcessor MivoJuceGuiHeaders "${MIVO_SOURCE}/Processor/*.cpp" "${MIVO_SOURCE}/Processor/*.h")
+mivo_add_layer(MivoProcessor MivoJuceGuiHeaders
+    "${MIVO_SOURCE}/Processor/*.cpp" "${MIVO_SOURCE}/Processor/*.h" "${MIVO_SOURCE}/Processor/Views/*.h")
 target_link_libraries(MivoProcessor PUBLIC MivoEngine MivoPlatform)
 
 mivo_add_layer(MivoGui MivoJuceGuiHeaders

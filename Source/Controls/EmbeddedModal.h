@@ -59,8 +59,7 @@ private:
         bool wasEnabled = true;
     };
 
-    // Takes the page and its callback and builds its fields, buttons and content.
-
+    // Takes the page and its callback, shows its texts and builds its fields, buttons and content.
     void applyPage (const DialogPageSpec& newPage, DialogResultCallback callback);
 
     void applyPageTexts();

@@ -58,7 +58,7 @@ void GridPanel::loadLockIcon()
 
 PadMask GridPanel::getActiveMask() const noexcept
 {
-    return processor.patchModel.getActiveGridMask();
+    return processor.patchShape.getActiveGridMask();
 }
 
 bool GridPanel::isInScale (int pad) const noexcept
@@ -130,7 +130,7 @@ int GridPanel::padIndexAt (juce::Point<float> position) const
 void GridPanel::setPad (int pad, bool on)
 {
     if (pad > 0 && pad <= PadMasks::highestOffset && isInScale (pad))
-        processor.patchModel.setPadEnabled (pad / PadMasks::gridSize, pad % PadMasks::gridSize, on);
+        processor.setPadEnabled (pad / PadMasks::gridSize, pad % PadMasks::gridSize, on);
 }
 
 void GridPanel::mouseDown (const juce::MouseEvent& event)
@@ -154,7 +154,7 @@ void GridPanel::mouseDown (const juce::MouseEvent& event)
 
     stroking = true;
     strokeLastPad = pad;
-    strokeValue = ! processor.patchModel.isPadEnabled (pad / 7, pad % 7);
+    strokeValue = ! processor.patchShape.isPadEnabled (pad / 7, pad % 7);
     setPad (pad, strokeValue);
     repaint();
 }

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "Processor/Engine/PadMask.h"
-#include "Processor/PatchModel.h"
+#include "Processor/Views/PatchShapeView.h"
+#include "Processor/Views/PlayDisplayView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
-
-class AudioBlockRunner;
-class PlaybackView;
 
 /** The 7 x 7 pitch grid: shows and edits the processor's active pad map, keeps pads outside the scale locked and
     lights the pads as the audio thread plays them. Message thread only.
@@ -31,10 +29,12 @@ public:
     /** What the panel reads and edits of the processor, which must outlive the panel. */
     struct ProcessorParts
     {
-        PatchModel& patchModel;
-        PlaybackView& playback;
-        /** Read for whether a key is held or the output still sounds. */
-        const AudioBlockRunner& audioBlock;
+        /** The pad maps and their direction, shown. */
+        const PatchShapeView& patchShape;
+        /** The one edit the panel makes: a pad of the active map on or off. */
+        std::function<void (int row, int column, bool on)> setPadEnabled;
+        /** The pads played, and whether a key is held or the output still sounds. */
+        PlayDisplayView& playback;
     };
 
     /** Shows and edits the processor's pad maps and lights the pads it plays. */
@@ -98,7 +98,7 @@ private:
 
     static constexpr int timerIntervalMs = 16;
 
-    bool isBelow() const noexcept { return processor.patchModel.getGridDirection() != 0; }
+    bool isBelow() const noexcept { return processor.patchShape.getGridDirection() != 0; }
     PadMask getActiveMask() const noexcept;
     bool isInScale (int pad) const noexcept;
     bool isPlayingNow() const noexcept;

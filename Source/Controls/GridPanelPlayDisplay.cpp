@@ -1,9 +1,6 @@
 #include "Controls/GridPanel.h"
 #include "Controls/MonoFont.h"
 #include "Controls/ThemePalette.h"
-#include "Processor/AudioBlockRunner.h"
-#include "Processor/Engine/PlaybackView.h"
-#include "Processor/Engine/PlayedPadBatch.h"
 
 #include <cmath>
 
@@ -38,7 +35,7 @@ double GridPanel::getNowMs() const
 
 bool GridPanel::isPlayingNow() const noexcept
 {
-    return processor.audioBlock.isSounding();
+    return processor.playback.isSounding();
 }
 
 void GridPanel::startTimerIfStopped()

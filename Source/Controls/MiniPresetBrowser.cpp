@@ -4,8 +4,6 @@
 #include "Controls/MonoFont.h"
 #include "Controls/TextBounds.h"
 #include "Controls/ThemePalette.h"
-#include "Processor/FactoryPresets.h"
-#include "Processor/ParameterLayout.h"
 
 namespace
 {
@@ -116,7 +114,8 @@ bool PresetBrowserRow::canBeFavourite() const
            ! presetId.equalsIgnoreCase ("default");
 }
 
-MiniPresetBrowser::MiniPresetBrowser()
+MiniPresetBrowser::MiniPresetBrowser (PresetListing shippedPresets)
+    : listing (std::move (shippedPresets))
 {
     listBox.setModel (this);
     listBox.setRowHeight (rowHeight);
@@ -225,9 +224,10 @@ void MiniPresetBrowser::rebuildRows()
     {
         rows.push_back ({ PresetBrowserRow::header, 0, {}, {}, sectionLabel });
 
-        for (int index = 0; index < numFactoryPresets; ++index)
-            if (isBelowFactoryPreset (index) == below)
-                rows.push_back ({ PresetBrowserRow::factory, index, {}, getFactoryPresetId (index), {} });
+        for (int index = 0; index < (int) listing.factoryPresets.size(); ++index)
+            if (listing.factoryPresets[(size_t) index].below == below)
+                rows.push_back (
+                    { PresetBrowserRow::factory, index, {}, listing.factoryPresets[(size_t) index].id, {} });
     };
 
     addFactorySection ("Factory (Above)", false);
@@ -266,7 +266,7 @@ juce::String MiniPresetBrowser::getRowDisplayName (int row) const
         return {};
 
     if (entry->kind == PresetBrowserRow::factory)
-        return getFactoryPresetName (entry->factoryIndex);
+        return getFactoryPreset (entry->factoryIndex).name;
 
     const auto* preset = findUserPreset (entry->userKey);
     return preset != nullptr ? preset->name : juce::String();
@@ -384,7 +384,7 @@ void MiniPresetBrowser::updateHoverTooltip (juce::Point<int> pointInListBox)
     }
     else if (entry->kind == PresetBrowserRow::factory)
     {
-        tooltip = getFactoryPresetDescription (entry->factoryIndex);
+        tooltip = getFactoryPreset (entry->factoryIndex).description;
 
         if (tooltip.isEmpty())
             tooltip = "Click to load.";
@@ -464,4 +464,15 @@ juce::String MiniPresetBrowser::getScaleTag (const PresetBrowserRow& entry) cons
         return getScaleShortName (preset->scale);
 
     return {};
+}
+
+const FactoryPresetEntry& MiniPresetBrowser::getFactoryPreset (int index) const
+{
+    const auto last = (int) listing.factoryPresets.size() - 1;
+    return listing.factoryPresets[(size_t) juce::jlimit (0, last, index)];
+}
+
+juce::String MiniPresetBrowser::getScaleShortName (int scale) const
+{
+    return listing.scaleShortNames[juce::jlimit (0, listing.scaleShortNames.size() - 1, scale)];
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Processor/UserPresets.h"
+#include "Processor/Views/PresetListing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,8 +37,8 @@ public:
     static constexpr int rowHeight = 22;
     static inline const juce::String defaultTooltip{ "Click to load. Double-click to close." };
 
-    /** Sets up the list; the owner then fills the presets and calls rebuildRows. */
-    MiniPresetBrowser();
+    /** Sets up the list of the presets that ship; the owner then fills the user presets and calls rebuildRows. */
+    explicit MiniPresetBrowser (PresetListing shippedPresets);
     ~MiniPresetBrowser() override;
 
     void mouseMove (const juce::MouseEvent& event) override;
@@ -98,6 +98,12 @@ private:
     juce::String getRowLabel (int row, bool current) const;
     // The short name of the scale the row's preset plays in; empty when the preset is not found.
     juce::String getScaleTag (const PresetBrowserRow& entry) const;
+    // The factory preset of an index, one outside the list moved to its nearer end.
+    const FactoryPresetEntry& getFactoryPreset (int index) const;
+    // The short name of a scale, an index outside the scales moved to the nearer end.
+    juce::String getScaleShortName (int scale) const;
+
+    const PresetListing listing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MiniPresetBrowser)
 };

@@ -4,8 +4,6 @@
 #include "Controls/MonoFont.h"
 #include "Controls/TextBounds.h"
 #include "Controls/ThemePalette.h"
-#include "Processor/ParameterLayout.h"
-#include "Processor/PatchModel.h"
 
 namespace
 {
@@ -14,10 +12,12 @@ constexpr int rowGap = 4;
 constexpr int rowHeight = 28;
 }
 
-MivoScalePickerPanel::MivoScalePickerPanel (PatchModel& patchModelToUse, int scaleIndex,
+MivoScalePickerPanel::MivoScalePickerPanel (juce::StringArray scaleNamesToShow,
+                                            std::function<void (int)> storeScaleToUse, int scaleIndex,
                                             std::function<void (int)> onScaleChosenToUse,
                                             std::function<void()> onCloseToUse)
-    : patchModel (patchModelToUse)
+    : scaleNames (std::move (scaleNamesToShow))
+    , storeScale (std::move (storeScaleToUse))
     , selectedScale (juce::jlimit (0, numCells - 1, scaleIndex))
     , onScaleChosen (std::move (onScaleChosenToUse))
     , onClose (std::move (onCloseToUse))
@@ -82,7 +82,7 @@ void MivoScalePickerPanel::paint (juce::Graphics& g)
     const auto font = getMonoFont (11.0f, true);
 
     for (int i = 0; i < numCells; ++i)
-        drawChip (g, cells[static_cast<size_t> (i)], getScaleName (i), i == selectedScale, font, 1.0f);
+        drawChip (g, cells[static_cast<size_t> (i)], scaleNames[i], i == selectedScale, font, 1.0f);
 }
 
 void MivoScalePickerPanel::mouseMove (const juce::MouseEvent& e)
@@ -123,7 +123,7 @@ void MivoScalePickerPanel::mouseUp (const juce::MouseEvent& e)
     {
         selectedScale = chosen;
         // Stored before the callback, so the editor's refresh already sees the new scale.
-        patchModel.setScaleIndex (chosen);
+        storeScale (chosen);
 
         if (onScaleChosen)
             onScaleChosen (chosen);

@@ -5,18 +5,16 @@
 #include <array>
 #include <functional>
 
-class PatchModel;
-
 /** The scale dialog's content: a "Scale" caption over eight chips in two rows of four. A click on a
     chip stores that scale in the processor and then asks the dialog to close.
 */
 class MivoScalePickerPanel : public juce::Component
 {
 public:
-    /** Shows the scales with scaleIndex lit and stores the chosen one in patchModel; onScaleChosen hears it,
-        onClose asks the dialog to go. */
-    MivoScalePickerPanel (PatchModel& patchModel, int scaleIndex, std::function<void (int)> onScaleChosen,
-                          std::function<void()> onClose);
+    /** Shows the eight scaleNames with scaleIndex lit and stores the chosen one through storeScale;
+        onScaleChosen hears it, onClose asks the dialog to go. */
+    MivoScalePickerPanel (juce::StringArray scaleNames, std::function<void (int)> storeScale, int scaleIndex,
+                          std::function<void (int)> onScaleChosen, std::function<void()> onClose);
 
     /** Called at a left press on a chip, before anything changes. */
     std::function<void()> onUserEdit;
@@ -40,7 +38,8 @@ private:
 
     static constexpr int numCells = 8;
 
-    PatchModel& patchModel;
+    const juce::StringArray scaleNames;
+    const std::function<void (int)> storeScale;
     juce::Label titleLabel;
     // Where each chip is drawn, and the scale lit.
     std::array<juce::Rectangle<int>, numCells> cells;

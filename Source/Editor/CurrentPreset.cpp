@@ -5,10 +5,6 @@
 #include "Editor/EditHistory.h"
 #include "Editor/OptionalHook.h"
 #include "Processor/FactoryPresets.h"
-#include "Processor/FavouritePresets.h"
-#include "Processor/ParameterLayout.h"
-#include "Processor/PatchControl.h"
-#include "Processor/PatchModel.h"
 #include "Processor/UntrustedXml.h"
 
 namespace
@@ -58,7 +54,7 @@ void CurrentPreset::takeUserPreset (const juce::String& id, const juce::String& 
     identity.isUserPreset = true;
     identity.userPresetId = id;
     identity.userPresetName = name;
-    processor.patchModel.setUserPresetIdentity (id, name);
+    processor.userPresetIdentity.setUserPresetIdentity (id, name);
 }
 
 void CurrentPreset::takeFactoryPreset()
@@ -72,7 +68,7 @@ void CurrentPreset::refreshSavedBaseline()
 {
     juce::String id, name;
 
-    if (processor.patchModel.getUserPresetIdentity (id, name))
+    if (processor.userPresetIdentity.getUserPresetIdentity (id, name))
     {
         if (const auto data = readUserPresetBaseline (id))
         {
@@ -110,7 +106,7 @@ void CurrentPreset::setBaselineFromFactoryPreset()
 void CurrentPreset::setBaseline (const PatchState& preset)
 {
     EditSnapshot baseline;
-    static_cast<PatchState&> (baseline) = processor.patchControl.asApplied (preset);
+    static_cast<PatchState&> (baseline) = processor.patch.asApplied (preset);
     identity.savedBaseline = baseline;
     identity.hasBaseline = true;
 }
@@ -129,7 +125,7 @@ bool CurrentPreset::isPresetDirty() const
 void CurrentPreset::followExternalPresetChange()
 {
     takeFactoryPreset();
-    processor.patchModel.setUserPresetIdentity ({}, {});
+    processor.userPresetIdentity.setUserPresetIdentity ({}, {});
     setBaselineFromFactoryPreset();
     updatePresetLabel();
 }
@@ -137,7 +133,7 @@ void CurrentPreset::followExternalPresetChange()
 void CurrentPreset::selectFactoryPreset (int index)
 {
     history.beginOneStepChange();
-    processor.patchControl.forceLoadFactoryPreset (juce::jlimit (0, numFactoryPresets - 1, index));
+    processor.patch.forceLoadFactoryPreset (juce::jlimit (0, numFactoryPresets - 1, index));
     callIfSet (onDirectionChanged);
     takeFactoryPreset();
     markStateSaved();
@@ -176,7 +172,7 @@ void CurrentPreset::loadUserPreset (const juce::String& id)
         return;
     }
 
-    processor.patchControl.applyPatch (*preset);
+    processor.patch.applyPatch (*preset);
     takeUserPreset (preset->userPresetId, preset->userPresetName);
     markStateSaved();
     history.pushUndoSnapshot (true);

@@ -2,6 +2,9 @@
 
 #include "Editor/EditSnapshot.h"
 #include "Processor/UserPresets.h"
+#include "Processor/Views/FavouritesView.h"
+#include "Processor/Views/PatchView.h"
+#include "Processor/Views/UserPresetIdentityView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,10 +12,7 @@
 
 class EditHistory;
 class EmbeddedModal;
-class FavouritePresets;
 class MiniPresetBrowser;
-class PatchControl;
-class PatchModel;
 
 /** Which preset is current in the editor (a factory preset by the "preset" parameter, or a user preset by id and
     name), the state it was loaded or saved with, loading and stepping with a warning before unsaved edits are lost,
@@ -37,9 +37,9 @@ public:
     /** The parts of the processor this class reads and changes. */
     struct ProcessorParts
     {
-        PatchModel& patchModel;
-        PatchControl& patchControl;
-        FavouritePresets& favourites;
+        UserPresetIdentityView& userPresetIdentity;
+        PatchView& patch;
+        FavouritesView& favourites;
     };
 
     /** Keeps the views in step with the identity and the processor's patch; history records the loads. */

@@ -2,30 +2,25 @@
 
 #include "Controls/DelayedCall.h"
 #include "Editor/OptionalHook.h"
-#include "Processor/FactoryPresets.h"
-#include "Processor/ParameterLayout.h"
-#include "Processor/PatchControl.h"
-#include "Processor/PatchModel.h"
 
 #include <algorithm>
 
-EditHistory::EditHistory (PatchControl& patchControlToUse, const PatchModel& patchModelToUse,
-                          PresetIdentity& identityToUse)
-    : patchControl (patchControlToUse)
-    , patchModel (patchModelToUse)
+EditHistory::EditHistory (PatchView& patchToUse, const PatchShapeView& patchShapeToUse, PresetIdentity& identityToUse)
+    : patch (patchToUse)
+    , patchShape (patchShapeToUse)
     , identity (identityToUse)
 {
 }
 
 int EditHistory::getCurrentFactoryIndex() const
 {
-    return patchControl.getCurrentProgram();
+    return patch.getCurrentProgram();
 }
 
 EditSnapshot EditHistory::captureSnapshot() const
 {
     EditSnapshot snapshot;
-    static_cast<PatchState&> (snapshot) = patchControl.capturePatch();
+    static_cast<PatchState&> (snapshot) = patch.capturePatch();
     snapshot.userPresetId = identity.isUserPreset ? identity.userPresetId : juce::String();
     snapshot.userPresetName = identity.isUserPreset ? identity.userPresetName : juce::String();
     snapshot.hasBaseline = identity.hasBaseline;
@@ -140,10 +135,10 @@ void EditHistory::stepBetween (std::vector<EditSnapshot>& from, std::vector<Edit
 void EditHistory::applySnapshot (const EditSnapshot& s)
 {
     suppressTracking = true;
-    const auto directionBefore = patchModel.getGridDirection();
-    patchControl.applyPatch (s);
+    const auto directionBefore = patchShape.getGridDirection();
+    patch.applyPatch (s);
 
-    if (patchModel.getGridDirection() != directionBefore)
+    if (patchShape.getGridDirection() != directionBefore)
         callIfSet (onDirectionApplied);
 
     identity.isUserPreset = s.isUserPreset();
@@ -165,7 +160,7 @@ void EditHistory::applySnapshot (const EditSnapshot& s)
 
 void EditHistory::setParameterValue (const juce::String& parameterId, float value)
 {
-    patchControl.setParameterValue (parameterId, value);
+    patch.setParameterValue (parameterId, value);
 }
 
 void EditHistory::forgetAll()

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "Editor/EditSnapshot.h"
+#include "Processor/Views/PatchShapeView.h"
+#include "Processor/Views/PatchView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <functional>
 #include <vector>
-
-class PatchControl;
-class PatchModel;
 
 /** Undo and redo over whole snapshots of the editable state. A continuous edit (a drag, a stroke) is noted as
     pending and committed as one step once no mouse button is held; changes made by the host only move the
@@ -20,8 +19,8 @@ public:
     static constexpr int maxSteps = 50;
     static constexpr int commitDelayMs = 300;
 
-    /** Captures and applies the patch through patchControl; patchModel tells when a step flips the direction. */
-    EditHistory (PatchControl& patchControl, const PatchModel& patchModel, PresetIdentity& identity);
+    /** Captures and applies the patch through patch; patchShape tells when a step flips the direction. */
+    EditHistory (PatchView& patch, const PatchShapeView& patchShape, PresetIdentity& identity);
 
     /** The stacks changed: the undo and redo buttons follow them. */
     std::function<void()> onHistoryChanged;
@@ -88,8 +87,8 @@ private:
     template <typename Change>
     void changeStoredSnapshotsOf (const juce::String& id, Change change);
 
-    PatchControl& patchControl;
-    const PatchModel& patchModel;
+    PatchView& patch;
+    const PatchShapeView& patchShape;
     PresetIdentity& identity;
     std::vector<EditSnapshot> undoStack, redoStack;
     EditSnapshot lastSnapshot;

@@ -79,41 +79,39 @@ void setLook (juce::TextButton& button, const ButtonLook& look, const char* icon
 }
 }
 
-EditorComponent::EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress,
-                                  RequestTimeLimits requestLimits)
-    : juce::AudioProcessorEditor (processorToUse)
-    , mivoProcessor (processorToUse)
-    , divisionStrip (processorToUse.getParameterTree(), ParameterIds::division, OptionStripKind::division, "Division",
-                     false)
-    , feelStrip (processorToUse.getParameterTree(), ParameterIds::divisionModifier, OptionStripKind::feel, "Feel", true)
-    , densitySlider (processorToUse.getParameterTree(), ParameterIds::density, "Density",
-                     "Chance a step triggers a note.")
-    , leapSlider (processorToUse.getParameterTree(), ParameterIds::leap, "Leap",
-                  "Favor small vs large semitone jumps between notes.")
-    , rhythmSlider (processorToUse.getParameterTree(), ParameterIds::rhythm, "Rhythm",
+EditorComponent::EditorComponent (EditorViews views, juce::URL manifestAddress, RequestTimeLimits requestLimits)
+    : juce::AudioProcessorEditor (views.processor)
+    , patchChanges (views.patchChanges)
+    , patchShape (views.patchShape)
+    , playDisplay (views.playDisplay)
+    , phraseFile (views.phraseFile)
+    , presetBrowser (std::move (views.shippedPresets))
+    , divisionStrip (views.parameters, ParameterIds::division, OptionStripKind::division, "Division", false)
+    , feelStrip (views.parameters, ParameterIds::divisionModifier, OptionStripKind::feel, "Feel", true)
+    , densitySlider (views.parameters, ParameterIds::density, "Density", "Chance a step triggers a note.")
+    , leapSlider (views.parameters, ParameterIds::leap, "Leap", "Favor small vs large semitone jumps between notes.")
+    , rhythmSlider (views.parameters, ParameterIds::rhythm, "Rhythm",
                     "Groove amount: swing, velocity variation and human timing.")
-    , oscillatorStrip (processorToUse.getParameterTree(), ParameterIds::oscillator, OptionStripKind::waveform,
-                       "Oscillator", false)
-    , cutoffSlider (processorToUse.getParameterTree(), ParameterIds::cutoff, "Cutoff",
-                    "Low-pass filter cutoff (brightness).")
-    , decaySlider (processorToUse.getParameterTree(), ParameterIds::decay, "Decay", "Amplitude envelope decay time.")
-    , volumeSlider (processorToUse.getParameterTree(), ParameterIds::volume, "Volume", "Output level.")
-    , gridPanel ({ processorToUse.getPatchModel(), processorToUse.getPlaybackView(), processorToUse.getAudioBlock() })
+    , oscillatorStrip (views.parameters, ParameterIds::oscillator, OptionStripKind::waveform, "Oscillator", false)
+    , cutoffSlider (views.parameters, ParameterIds::cutoff, "Cutoff", "Low-pass filter cutoff (brightness).")
+    , decaySlider (views.parameters, ParameterIds::decay, "Decay", "Amplitude envelope decay time.")
+    , volumeSlider (views.parameters, ParameterIds::volume, "Volume", "Output level.")
+    , gridPanel ({ views.patchShape,
+                   [&shape = views.patchShape] (int row, int column, bool on)
+                   { shape.setPadEnabled (row, column, on); },
+                   views.playDisplay })
     , hoverController (hoverPanel, *this)
     , updateCheck (std::move (manifestAddress), requestLimits)
     , infoDialogs (modal, hoverController, header.getVersionText(),
                    [this] {
                        return InfoUpdateState{ updateCheck.isUpdateAvailable(), updateCheck.getDownloadUrl() };
                    })
-    , history (processorToUse.getPatchControl(), processorToUse.getPatchModel(), presetIdentity)
-    , currentPreset (
-          { processorToUse.getPatchModel(), processorToUse.getPatchControl(), processorToUse.getFavourites() },
-          presetIdentity, history,
-          { presetLabel, presetBrowser, browserButton, closeBrowserButton, savePresetButton, savePresetAsButton,
-            renamePresetButton, deletePresetButton, modal })
-    , presetFiles (processorToUse.getPatchControl(), history, currentPreset, modal, presetBrowser)
-    , padMapActions (processorToUse.getPatchModel(), processorToUse.getPhraseExport(), gridPanel, modal, scaleButton,
-                     aboveBelowToggle,
+    , history (views.patch, views.patchShape, presetIdentity)
+    , currentPreset ({ views.userPresetIdentity, views.patch, views.favourites }, presetIdentity, history,
+                     { presetLabel, presetBrowser, browserButton, closeBrowserButton, savePresetButton,
+                       savePresetAsButton, renamePresetButton, deletePresetButton, modal })
+    , presetFiles (views.patch, history, currentPreset, modal, presetBrowser)
+    , padMapActions (views.patchShape, views.phraseFile, gridPanel, modal, scaleButton, aboveBelowToggle,
                      { [this] { history.beginOneStepChange(); },
                        [this] (bool record) { history.pushUndoSnapshot (record); }, [this] { history.noteUserEdit(); },
                        [this] { currentPreset.updatePresetLabel(); }, [this] { refreshFromProcessor(); },
@@ -135,9 +133,9 @@ void EditorComponent::startFollowingProcessor()
 {
     infoDialogs.loadSettings();
 
-    shownPatchVersion = mivoProcessor.getPatchControl().getPatchVersion();
+    shownPatchVersion = patchChanges.getPatchVersion();
     shownPresetIndex = history.getCurrentFactoryIndex();
-    mivoProcessor.getPatchControl().getPatchChangeBroadcaster().addChangeListener (this);
+    patchChanges.getPatchChangeBroadcaster().addChangeListener (this);
 
     startOver();
     // The tick runs for the editor's whole life and does nothing while it is off screen: a host may add the editor
@@ -163,7 +161,7 @@ EditorComponent::~EditorComponent()
     updateCheck.shutdownRequests();
     modal.dismiss();
 
-    mivoProcessor.getPatchControl().getPatchChangeBroadcaster().removeChangeListener (this);
+    patchChanges.getPatchChangeBroadcaster().removeChangeListener (this);
 
     for (auto* strip : { &divisionStrip, &feelStrip, &oscillatorStrip })
         strip->removeKeyListener (this);

@@ -19,7 +19,7 @@
 #include "Editor/PadMapActions.h"
 #include "Editor/PresetFiles.h"
 #include "Editor/UpdateCheck.h"
-#include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/Views/EditorViews.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,8 +37,9 @@ public:
     static constexpr int editorHeight = 270;
     static constexpr int tickIntervalMs = 1000;
 
-    /** Only tests name another manifest address than the maker's, or shorter request time limits. */
-    explicit EditorComponent (Mivo1AudioProcessor& processorToUse, juce::URL manifestAddress = makerManifestUrl(),
+    /** Shows the processor through its views. Only tests name another manifest address than the maker's, or shorter
+        request time limits. */
+    explicit EditorComponent (EditorViews processorViews, juce::URL manifestAddress = makerManifestUrl(),
                               RequestTimeLimits requestLimits = {});
     ~EditorComponent() override;
 
@@ -94,8 +95,11 @@ private:
     void layoutParameterColumns (juce::Rectangle<int> body, int top);
     bool isParameterStrip (const juce::Component* component) const noexcept;
 
-    // Not "processor": JUCE's editor has a member of that name, of the base type.
-    Mivo1AudioProcessor& mivoProcessor;
+    // What the editor itself reads of the processor; each of its parts is handed the views it uses.
+    PatchChangeView& patchChanges;
+    const PatchShapeView& patchShape;
+    PlayDisplayView& playDisplay;
+    const PhraseFileView& phraseFile;
 
     // The children, in the order they are built.
     CustomLookAndFeel lookAndFeel;

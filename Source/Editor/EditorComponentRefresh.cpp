@@ -1,7 +1,7 @@
 #include "Editor/EditorComponent.h"
 
 #include "Controls/ThemePalette.h"
-#include "Processor/ParameterLayout.h"
+#include "Processor/Engine/PadMask.h"
 
 namespace
 {
@@ -14,10 +14,10 @@ bool hasNoModifiers (const juce::KeyPress& key)
 
 void EditorComponent::refreshFromProcessor()
 {
-    gridPanel.setPlaying (mivoProcessor.getAudioBlock().isSounding());
+    gridPanel.setPlaying (playDisplay.isSounding());
 
-    const auto scale = mivoProcessor.getPatchModel().getScaleIndex();
-    const auto direction = mivoProcessor.getPatchModel().getGridDirection();
+    const auto scale = patchShape.getScaleIndex();
+    const auto direction = patchShape.getGridDirection();
 
     if (scale != cachedScale || direction != cachedDirection)
     {
@@ -42,14 +42,13 @@ void EditorComponent::refreshFromProcessor()
 
 void EditorComponent::updateMidiDragButton()
 {
-    int roots[maxActiveRoots]{};
-    const auto rootCount = mivoProcessor.getAudioBlock().getActiveRoots().read (roots);
-    const auto hasNotes = mivoProcessor.getPlaybackView().isPhraseNonEmpty();
+    const auto hasRoots = phraseFile.hasActiveRoots();
+    const auto hasNotes = phraseFile.hasNotes();
 
-    midiDragButton.setEnabled (rootCount > 0 && hasNotes);
-    midiDragButton.setTooltip (rootCount <= 0 ? "Hold a note to drag MIDI."
-                               : hasNotes     ? "Drag the phrase out as MIDI."
-                                              : "This phrase has no notes to drag.");
+    midiDragButton.setEnabled (hasRoots && hasNotes);
+    midiDragButton.setTooltip (! hasRoots ? "Hold a note to drag MIDI."
+                               : hasNotes ? "Drag the phrase out as MIDI."
+                                          : "This phrase has no notes to drag.");
     setPointingHand (midiDragButton, midiDragButton.isEnabled());
     midiDragButton.setAlpha (midiDragButton.isEnabled() ? 1.0f : ControlColours::disabledPictureStrength);
 }
@@ -83,7 +82,7 @@ void EditorComponent::setPointingHand (juce::Component& component, bool pointing
 
 bool EditorComponent::startOverIfStateRestored()
 {
-    if (mivoProcessor.getPatchControl().getStateRestoreCount() == lastStateRestoreCount)
+    if (patchChanges.getStateRestoreCount() == lastStateRestoreCount)
         return false;
 
     startOver();
@@ -92,7 +91,7 @@ bool EditorComponent::startOverIfStateRestored()
 
 void EditorComponent::startOver()
 {
-    lastStateRestoreCount = mivoProcessor.getPatchControl().getStateRestoreCount();
+    lastStateRestoreCount = patchChanges.getStateRestoreCount();
     currentPreset.refreshSavedBaseline();
     history.forgetAll();
     cachedScale = -1;
@@ -127,7 +126,7 @@ void EditorComponent::updateHeaderUpdateIndicator()
 void EditorComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // A change of the whole patch sets the parameters without telling the controls.
-    if (const auto version = mivoProcessor.getPatchControl().getPatchVersion(); version != shownPatchVersion)
+    if (const auto version = patchChanges.getPatchVersion(); version != shownPatchVersion)
     {
         shownPatchVersion = version;
 

@@ -9,7 +9,8 @@
 #include "Editor/PhraseExport.h"
 #include "Platform/Platform.h"
 #include "Processor/ParameterLayout.h"
-#include "Processor/PatchModel.h"
+#include "Processor/Views/PatchShapeView.h"
+#include "Processor/Views/PhraseFileView.h"
 
 #include <array>
 
@@ -61,12 +62,12 @@ int drawSeed (juce::Random& random)
 }
 }
 
-PadMapActions::PadMapActions (PatchModel& patchModelToUse, const PhraseMidiExport& phraseExportToUse,
+PadMapActions::PadMapActions (EditablePatchShape& patchShapeToUse, const PhraseFileView& phraseFileToUse,
                               GridPanel& gridToUse, EmbeddedModal& modalToUse, juce::TextButton& scaleButtonToUse,
                               juce::Button& aboveBelowToggleToUse, EditorHooks hooksToUse)
     : temporaryFolder ([] { return Platform::getTemporaryFolder(); })
-    , patchModel (patchModelToUse)
-    , phraseExport (phraseExportToUse)
+    , patchShape (patchShapeToUse)
+    , phraseFile (phraseFileToUse)
     , grid (gridToUse)
     , modal (modalToUse)
     , scaleButton (scaleButtonToUse)
@@ -81,11 +82,11 @@ void PadMapActions::randomizeCurrentMap()
     callIfSet (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
     const auto below = isBelow();
-    const auto allowed = scaleIntervalMask (patchModel.getScaleIndex(), below);
+    const auto allowed = scaleIntervalMask (patchShape.getScaleIndex(), below);
 
     storeActiveMap (below, generateRandomGrid (random, allowed));
     // The same generator goes on, so one click draws its map and its seed together.
-    patchModel.setSeed (drawSeed (random));
+    patchShape.setSeed (drawSeed (random));
     finishOneStepChange();
 }
 
@@ -93,7 +94,7 @@ void PadMapActions::newSeed()
 {
     callIfSet (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
-    patchModel.setSeed (drawSeed (random));
+    patchShape.setSeed (drawSeed (random));
     finishOneStepChange();
 }
 
@@ -111,7 +112,7 @@ void PadMapActions::toggleAboveBelow()
     callIfSet (hooks.noteUserEdit);
 
     const auto below = ! isBelow();
-    patchModel.setGridDirection (below ? 1 : 0);
+    patchShape.setGridDirection (below ? 1 : 0);
     grid.resetPlayAnimation();
     grid.showDirectionFlash (below);
 
@@ -148,7 +149,7 @@ DialogPageSpec PadMapActions::createScalePickerPage()
 {
     DialogPageSpec page;
     page.title = "Mivo Scale";
-    page.contentFactory = [owner = juce::WeakReference<PadMapActions> (this), scale = patchModel.getScaleIndex()]
+    page.contentFactory = [owner = juce::WeakReference<PadMapActions> (this), scale = patchShape.getScaleIndex()]
     { return createScalePickerPanel (owner, scale); };
     page.contentHeight = scaleDialogContentHeight;
     page.addButton ({ "Cancel", 0, false, false });
@@ -168,7 +169,8 @@ std::unique_ptr<juce::Component> PadMapActions::createScalePickerPanel (juce::We
         return nullptr;
 
     auto panel = std::make_unique<MivoScalePickerPanel> (
-        actions->patchModel, scaleIndex,
+        getScaleChoices(), [&patchShape = actions->patchShape] (int scale) { patchShape.setScaleIndex (scale); },
+        scaleIndex,
         [owner] (int)
         {
             if (auto* alive = owner.get())
@@ -198,7 +200,7 @@ void PadMapActions::onScalePickerScaleChosen()
 
 void PadMapActions::updateScaleLabel()
 {
-    const auto scale = patchModel.getScaleIndex();
+    const auto scale = patchShape.getScaleIndex();
 
     scaleButton.setTooltip ("Scale: " + getScaleName (scale) + ".");
     scaleButton.setColour (juce::TextButton::textColourOffId,
@@ -248,21 +250,21 @@ PadMask PadMapActions::generateRandomGrid (juce::Random& random, PadMask allowed
 //==============================================================================
 juce::File PadMapActions::exportPhraseToTempFile()
 {
-    return PhraseExport::exportPhrase (phraseExport, temporaryFolder(), currentTimeMillis());
+    return PhraseExport::exportPhrase (phraseFile, temporaryFolder(), currentTimeMillis());
 }
 
 //==============================================================================
 bool PadMapActions::isBelow() const
 {
-    return patchModel.getGridDirection() != 0;
+    return patchShape.getGridDirection() != 0;
 }
 
 void PadMapActions::storeActiveMap (bool below, PadMask mask)
 {
     if (below)
-        patchModel.setBelowGridMask (mask);
+        patchShape.setBelowGridMask (mask);
     else
-        patchModel.setAboveGridMask (mask);
+        patchShape.setAboveGridMask (mask);
 }
 
 void PadMapActions::finishOneStepChange()

@@ -10,8 +10,8 @@
 
 class EmbeddedModal;
 class GridPanel;
-class PatchModel;
-class PhraseMidiExport;
+class EditablePatchShape;
+class PhraseFileView;
 
 /** The editor's actions on the pad maps, the seed, the direction and the scale (the buttons beside the pad grid),
     the texts of the above/below toggle and the scale button, the scale dialog and the phrase file for the MIDI
@@ -34,9 +34,10 @@ public:
         std::function<void()> resetCachedDirection;
     };
 
-    /** Edits the pad maps, seed, direction and scale of patchModel and writes the drag-out from phraseExport. */
-    PadMapActions (PatchModel& patchModel, const PhraseMidiExport& phraseExport, GridPanel& grid, EmbeddedModal& modal,
-                   juce::TextButton& scaleButton, juce::Button& aboveBelowToggle, EditorHooks hooks);
+    /** Edits the pad maps, seed, direction and scale of patchShape and writes the drag-out from phraseFile. */
+    PadMapActions (EditablePatchShape& patchShape, const PhraseFileView& phraseFile, GridPanel& grid,
+                   EmbeddedModal& modal, juce::TextButton& scaleButton, juce::Button& aboveBelowToggle,
+                   EditorHooks hooks);
 
     /** Random in-scale pads on the active map and a new seed, drawn from one generator; one undo step. */
     void randomizeCurrentMap();
@@ -82,8 +83,8 @@ private:
     void finishOneStepChange();
     void onScalePickerScaleChosen();
 
-    PatchModel& patchModel;
-    const PhraseMidiExport& phraseExport;
+    EditablePatchShape& patchShape;
+    const PhraseFileView& phraseFile;
     GridPanel& grid;
     EmbeddedModal& modal;
     juce::TextButton& scaleButton;

@@ -1,7 +1,7 @@
 #include "Editor/PhraseExport.h"
 
 #include "Platform/Platform.h"
-#include "Processor/PhraseMidiExport.h"
+#include "Processor/Views/PhraseFileView.h"
 
 namespace PhraseExport
 {
@@ -52,7 +52,7 @@ juce::File createFreshPhraseFile (const juce::File& folder)
     return {};
 }
 
-juce::File exportPhrase (const PhraseMidiExport& phrase, const juce::File& folder, juce::int64 nowMs)
+juce::File exportPhrase (const PhraseFileView& phrase, const juce::File& folder, juce::int64 nowMs)
 {
     deleteOldPhraseFiles (folder, nowMs);
 

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-class PhraseMidiExport;
+class PhraseFileView;
 
 /** The phrase written for a MIDI drag-out: a fresh "Mivo1-phrase*.mid" file in a temporary folder. */
 namespace PhraseExport
@@ -23,5 +23,5 @@ juce::File createFreshPhraseFile (const juce::File& folder);
 
 /** Cleans up old phrase files, then writes the current phrase into a fresh file of folder. With no key held, or
     when writing fails, nothing is left behind and the result is an invalid file (empty path). */
-juce::File exportPhrase (const PhraseMidiExport& phrase, const juce::File& folder, juce::int64 nowMs);
+juce::File exportPhrase (const PhraseFileView& phrase, const juce::File& folder, juce::int64 nowMs);
 }

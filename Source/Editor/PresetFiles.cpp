@@ -5,8 +5,8 @@
 #include "Editor/CurrentPreset.h"
 #include "Editor/EditHistory.h"
 #include "Processor/FactoryPresets.h"
-#include "Processor/PatchControl.h"
 #include "Processor/UserPresets.h"
+#include "Processor/Views/PatchView.h"
 
 #include <algorithm>
 
@@ -61,9 +61,9 @@ juce::String typedName (const juce::StringPairArray& values)
 }
 }
 
-PresetFiles::PresetFiles (PatchControl& patchControlToUse, EditHistory& historyToUse, CurrentPreset& currentPresetToUse,
+PresetFiles::PresetFiles (PatchView& patchToUse, EditHistory& historyToUse, CurrentPreset& currentPresetToUse,
                           EmbeddedModal& modalToUse, MiniPresetBrowser& browserToUse)
-    : patchControl (patchControlToUse)
+    : patch (patchToUse)
     , history (historyToUse)
     , currentPreset (currentPresetToUse)
     , modal (modalToUse)
@@ -87,7 +87,7 @@ bool PresetFiles::writePreset (const juce::String& id, const juce::String& name)
 {
     history.beginOneStepChange();
     juce::File written;
-    const auto saved = writeUserPresetFile (patchControl.capturePatch(), id, name, written);
+    const auto saved = writeUserPresetFile (patch.capturePatch(), id, name, written);
 
     if (saved)
     {

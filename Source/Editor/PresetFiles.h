@@ -8,7 +8,7 @@ class CurrentPreset;
 class EditHistory;
 class EmbeddedModal;
 class MiniPresetBrowser;
-class PatchControl;
+class PatchView;
 
 /** The file actions of the preset browser's row of buttons: save over the current user preset, save the state as
     a new one, rename and delete the current one, each with its dialog pages. None of them makes an undo step but
@@ -18,8 +18,8 @@ class PresetFiles
 public:
     static constexpr int maxNameLength = 48;
 
-    /** Saves the patch that patchControl captures. */
-    PresetFiles (PatchControl& patchControl, EditHistory& history, CurrentPreset& currentPreset, EmbeddedModal& modal,
+    /** Saves the patch that patch captures. */
+    PresetFiles (PatchView& patch, EditHistory& history, CurrentPreset& currentPreset, EmbeddedModal& modal,
                  MiniPresetBrowser& browser);
 
     /** Writes the state into the current user preset's file; nothing when no user preset is current. */
@@ -55,7 +55,7 @@ private:
     bool writePreset (const juce::String& id, const juce::String& name);
     void finishFileChange();
 
-    PatchControl& patchControl;
+    PatchView& patch;
     EditHistory& history;
     CurrentPreset& currentPreset;
     EmbeddedModal& modal;

@@ -95,21 +95,6 @@ FactoryPresetValues getFactoryPresetValues (int index) noexcept
     return { p.division, p.feel, p.density, p.leap, p.rhythm, p.oscillator, p.cutoff, p.decay, p.volume, p.seed };
 }
 
-PatchState getFactoryPatch (int index) noexcept
-{
-    const auto& p = getFactoryPreset (index);
-    PatchState patch;
-    patch.values = { (float) p.division,   (float) p.feel, p.density, p.leap,   p.rhythm,
-                     (float) p.oscillator, p.cutoff,       p.decay,   p.volume, (float) p.seed };
-    patch.aboveMask = getFactoryPresetAboveMask (index);
-    patch.belowMask = getFactoryPresetBelowMask (index);
-    patch.direction = p.below != 0 ? 1 : 0;
-    patch.scale = juce::jlimit (0, numScales - 1, p.scale);
-    patch.presetIndex = p.index;
-    patch.seed = p.seed;
-    return patch;
-}
-
 int findFactoryPreset (const juce::String& id)
 {
     if (id.equalsIgnoreCase ("default"))

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Processor/Engine/PadMask.h"
-#include "Processor/PatchState.h"
 
 #include <juce_core/juce_core.h>
 
@@ -45,14 +44,12 @@ bool isDefaultPresetIndex (int index) noexcept;
 juce::String getFactoryPresetName (int index);
 juce::String getFactoryPresetDescription (int index);
 juce::String getFactoryPresetId (int index);
-/** What the browser shows beside a preset: "D" for the Default preset, otherwise its number. */
+/** A preset's short label: "D" for the Default preset, otherwise its number (empty for a row without one). */
 juce::String getFactoryPresetLabel (int index);
 bool isBelowFactoryPreset (int index) noexcept;
 PadMask getFactoryPresetAboveMask (int index) noexcept;
 PadMask getFactoryPresetBelowMask (int index) noexcept;
 FactoryPresetValues getFactoryPresetValues (int index) noexcept;
-/** The whole patch of a row, as loading it sets it; no user preset's identity. */
-PatchState getFactoryPatch (int index) noexcept;
 /** The index of the preset with this id, ignoring case ("default" too names the Default preset); -1 for none. */
 int findFactoryPreset (const juce::String& id);
 /** Whether an id names the Default preset: "factory.default" or "default", ignoring case. */

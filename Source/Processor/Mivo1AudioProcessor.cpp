@@ -1,6 +1,7 @@
 #include "Processor/Mivo1AudioProcessor.h"
 
 #include "Processor/ParameterLayout.h"
+#include "Processor/ShippedPresets.h"
 
 Mivo1AudioProcessor::Mivo1AudioProcessor (EditorFactory editorFactoryToUse)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
@@ -52,9 +53,17 @@ void Mivo1AudioProcessor::reset()
 juce::AudioProcessorEditor* Mivo1AudioProcessor::createEditor()
 {
     if (editorFactory != nullptr)
-        return editorFactory (*this);
+        return editorFactory (getEditorViews());
 
     return new juce::GenericAudioProcessorEditor (*this);
+}
+
+EditorViews Mivo1AudioProcessor::getEditorViews()
+{
+    // In the order of EditorViews: the patch model serves as the shape and the user preset's identity, the patch
+    // control as the patch and its changes, the processor itself as the play display.
+    return { *this,        parameters, patchModel, patchModel,   patchControl,
+             patchControl, favourites, *this,      phraseExport, listShippedPresets() };
 }
 
 const juce::String Mivo1AudioProcessor::getProgramName (int index)

@@ -10,17 +10,22 @@
 #include "Processor/PatchControl.h"
 #include "Processor/PatchModel.h"
 #include "Processor/PhraseMidiExport.h"
+#include "Processor/Views/EditorViews.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The plug-in as the host sees it. The work is done by the parts it owns: the audio block (AudioBlockRunner),
     the patch outside the parameters (PatchModel), changes of the whole patch (PatchControl), the favourites and
-    the phrase's MIDI export; the editor reaches them through the accessors below. */
-class Mivo1AudioProcessor : public juce::AudioProcessor, private juce::Timer, private juce::AsyncUpdater
+    the phrase's MIDI export. The editor sees them only through the views of getEditorViews; the accessors below
+    are for tests. */
+class Mivo1AudioProcessor : public juce::AudioProcessor,
+                            private juce::Timer,
+                            private juce::AsyncUpdater,
+                            private PlayDisplayView
 {
 public:
     // Makes the editor; the processor itself knows no GUI code. Without one the host gets JUCE's generic editor.
-    using EditorFactory = juce::AudioProcessorEditor* (*) (Mivo1AudioProcessor&);
+    using EditorFactory = juce::AudioProcessorEditor* (*) (EditorViews views);
 
     explicit Mivo1AudioProcessor (EditorFactory editorFactory = nullptr);
     ~Mivo1AudioProcessor() override;
@@ -56,6 +61,9 @@ public:
     void removeListener (juce::AudioProcessorListener* listener) override;
 
     //==============================================================================
+    /** What the editor sees of the processor, which outlives it. */
+    EditorViews getEditorViews();
+
     /** Pad maps, direction, scale, seed and the identity of the user preset the state came from. */
     PatchModel& getPatchModel() noexcept { return patchModel; }
     const PatchModel& getPatchModel() const noexcept { return patchModel; }
@@ -77,6 +85,10 @@ private:
 
     void timerCallback() override;
     void handleAsyncUpdate() override;
+
+    // What the pad grid shows of the playing: the engine's played pads and the audio block's output.
+    int readPlayedPads (PlayedPadBatch& batch) noexcept override { return playbackView.readPlayedPads (batch); }
+    bool isSounding() const noexcept override { return audioBlock.isSounding(); }
 
     EditorFactory editorFactory = nullptr;
     juce::UndoManager undoManager;

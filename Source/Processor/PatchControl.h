@@ -9,6 +9,8 @@
 #include "Processor/PatchModel.h"
 #include "Processor/PatchOrder.h"
 #include "Processor/PatchState.h"
+#include "Processor/Views/PatchChangeView.h"
+#include "Processor/Views/PatchView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,8 +24,8 @@
     listeners, so nothing calls back into the host, which may hold its own locks during its call. A factory preset
     (a program, a move of "Preset") applies without waiting or allocating on any thread, the audio thread included:
     its values and its phrase are made ahead. The host hears of a change afterwards, from the message thread: it
-    is told of every value that changed (HostLink). */
-class PatchControl : private juce::AudioProcessorParameter::Listener
+    is told of every value that changed (HostLink). The editor sees it through the views it implements. */
+class PatchControl final : public PatchView, public PatchChangeView, private juce::AudioProcessorParameter::Listener
 {
 public:
     PatchControl (juce::AudioProcessorValueTreeState& parameters, juce::UndoManager& undoManager, PhraseEngine& engine,
@@ -32,24 +34,19 @@ public:
     ~PatchControl() override;
 
     /** The whole editable state at once: factory presets, user presets and undo steps. Message thread. */
-    PatchState capturePatch();
-    void applyPatch (const PatchState& patch);
-    void forceLoadFactoryPreset (int index);
-    /** The patch as applying it would leave it: values snapped to their parameters' steps, everything in range. */
-    PatchState asApplied (PatchState patch) const;
+    PatchState capturePatch() override;
+    void applyPatch (const PatchState& patch) override;
+    void forceLoadFactoryPreset (int index) override;
+    PatchState asApplied (PatchState patch) const override;
+    void setParameterValue (const juce::String& parameterId, float value) override;
 
-    /** Sets a parameter to a plain value, snapped to its steps, as one gesture. */
-    void setParameterValue (const juce::String& parameterId, float value);
-    /** How many saved states were restored: the editor reads everything again when it moves. */
-    int getStateRestoreCount() const noexcept { return stateRestoreCount.load(); }
-    /** Moves with every change of the whole patch, which sets the parameters without their listeners. */
-    juce::uint32 getPatchVersion() const noexcept { return patchVersion.load(); }
-
-    /** Tells the editor, on the message thread, that the patch changed: a whole patch, or a parameter moved. */
-    juce::ChangeBroadcaster& getPatchChangeBroadcaster() noexcept { return patchChanged; }
+    // How the editor hears of changes (PatchChangeView).
+    int getStateRestoreCount() const noexcept override { return stateRestoreCount.load(); }
+    juce::uint32 getPatchVersion() const noexcept override { return patchVersion.load(); }
+    juce::ChangeBroadcaster& getPatchChangeBroadcaster() noexcept override { return patchChanged; }
 
     // The host's calls.
-    int getCurrentProgram() const;
+    int getCurrentProgram() const override;
     void setCurrentProgram (int index);
     void getState (juce::MemoryBlock& destData);
     void setState (const void* data, int sizeInBytes);

@@ -4,6 +4,8 @@
 #include "Processor/HostNotifier.h"
 #include "Processor/PatchState.h"
 #include "Processor/SpinLock.h"
+#include "Processor/Views/PatchShapeView.h"
+#include "Processor/Views/UserPresetIdentityView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,29 +16,29 @@
     audio thread only ever stores a factory preset's shape, without touching the identity's strings.
 
     The seed lives in the "seed" parameter, whose float cannot hold every seed: the exact seed is kept beside the
-    value it set the parameter to, and counts only while the parameter still holds that value. */
-class PatchModel
+    value it set the parameter to, and counts only while the parameter still holds that value.
+
+    The editor sees it through the views it implements: the patch's shape and the user preset's identity. */
+class PatchModel final : public EditablePatchShape, public UserPresetIdentityView
 {
 public:
     PatchModel (juce::AudioProcessorValueTreeState& parameters, HostNotifier& hostNotifier);
 
-    void setAboveGridMask (PadMask mask);
-    void setBelowGridMask (PadMask mask);
+    void setAboveGridMask (PadMask mask) override;
+    void setBelowGridMask (PadMask mask) override;
     /** The mask of the current direction. */
     void setActiveGridMask (PadMask mask);
     PadMask getAboveGridMask() const noexcept { return aboveMask.load(); }
     PadMask getBelowGridMask() const noexcept { return belowMask.load(); }
-    PadMask getActiveGridMask() const noexcept;
-    void setGridDirection (int direction);
-    int getGridDirection() const noexcept { return gridDirection.load(); }
-    void setScaleIndex (int index);
-    int getScaleIndex() const noexcept { return scaleIndex.load(); }
-    /** Turns one pad of the active map on or off; the root pad stays on and places outside the grid are ignored. */
-    void setPadEnabled (int row, int column, bool on);
-    bool isPadEnabled (int row, int column) const noexcept;
+    PadMask getActiveGridMask() const noexcept override;
+    void setGridDirection (int direction) override;
+    int getGridDirection() const noexcept override { return gridDirection.load(); }
+    void setScaleIndex (int index) override;
+    int getScaleIndex() const noexcept override { return scaleIndex.load(); }
+    void setPadEnabled (int row, int column, bool on) override;
+    bool isPadEnabled (int row, int column) const noexcept override;
 
-    /** The user's new seed: moves the seed parameter as one gesture. Message thread. */
-    void setSeed (int value);
+    void setSeed (int value) override;
     int getSeed() const noexcept;
     /** The normalised value of the seed parameter that stands for this seed, as the parameter holds it. */
     float seedParameterValueOf (int seed) const noexcept;
@@ -44,9 +46,8 @@ public:
     /** The factory preset the patch was last applied from; -1 before the first. */
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
 
-    void setUserPresetIdentity (const juce::String& id, const juce::String& name);
-    /** False when the patch did not come from a user preset. */
-    bool getUserPresetIdentity (juce::String& id, juce::String& name) const;
+    void setUserPresetIdentity (const juce::String& id, const juce::String& name) override;
+    bool getUserPresetIdentity (juce::String& id, juce::String& name) const override;
 
     /** Stores an applied patch's shape, exact seed and identity, without telling the host; the seed parameter is
         its caller's to set. */

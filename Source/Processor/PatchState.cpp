@@ -1,5 +1,7 @@
 #include "Processor/PatchState.h"
 
+#include "Processor/FactoryPresets.h"
+
 #include <cmath>
 
 bool playAlike (const PatchState& a, const PatchState& b) noexcept
@@ -16,4 +18,19 @@ bool playAlike (const PatchState& a, const PatchState& b) noexcept
             return false;
 
     return true;
+}
+
+PatchState getFactoryPatch (int index) noexcept
+{
+    const auto& p = getFactoryPreset (index);
+    PatchState patch;
+    patch.values = { (float) p.division,   (float) p.feel, p.density, p.leap,   p.rhythm,
+                     (float) p.oscillator, p.cutoff,       p.decay,   p.volume, (float) p.seed };
+    patch.aboveMask = getFactoryPresetAboveMask (index);
+    patch.belowMask = getFactoryPresetBelowMask (index);
+    patch.direction = p.below != 0 ? 1 : 0;
+    patch.scale = juce::jlimit (0, numScales - 1, p.scale);
+    patch.presetIndex = p.index;
+    patch.seed = p.seed;
+    return patch;
 }

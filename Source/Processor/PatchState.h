@@ -31,3 +31,6 @@ struct PatchState
 /** Whether two patches play alike: masks, direction, scale, preset index and seed exactly, the other values
     within 1e-5. Which preset they came from is not compared. */
 bool playAlike (const PatchState& a, const PatchState& b) noexcept;
+
+/** The whole patch of a factory preset's row, as loading it sets it; no user preset's identity. */
+PatchState getFactoryPatch (int index) noexcept;

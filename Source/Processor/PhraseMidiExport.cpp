@@ -5,6 +5,12 @@ bool PhraseMidiExport::hasRoot() const noexcept
     return FirstRoot::rootOf (audioBlock.getActiveRoots().getFirstRootPacked()) >= 0;
 }
 
+bool PhraseMidiExport::hasActiveRoots() const noexcept
+{
+    int roots[maxActiveRoots]{};
+    return audioBlock.getActiveRoots().read (roots) > 0;
+}
+
 bool PhraseMidiExport::writeTo (const juce::File& file) const
 {
     const auto packed = audioBlock.getActiveRoots().getFirstRootPacked();

@@ -3,12 +3,13 @@
 #include "Processor/AudioBlockRunner.h"
 #include "Processor/Engine/PhraseEngine.h"
 #include "Processor/PatchModel.h"
+#include "Processor/Views/PhraseFileView.h"
 
 #include <juce_core/juce_core.h>
 
 /** The current phrase over the first active root, with the tempo and time signature the blocks last saw, as a
     Standard MIDI File. */
-class PhraseMidiExport
+class PhraseMidiExport final : public PhraseFileView
 {
 public:
     PhraseMidiExport (const PhraseEngine& engineToRead, const AudioBlockRunner& audioBlockToRead,
@@ -19,10 +20,10 @@ public:
     {
     }
 
-    /** Whether a key is held, so there is a root to write the phrase over. */
-    bool hasRoot() const noexcept;
-    /** False when no key is held or the file cannot be written. */
-    bool writeTo (const juce::File& file) const;
+    bool hasRoot() const noexcept override;
+    bool writeTo (const juce::File& file) const override;
+    bool hasActiveRoots() const noexcept override;
+    bool hasNotes() const noexcept override { return engine.isPublishedNonEmpty(); }
 
 private:
     const PhraseEngine& engine;

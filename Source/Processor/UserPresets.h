@@ -1,20 +1,12 @@
 #pragma once
 
 #include "Processor/PatchState.h"
+#include "Processor/Views/PresetListing.h"
 
 #include <juce_core/juce_core.h>
 
 #include <optional>
 #include <vector>
-
-/** One user preset file in a list. */
-struct UserPresetEntry
-{
-    juce::String id;
-    juce::String name;
-    juce::File file;
-    int scale = 0;
-};
 
 /** The content of one preset file: a patch that names its user preset by the file's id and name. */
 using UserPresetData = PatchState;

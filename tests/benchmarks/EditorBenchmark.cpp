@@ -36,7 +36,7 @@ struct PlayingEditor
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     Mivo1AudioProcessor processor;
-    EditorComponent editor{ processor, unreachableManifestUrl() };
+    EditorComponent editor{ processor.getEditorViews(), unreachableManifestUrl() };
     juce::AudioBuffer<float> buffer{ 2, blockSize };
     juce::MidiBuffer midi;
     juce::Image image{ juce::Image::ARGB, EditorComponent::editorWidth, EditorComponent::editorHeight, true,
@@ -93,7 +93,8 @@ void processBlockWithEditor (benchmark::State& state)
             processor = std::make_unique<Mivo1AudioProcessor>();
             playDensest (*processor, midi, roots, sampleRate, blockSize);
             auto editor =
-                editorOpen ? std::make_unique<EditorComponent> (*processor, unreachableManifestUrl()) : nullptr;
+                editorOpen ? std::make_unique<EditorComponent> (processor->getEditorViews(), unreachableManifestUrl())
+                           : nullptr;
             juce::Image image (juce::Image::ARGB, EditorComponent::editorWidth, EditorComponent::editorHeight, true,
                                juce::SoftwareImageType());
             ready = true;

@@ -1,4 +1,5 @@
 #include "Editor/EditorComponent.h"
+#include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/ParameterLayout.h"
 
 #include "EditorTestAccess.h"
@@ -16,7 +17,7 @@ TEST (EditorThreads, AutomationOnTheAudioThreadWhileTheEditorRefreshes)
 {
     Mivo1AudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
-    EditorComponent editor (processor, unreachableManifestUrl());
+    EditorComponent editor (processor.getEditorViews(), unreachableManifestUrl());
     std::atomic<bool> done{ false };
 
     std::thread audio (

@@ -33,40 +33,6 @@ constexpr int noSlot = 3;
 // Positions beyond this many quarter notes are host garbage; they would overflow the tick arithmetic.
 constexpr double largestPosition = 1.0e12;
 
-float finiteUnitOr (float value, float fallback) noexcept
-{
-    return std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : fallback;
-}
-
-// A parameter as the hash sees it: thousandths, truncated toward zero.
-std::uint64_t hashedThousandths (float value) noexcept
-{
-    const float scaled = value * 1000.0f;
-
-    if (std::isnan (scaled))
-        return 0;
-
-    const auto truncated = (std::int32_t) std::clamp (scaled, -2147483648.0f, 2147483520.0f);
-    return (std::uint64_t) (std::int64_t) truncated;
-}
-
-PhraseConfig inRange (const PhraseConfig& settings) noexcept
-{
-    auto hash = hashSeed3 (settings.seed, settings.allowed,
-                           (std::int32_t) ((std::int64_t) settings.feel + 3 * (std::int64_t) settings.division));
-    hash = mixCombine (hash, hashedThousandths (settings.density));
-    hash = mixCombine (hash, hashedThousandths (settings.leap));
-
-    auto kept = settings;
-    kept.division = std::clamp (settings.division, 0, 3);
-    kept.feel = std::clamp (settings.feel, 0, 2);
-    kept.density = finiteUnitOr (settings.density, PhraseConfig().density);
-    kept.leap = finiteUnitOr (settings.leap, PhraseConfig().leap);
-    kept.rhythm = finiteUnitOr (settings.rhythm, PhraseConfig().rhythm);
-    kept.configHash = mixCombine (hash, hashedThousandths (settings.rhythm));
-    return kept;
-}
-
 // The settings of the phrase and their hash, into or out of the shared configuration: one atomic store or load a
 // field.
 template <typename From, typename To>
@@ -243,15 +209,10 @@ void PhraseEngine::prepare (double newSampleRate) noexcept
     }
 }
 
-PhraseConfig PhraseEngine::settingsAsKept (const PhraseConfig& settings) noexcept
-{
-    return inRange (settings);
-}
-
 void PhraseEngine::configure (const PhraseConfig& settings, std::uint64_t publishedBeforeReading) noexcept
 {
     phrasesConfiguredFor = publishedBeforeReading;
-    const auto next = inRange (settings);
+    const auto next = settingsAsKept (settings);
 
     if (configured && next.configHash == config.configHash.load())
         return;
@@ -308,7 +269,7 @@ bool PhraseEngine::applyPendingRegeneration()
 
 void PhraseEngine::publishPhraseFor (const PhraseConfig& settings)
 {
-    auto next = inRange (settings);
+    auto next = settingsAsKept (settings);
     next.ticksPerBar = config.ticksPerBar.load();
     phrasesPublishedAhead.fetch_add (1);
 

@@ -55,9 +55,6 @@ public:
 
     PhraseEngine() noexcept;
 
-    /** The settings clamped as the engine keeps them, with the hash of the settings as they were given. */
-    static PhraseConfig settingsAsKept (const PhraseConfig& settings) noexcept;
-
     /** Before the first block: phrases made ahead that the audio thread may play. */
     void setLibrary (const PhraseLibrary* libraryToUse) noexcept { library = libraryToUse; }
 

@@ -10,6 +10,23 @@ namespace
 constexpr VariationStreams variant2Streams{ 0xA24BAED4963EE407ull, 0xBA4FC2B8F24B9D13ull, 0xC6A4A7935BD1E995ull };
 constexpr VariationStreams variant3Streams{ 0xE7037ED6A0B428D5ull, 0xF1A8657F2E4B9C11ull, 0xDE954B8013BC7AF2ull };
 
+float finiteUnitOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : fallback;
+}
+
+// A parameter as the hash sees it: thousandths, truncated toward zero.
+std::uint64_t hashedThousandths (float value) noexcept
+{
+    const float scaled = value * 1000.0f;
+
+    if (std::isnan (scaled))
+        return 0;
+
+    const auto truncated = (std::int32_t) std::clamp (scaled, -2147483648.0f, 2147483520.0f);
+    return (std::uint64_t) (std::int64_t) truncated;
+}
+
 float clampUnit (float value) noexcept
 {
     return std::min (std::max (value, 0.0f), 1.0f);
@@ -143,6 +160,23 @@ std::uint64_t hashSeed3 (std::int32_t s, std::uint64_t m, std::int32_t k) noexce
 std::uint64_t hashCombine3 (std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept
 {
     return mixCombine (mixCombine (a, b), c);
+}
+
+PhraseConfig settingsAsKept (const PhraseConfig& settings) noexcept
+{
+    auto hash = hashSeed3 (settings.seed, settings.allowed,
+                           (std::int32_t) ((std::int64_t) settings.feel + 3 * (std::int64_t) settings.division));
+    hash = mixCombine (hash, hashedThousandths (settings.density));
+    hash = mixCombine (hash, hashedThousandths (settings.leap));
+
+    auto kept = settings;
+    kept.division = std::clamp (settings.division, 0, 3);
+    kept.feel = std::clamp (settings.feel, 0, 2);
+    kept.density = finiteUnitOr (settings.density, PhraseConfig().density);
+    kept.leap = finiteUnitOr (settings.leap, PhraseConfig().leap);
+    kept.rhythm = finiteUnitOr (settings.rhythm, PhraseConfig().rhythm);
+    kept.configHash = mixCombine (hash, hashedThousandths (settings.rhythm));
+    return kept;
 }
 
 std::uint64_t PhraseRandom::next() noexcept

@@ -71,6 +71,9 @@ std::uint64_t mixCombine (std::uint64_t a, std::uint64_t v) noexcept;
 std::uint64_t hashSeed3 (std::int32_t s, std::uint64_t m, std::int32_t k) noexcept;
 std::uint64_t hashCombine3 (std::uint64_t a, std::uint64_t b, std::uint64_t c) noexcept;
 
+/** The settings clamped as the engine keeps them, with the hash of the settings as they were given. */
+PhraseConfig settingsAsKept (const PhraseConfig& settings) noexcept;
+
 /** A small random number generator whose state is one 64-bit word. */
 struct PhraseRandom
 {

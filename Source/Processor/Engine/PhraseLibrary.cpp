@@ -1,7 +1,5 @@
 #include "Processor/Engine/PhraseLibrary.h"
 
-#include "Processor/Engine/PhraseEngine.h"
-
 struct PhraseLibrary::Set
 {
     int ticksPerBar = 0;
@@ -28,7 +26,7 @@ void PhraseLibrary::prepare (int ticksPerBar)
 
     for (size_t i = 0; i < settings.size(); ++i)
     {
-        auto config = PhraseEngine::settingsAsKept (settings[i]);
+        auto config = settingsAsKept (settings[i]);
         config.ticksPerBar = ticksPerBar;
         generatePhrase (set->phrases[i], config);
     }

@@ -1,5 +1,7 @@
 #include "Processor/Engine/PlayedPadBatch.h"
 
+#include "Processor/Engine/PhraseEngine.h"
+
 int PlayedPadReader::read (const PlayedPadRing& ring, PlayedPadBatch& batch) noexcept
 {
     const auto written = ring.getWriteCount();

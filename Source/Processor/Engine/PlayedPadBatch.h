@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Processor/Engine/PhraseEngine.h"
-
 #include <array>
 #include <cstdint>
+
+class PlayedPadRing;
 
 /** One entry read from the played-pad ring: the pad as the audio thread wrote it (-1 marks a playback reset) and
     its sequence, the 1-based count of the entry among all ever written (never 0 for a real entry). */

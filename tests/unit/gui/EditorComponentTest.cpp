@@ -60,7 +60,7 @@ struct EditorTest : AppDataTest
 
     std::unique_ptr<TestEditor> makeEditor()
     {
-        auto made = std::make_unique<TestEditor> (processor, unreachableManifestUrl());
+        auto made = std::make_unique<TestEditor> (processor.getEditorViews(), unreachableManifestUrl());
         EditorTestAccess (*made).history.isMouseButtonDown = [this] { return mouseHeld; };
         return made;
     }
@@ -571,7 +571,7 @@ TEST_F (EditorTest, TheTickRunsOnceTheHostsWindowShowsAfterTheEditorWasAddedToIt
     limits.resultDeadlineMs = 200.0;
     limits.watchdogDelayMs = 60000;
 
-    TestEditor editor (processor, silentServer.url(), limits);
+    TestEditor editor (processor.getEditorViews(), silentServer.url(), limits);
     const auto& updateCheck = EditorTestAccess (editor).updateCheck;
     ASSERT_TRUE (EditorTestAccess::isInFlight (updateCheck));
     juce::Component hostWindow;

@@ -100,7 +100,7 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhilePlayingLeavesNothingBeh
 
     const auto openAndClose = [&]
     {
-        auto editor = std::make_unique<EditorComponent> (processor, unreachableManifestUrl());
+        auto editor = std::make_unique<EditorComponent> (processor.getEditorViews(), unreachableManifestUrl());
         pumpMessagesFor (3);
         EditorTestAccess (*editor).densitySlider.onUserEdit();
         editor.reset();
@@ -114,7 +114,7 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhilePlayingLeavesNothingBeh
     const auto withoutEditor = heapInUse();
     size_t oneEditor;
     {
-        EditorComponent editor (processor, unreachableManifestUrl());
+        EditorComponent editor (processor.getEditorViews(), unreachableManifestUrl());
         oneEditor = heapInUse() - withoutEditor;
     }
 

@@ -1,6 +1,7 @@
 #include "Controls/IconSet.h"
 #include "Controls/ButtonStyle.h"
 #include "Editor/EditorComponent.h"
+#include "Processor/Mivo1AudioProcessor.h"
 #include "Resources/EmbeddedData.h"
 
 #include "EditorTestSupport.h"
@@ -39,7 +40,7 @@ void addButtonIcons (juce::Component& component, juce::StringArray& names)
 juce::StringArray iconsTheEditorUses()
 {
     Mivo1AudioProcessor processor;
-    EditorComponent editor (processor, unreachableManifestUrl());
+    EditorComponent editor (processor.getEditorViews(), unreachableManifestUrl());
     juce::StringArray names{ "lock", "star", "star-filled", "chevron-up", "chevron-down" };
     addButtonIcons (editor, names);
     names.removeEmptyStrings();

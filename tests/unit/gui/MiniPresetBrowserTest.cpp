@@ -2,6 +2,7 @@
 #include "Controls/MonoFont.h"
 #include "Controls/ThemePalette.h"
 #include "Processor/FactoryPresets.h"
+#include "Processor/ShippedPresets.h"
 #include "Processor/UserPresets.h"
 
 #include "AppDataTestFolder.h"
@@ -28,7 +29,7 @@ const juce::Colour starGrey{ 0xff6a6a6a };
 
 struct MiniPresetBrowserTest : AppDataTest
 {
-    MiniPresetBrowser browser;
+    MiniPresetBrowser browser{ listShippedPresets() };
     std::vector<int> chosenFactory;
     juce::StringArray chosenUser;
     int closeRequests = 0;

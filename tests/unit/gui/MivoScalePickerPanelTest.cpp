@@ -31,7 +31,7 @@ struct ScalePickerTest : ::testing::Test
     std::unique_ptr<MivoScalePickerPanel> makePanel (int scale)
     {
         auto made = std::make_unique<MivoScalePickerPanel> (
-            processor.getPatchModel(), scale,
+            getScaleChoices(), storeInProcessor(), scale,
             [this] (int chosen)
             {
                 calls.add ("chosen " + juce::String (chosen) + " stored " +
@@ -41,6 +41,12 @@ struct ScalePickerTest : ::testing::Test
         made->onUserEdit = [this]
         { calls.add ("edit stored " + juce::String (processor.getPatchModel().getScaleIndex())); };
         return made;
+    }
+
+    // The one setter the editor hands the picker.
+    std::function<void (int)> storeInProcessor()
+    {
+        return [this] (int scale) { processor.getPatchModel().setScaleIndex (scale); };
     }
 
     juce::Point<float> centreOf (int cell) const
@@ -149,7 +155,7 @@ TEST_F (ScalePickerTest, OnlyACompletedLeftClickOnAChipActs)
 
 TEST_F (ScalePickerTest, UnsetCallbacksAreSkipped)
 {
-    MivoScalePickerPanel bare (processor.getPatchModel(), 0, nullptr, nullptr);
+    MivoScalePickerPanel bare (getScaleChoices(), storeInProcessor(), 0, nullptr, nullptr);
     bare.setSize (400, 80);
     bare.mouseDown (at (bare, { 150.0f, 30.0f }, leftButton));
     bare.mouseUp (at (bare, { 150.0f, 30.0f }, leftButton));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Processor/Engine/OutputStage.h"
+#include "Processor/Engine/PhraseEngine.h"
 #include "Processor/Engine/PlayedPadBatch.h"
 #include "Processor/Engine/SynthVoiceBank.h"
 

@@ -3,8 +3,11 @@
 #include "Controls/GridPanel.h"
 #include "Processor/Mivo1AudioProcessor.h"
 
-// The parts of the processor a pad grid reads and edits, handed over as the editor hands them.
+// The views of the processor a pad grid reads and edits, handed over as the editor hands them.
 inline GridPanel::ProcessorParts gridPartsOf (Mivo1AudioProcessor& processor)
 {
-    return { processor.getPatchModel(), processor.getPlaybackView(), processor.getAudioBlock() };
+    const auto views = processor.getEditorViews();
+    return { views.patchShape,
+             [&shape = views.patchShape] (int row, int column, bool on) { shape.setPadEnabled (row, column, on); },
+             views.playDisplay };
 }

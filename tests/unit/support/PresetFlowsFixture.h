@@ -7,6 +7,7 @@
 #include "Editor/EditHistory.h"
 #include "Editor/PresetFiles.h"
 #include "Processor/Mivo1AudioProcessor.h"
+#include "Processor/ShippedPresets.h"
 #include "Processor/UserPresets.h"
 
 #include "MessageLoop.h"
@@ -96,7 +97,7 @@ struct PresetFlowsTest : AppDataTest
 
     PresetIdentity identity;
     juce::Label label;
-    MiniPresetBrowser browser;
+    MiniPresetBrowser browser{ listShippedPresets() };
     juce::TextButton browserButton, closeButton, saveButton, saveAsButton, renameButton, deleteButton;
     juce::Component editorArea;
     EmbeddedModal modal;
