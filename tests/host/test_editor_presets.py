@@ -163,7 +163,8 @@ class EditorPresets(WindowTestCase):
                                     f"await opened told {WHOLE} {SECONDS}", "key Return", f"move {AWAY}",
                                     f"await told closed-again {WHOLE} {SECONDS}", args=self.from_last_state())
         told, opened = self.shot(report, "told"), self.shot(report, "opened")
-        self.assertGreater(np.count_nonzero(np.any(told != opened, axis=2)), EDITOR[2] * EDITOR[3] // 2, "no dialog covers it")
+        self.assertGreater(np.count_nonzero(np.any(told != opened, axis=2)), EDITOR[2] * EDITOR[3] // 2,
+                           "no dialog covers it")
         # Return closes it; the browser's panel shows the clicked row selected, and nothing else changed.
         changed = np.any(self.shot(report, "closed-again") != opened, axis=2)
         x, y, width, height = BROWSER_PANEL

@@ -48,7 +48,8 @@ subjectAltName = DNS:{host}
 # the rest of the editor, which a page covers.
 _header, _grid = control("header"), control("gridPanel")
 _header_bottom = (_header[1] + _header[3] + _grid[1]) // 2
-HEADER = area_arg((0, 0, _header[0] + _header[2], _header_bottom))
+HEADER_AREA = (0, 0, _header[0] + _header[2], _header_bottom)
+HEADER = area_arg(HEADER_AREA)
 BELOW_HEADER = area_arg((0, _header_bottom, EDITOR[2], EDITOR[3] - _header_bottom))
 AWAY = f"move {AWAY_POINT}"
 BADGE_SHOWS = [AWAY, "shot start", f"await start badge {HEADER} 30"]
@@ -99,8 +100,9 @@ def https_server(folder):
 
 
 def badge_pixels(image):
-    """(y, x) of every pixel in the header's area (the editor's top-left 200 x 60) that shows the badge's red."""
-    header = image[:60, :200]
+    """(y, x) of every pixel in the header's area (at the editor's top left) that shows the badge's red."""
+    width, height = HEADER_AREA[2:]
+    header = image[:height, :width]
     return np.argwhere(header[:, :, 0] - np.maximum(header[:, :, 1], header[:, :, 2]) > 0x30)
 
 
@@ -278,11 +280,11 @@ class UpdateThroughTheEditor(WindowTestCase):
                             f"await before page {BELOW_HEADER} 5", "key Escape", AWAY,
                             f"await-like before closed {BELOW_HEADER} 5")
 
-        self.assertGreater(np.count_nonzero(np.any(shots["page"] != shots["before"], axis=2)), EDITOR[2] * EDITOR[3] // 2,
-                           "no dialog covers the editor")
+        covered = np.count_nonzero(np.any(shots["page"] != shots["before"], axis=2))
+        self.assertGreater(covered, EDITOR[2] * EDITOR[3] // 2, "no dialog covers the editor")
         button = bright_accent_box(shots["page"])
         self.assertIsNotNone(button, "the dialog shows no button")
-        self.assertGreater(button[1], 135, "the button is not in the dialog's lower half")
+        self.assertGreater(button[1], EDITOR[3] // 2, "the button is not in the dialog's lower half")
         self.assertDifferOnlyAtTheBadge(shots["closed"], shots["before"])
         self.assertEqual(self.opened(wait=0.5), [])
 

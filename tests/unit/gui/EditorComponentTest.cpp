@@ -76,10 +76,7 @@ bool hasPointingHand (juce::Component& component)
 {
     return component.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
 }
-}
 
-namespace
-{
 struct NamedChild
 {
     const char* name;
