@@ -1,5 +1,5 @@
 # The built bundle in a real DAW, Debian's Ardour 7. Each file runs whole as one test, daw.NAME; each of its methods
-# is also a test of its own, daw.MODULE.CLASS.METHOD, under the label case that the whole run leaves out.
+# is also a test of its own, daw.MODULE.CLASS.METHOD, under the labels case, which the whole run leaves out, and daw.
 find_program(MIVO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 function(mivo_add_daw_test name module)
@@ -14,7 +14,7 @@ function(mivo_add_daw_test name module)
         add_test(NAME daw.${test_name}
             COMMAND ${ARGN} ${MIVO_SYSTEM_PYTHON} -m unittest -v ${test_name}
             WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}/tests/daw")
-        set_tests_properties(daw.${test_name} PROPERTIES LABELS case TIMEOUT 300 ENVIRONMENT "${environment}")
+        set_tests_properties(daw.${test_name} PROPERTIES LABELS "case;daw" TIMEOUT 300 ENVIRONMENT "${environment}")
     endforeach()
 endfunction()
 
