@@ -110,8 +110,7 @@ fi
 
 if [ ! -f "$build/build.ninja" ]; then
     echo "build-windows: configuring $build"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DMIVO_WINDOWS_PREFIX="$prefixes" -DJUCE_DIR="$juce_dir" -DMIVO_BUILD_TESTS=OFF > /dev/null
+    cmake -S "$root" --preset windows -B "$build" -DMIVO_WINDOWS_PREFIX="$prefixes" -DJUCE_DIR="$juce_dir" > /dev/null
     echo "$prefixes" > "$build/windows-prefixes"
 fi
 

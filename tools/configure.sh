@@ -10,13 +10,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 kind="$1"
 build="$2"
 
+# The builds are the configure presets of CMakePresets.json; the folder may be another than the preset's.
 case "$kind" in
-    release) options=() ;;
-    thread) options=(-DMIVO_SANITIZER=thread) ;;
-    memory)
-        options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMIVO_SANITIZER=address,undefined
-            -DMIVO_FUZZ=ON)
-        ;;
+    release | thread | memory) ;;
     *)
         echo "configure: no such build: $kind (release, thread or memory)" >&2
         exit 2
@@ -25,5 +21,5 @@ esac
 
 if [ ! -f "$build/build.ninja" ]; then
     echo "configure: $build ($kind)"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" > /dev/null
+    cmake -S "$root" --preset "$kind" -B "$build" > /dev/null
 fi

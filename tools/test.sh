@@ -112,8 +112,9 @@ start "$memory.log" env MIVO_BUILD_KIND=memory MIVO_BUILD_DIR="$memory" "$root/t
     mivo-memory-tests mivo-fuzzers
 memory_build=$started
 
+# The unit tests run in their shards; each test's own entry (label case) is for running it alone.
 phase "starting the unit and host tests of $build, with the real DAW's, beside the phases below (log: build-tests.log)"
-start "$build-tests.log" ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
+start "$build-tests.log" ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" -LE case
 unit_and_host_tests=$started
 
 # The Windows tests compare with the Linux build's programs.

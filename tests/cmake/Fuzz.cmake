@@ -1,8 +1,7 @@
 # libFuzzer targets for the code that reads input from outside: the host's state blob, preset files, the favourites
 # file, the editor's settings file and the update manifest. They live in the memory build, a clang build of its own
 # with AddressSanitizer and UndefinedBehaviorSanitizer in every library, where the unit and host tests run too:
-#   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-#         -DMIVO_SANITIZER=address,undefined -DMIVO_FUZZ=ON
+#   cmake --preset memory
 #   cmake --build build-fuzz --target mivo-fuzzers mivo-memory-tests
 # tools/run-fuzzers.sh builds and runs the targets, tools/test.sh the tests.
 

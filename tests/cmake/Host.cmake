@@ -32,19 +32,17 @@ if(NOT MIVO_SANITIZER)
     list(APPEND MIVO_HOST_TEST_ENVIRONMENT "MIVO_CALL_COUNTER=$<TARGET_FILE:mivo-call-counter>")
 endif()
 
+# What the host tests run, to build before one of them: `cmake --build build --target mivo-host-tests`.
+add_custom_target(mivo-host-tests DEPENDS Mivo1_VST3 Mivo1Loopback_VST3 mivo-host mivo-phrase-dump)
+if(TARGET mivo-call-counter)
+    add_dependencies(mivo-host-tests mivo-call-counter)
+endif()
+
 # Every test method is a test of its own, host.MODULE.CLASS.METHOD, so that the long window tests run side by side.
 file(GLOB MIVO_HOST_TESTS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/host/test_*.py")
 foreach(test_file IN LISTS MIVO_HOST_TESTS)
-    get_filename_component(module "${test_file}" NAME_WE)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${test_file}")
-    file(STRINGS "${test_file}" declarations REGEX "^class [A-Za-z0-9_]+\\(|^    def test_[A-Za-z0-9_]+\\(")
-    foreach(declaration IN LISTS declarations)
-        if(declaration MATCHES "^class ([A-Za-z0-9_]+)")
-            set(class "${CMAKE_MATCH_1}")
-            continue()
-        endif()
-        string(REGEX MATCH "test_[A-Za-z0-9_]+" method "${declaration}")
-        set(test_name "${module}.${class}.${method}")
+    mivo_python_test_methods("${test_file}" test_names)
+    foreach(test_name IN LISTS test_names)
         add_test(NAME host.${test_name}
             COMMAND /bin/sh "${PROJECT_SOURCE_DIR}/tests/host/offline.sh" ${MIVO_SYSTEM_PYTHON} -m unittest -v
                 ${test_name}

@@ -27,13 +27,13 @@ from PIL import ImageGrab
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "host"))
+from editor_layout import EDITOR_SIZE  # noqa: E402
 from hostlib import BUNDLE, HOST, host_json, network_interfaces, wait_until  # noqa: E402
 from xdisplay import SCREEN, x_display  # noqa: E402
 from test_ardour import ARDOUR_LUA, TOLERANCE, ArdourHome, expected_values  # noqa: E402
 
 ARDOUR = shutil.which("ardour") or "/usr/bin/ardour"
 TOOLS = ["xdotool", "xwininfo"]
-EDITOR_SIZE = (480, 270)
 # Ardour's GUI thread counts every 100 ms; this long without a count, it has stopped.
 FROZEN = 15.0
 DEADLINE = 60.0

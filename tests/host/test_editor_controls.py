@@ -5,6 +5,7 @@ import unittest
 
 import numpy as np
 
+from editor_layout import AWAY, EDITOR_SIZE, area, area_arg, at, control
 from hostlib import BUNDLE, host_json
 from xdisplay import WindowTestCase, pixels, png_size
 
@@ -12,27 +13,26 @@ LOOPBACK_BUNDLE = os.path.normpath(os.environ.get("MIVO_LOOPBACK_BUNDLE", ""))
 
 HELD = ["--note", "48:100:0:3600s", "--note", "55:100:0:3600s"]
 
-# Points and areas (x, y, width, height) in the editor, from its layout at 480 x 270.
-PREVIOUS_PRESET = "234,34"
-NEXT_PRESET = "258,34"
-UNDO = "422,34"
-UNDO_AREA = (412, 24, 20, 20)
-DENSITY_FROM, DENSITY_TO = "370,163", "450,163"
-DECAY = "300,199"
-GRID = (16, 68, 184, 186)
-HEADER = (16, 16, 184, 36)
-HEADER_TEXT_X = 16 + 36 + 8  # right of the logo, which is as wide as the header is high
-ABOVE_BELOW = (216, 151, 20, 20)
-AWAY = "4,266"  # where no control is, so that no hover help shows
+PREVIOUS_PRESET = at(control("prevPresetButton"))
+NEXT_PRESET = at(control("nextPresetButton"))
+UNDO_AREA = control("undoButton")
+UNDO = at(UNDO_AREA)
+# Along the sliders' tracks, in their lower part.
+DENSITY_FROM, DENSITY_TO = at(control("densitySlider"), 8, 22), at(control("densitySlider"), 88, 22)
+DECAY = at(control("decaySlider"), 40, 22)
+GRID = control("gridPanel")
+HEADER = control("header")
+HEADER_TEXT_X = HEADER[0] + HEADER[3] + 8  # right of the logo, which is as wide as the header is high
+ABOVE_BELOW = control("aboveBelowToggle")
 
 BACKGROUND = (0x07, 0x07, 0x07)
 BOX_FILL = (0x0a, 0x0a, 0x0a)  # 0x38141414 over the background
 BOX_OUTLINE = (0x33, 0x33, 0x33)
 
 
-def bright_accent_pixels(path, area):
+def bright_accent_pixels(path, bounds):
     """How many pixels of the area shine in the accent's cyan at (nearly) full strength."""
-    x, y, w, h = area
+    x, y, w, h = bounds
     part = pixels(path)[y:y + h, x:x + w]
     return int(np.count_nonzero((part[:, :, 0] < 160) & (part[:, :, 1] > 170) & (part[:, :, 2] > 220)))
 
@@ -47,15 +47,20 @@ class EditorControls(WindowTestCase):
     def test_screenshot_shows_the_background_and_the_panel_boxes_at_their_places(self):
         shot = self.path("editor.png")
         self.editor("--length", "0.5s", "--screenshot", shot)
-        self.assertEqual(png_size(shot), (480, 270))
+        self.assertEqual(png_size(shot), EDITOR_SIZE)
         image = pixels(shot)
 
-        places = [
-            ((2, 2), BACKGROUND), ((8, 150), BACKGROUND), ((472, 150), BACKGROUND), ((240, 60), BACKGROUND),
-            ((300, 18), BOX_FILL), ((225, 75), BOX_FILL), ((300, 250), BOX_FILL),
-            ((216, 30), BOX_OUTLINE), ((463, 30), BOX_OUTLINE), ((216, 150), BOX_OUTLINE),
-            ((252, 150), BOX_OUTLINE), ((463, 200), BOX_OUTLINE), ((350, 253), BOX_OUTLINE),
-        ]
+        # Outside the boxes: a corner, the margins left and right, the gap between the top row and the body.
+        row, column, right = area("presetRow"), area("padActions"), area("rightPanel")
+        middle = right[1] + right[3] // 2
+        places = [((2, 2), BACKGROUND), ((area("grid")[0] // 2, middle), BACKGROUND),
+                  (((right[0] + right[2] + EDITOR_SIZE[0]) // 2, middle), BACKGROUND),
+                  (((column[0] + column[2] + right[0]) // 2, (row[1] + row[3] + right[1]) // 2), BACKGROUND)]
+        # Each box: its fill inside its bottom left corner, its outline on its sides above its first control and
+        # on its bottom edge.
+        for x, y, width, height in (row, column, right):
+            places += [((x + 2, y + height - 3), BOX_FILL), ((x, y + 8), BOX_OUTLINE),
+                       ((x + width - 1, y + 8), BOX_OUTLINE), ((x + width // 2, y + height - 1), BOX_OUTLINE)]
         for (x, y), colour in places:
             with self.subTest(x=x, y=y):
                 self.assertTrue(np.all(np.abs(image[y, x] - colour) <= 2), f"{image[y, x]} at {x},{y}")
@@ -73,7 +78,7 @@ class EditorControls(WindowTestCase):
         self.assertGreater(dragged, before + 0.2)
 
         # The edit reaches the history a moment after the release; undo is clickable from then on.
-        undo_area = ",".join(map(str, UNDO_AREA))
+        undo_area = area_arg(UNDO_AREA)
         undone = self.value(self.editor("--shots", self.path("shots"), "--action", f"move {AWAY}", "--action",
                                         "shot before", *drag, "--action", f"move {AWAY}", "--action",
                                         f"await before undoable {undo_area} 5", "--action", f"click {UNDO}",
@@ -113,13 +118,13 @@ class EditorControls(WindowTestCase):
         shots = ["--shots", self.path("shots")]
         below = toggle(self.editor(*shots, "--program", "13", "--action", f"move {AWAY}", "--action", "shot below"),
                        "below")
-        area = ",".join(map(str, ABOVE_BELOW))
+        toggle_area = area_arg(ABOVE_BELOW)
 
         for what, change in (("a step", f"click {NEXT_PRESET}"), ("a host program change", "program 13")):
             with self.subTest(what):
                 report = self.editor(*shots, "--program", "12", "--action", f"move {AWAY}", "--action", "shot above",
                                      "--action", change, "--action", f"move {AWAY}", "--action",
-                                     f"await above changed {area} 5")
+                                     f"await above changed {toggle_area} 5")
                 self.assertEqual(report["program"], 13)
                 self.assertTrue(np.array_equal(toggle(report, "changed"), below), "the toggle shows another icon")
 
@@ -135,9 +140,9 @@ class EditorControls(WindowTestCase):
             shots = self.editor(*notes, *actions)["shots"]
             return max(bright_accent_pixels(path, GRID) for path in shots.values())
 
-        area = ",".join(map(str, GRID))
+        grid_area = area_arg(GRID)
         silent = brightest(shot=lambda i: f"shot s{i}")
-        playing = brightest(*HELD, shot=lambda i: f"await s{i - 1} s{i} {area} 5")
+        playing = brightest(*HELD, shot=lambda i: f"await s{i - 1} s{i} {grid_area} 5")
         self.assertGreater(playing, silent + 200, f"{playing} bright pixels against {silent}")
 
 

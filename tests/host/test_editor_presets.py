@@ -9,29 +9,33 @@ import xml.etree.ElementTree as ET
 
 import numpy as np
 
+from editor_layout import AWAY, EDITOR, area, area_arg, at, control, point
 from hostlib import BUNDLE, HOST, host_json, plugin_xml
 from xdisplay import WindowTestCase, differing_pixels, pixels
 
-# Points and areas (x, y, width, height) in the editor, from its layout at 480 x 270.
-PREVIOUS_PRESET = "234,34"
-NEXT_PRESET = "258,34"
-INIT = "386,34"
-BROWSER = "432,83"
-SAVE_AS, RENAME, DELETE = "372,83", "396,83", "420,83"
+PREVIOUS_PRESET = at(control("prevPresetButton"))
+NEXT_PRESET = at(control("nextPresetButton"))
+INIT = at(control("initButton"))
+BROWSER = at(control("browserButton"))
+SAVE_AS, RENAME, DELETE = (at(control(name, browser_open=True))
+                           for name in ("savePresetAsButton", "renamePresetButton", "deletePresetButton"))
 DIALOG_ACTION = "415,205"  # the right-hand button of a dialog: "Discard", "Delete"
-DENSITY_FROM, DENSITY_TO = "370,163", "450,163"
-MIDI_BUTTON = (226, 205)
-AWAY = "4,266"  # where no control is, so that no hover help shows
-LABEL = "272,24,86,20"
-LIST = (253, 97, 210, 156)
-BROWSER_PANEL = (252, 68, 212, 186)
-LIST_AREA = ",".join(map(str, LIST))
-GRID_AREA = "16,68,184,186"  # the pads, which a dialog dims and nothing else changes here
-WHOLE = "0,0,480,270"
+# Along the slider's track, in its lower part.
+DENSITY_FROM, DENSITY_TO = at(control("densitySlider"), 8, 22), at(control("densitySlider"), 88, 22)
+MIDI_BUTTON = point(control("midiDragButton"))
+LABEL_BOUNDS = control("presetLabel")
+LABEL = area_arg(LABEL_BOUNDS)
+LIST = control("presetBrowser", browser_open=True)
+BROWSER_PANEL = area("rightPanel")
+LIST_AREA = area_arg(LIST)
+GRID_AREA = area_arg(control("gridPanel"))  # the pads, which a dialog dims and nothing else changes here
+WHOLE = area_arg(EDITOR)
 ROW_HEIGHT = 22
 CURRENT_ROW = (0x40, 0x97, 0xae)  # the current preset's row in the list, not hovered
-# The last nine of the 22 characters that fill the preset label squeezed: where " (edited)" ends a long name.
-MARK_COLUMNS = slice(323, 353)
+# The label's rows, and the last nine of the 22 characters that fill it squeezed: where " (edited)" ends a long
+# name.
+LABEL_ROWS = slice(LABEL_BOUNDS[1], LABEL_BOUNDS[1] + LABEL_BOUNDS[3])
+MARK_COLUMNS = slice(LABEL_BOUNDS[0] + LABEL_BOUNDS[2] - 35, LABEL_BOUNDS[0] + LABEL_BOUNDS[2] - 5)
 # How long an action may take to show; a busy machine takes its time.
 SECONDS = 15
 
@@ -159,7 +163,8 @@ class EditorPresets(WindowTestCase):
                                     f"await opened told {WHOLE} {SECONDS}", "key Return", f"move {AWAY}",
                                     f"await told closed-again {WHOLE} {SECONDS}", args=self.from_last_state())
         told, opened = self.shot(report, "told"), self.shot(report, "opened")
-        self.assertGreater(np.count_nonzero(np.any(told != opened, axis=2)), 480 * 270 // 2, "no dialog covers it")
+        self.assertGreater(np.count_nonzero(np.any(told != opened, axis=2)), EDITOR[2] * EDITOR[3] // 2,
+                           "no dialog covers it")
         # Return closes it; the browser's panel shows the clicked row selected, and nothing else changed.
         changed = np.any(self.shot(report, "closed-again") != opened, axis=2)
         x, y, width, height = BROWSER_PANEL
@@ -181,7 +186,7 @@ class EditorPresets(WindowTestCase):
         labels = {}
         for name, (select, args) in cases.items():
             report, _ = self.editor(*select, *edit, args=args)
-            labels[name] = {shot: self.shot(report, shot)[24:44] for shot in ("unedited", "edited")}
+            labels[name] = {shot: self.shot(report, shot)[LABEL_ROWS] for shot in ("unedited", "edited")}
 
         mark = labels["Harbour Light"]["edited"][:, MARK_COLUMNS]
         self.assertFalse(np.array_equal(mark, labels["Harbour Light"]["unedited"][:, MARK_COLUMNS]))

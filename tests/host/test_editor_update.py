@@ -17,6 +17,7 @@ import unittest
 
 import numpy as np
 
+from editor_layout import AWAY as AWAY_POINT, EDITOR, area_arg, at, control
 from hostlib import BUNDLE, HOST, VERSION, wait_until
 from xdisplay import WindowTestCase, pixels
 
@@ -45,12 +46,15 @@ subjectAltName = DNS:{host}
 
 # The header's area, where the badge shows once the editor's first check came back from the loopback server, and
 # the rest of the editor, which a page covers.
-HEADER = "0,0,200,60"
-BELOW_HEADER = "0,60,480,210"
-AWAY = "move 4,266"
+_header, _grid = control("header"), control("gridPanel")
+_header_bottom = (_header[1] + _header[3] + _grid[1]) // 2
+HEADER_AREA = (0, 0, _header[0] + _header[2], _header_bottom)
+HEADER = area_arg(HEADER_AREA)
+BELOW_HEADER = area_arg((0, _header_bottom, EDITOR[2], EDITOR[3] - _header_bottom))
+AWAY = f"move {AWAY_POINT}"
 BADGE_SHOWS = [AWAY, "shot start", f"await start badge {HEADER} 30"]
 # On the site's name under the product name, in the editor, for either bundle's host.
-SITE_LINK = "66,47"
+SITE_LINK = at(_header, 50, 31)
 # Shots follow each other closely, the six together over more than a second: the badge would be lit for half a
 # second, then dark for as long. Where no badge is to show, nothing marks the end of a wait for it: the shots
 # spread over a whole blink instead.
@@ -96,8 +100,9 @@ def https_server(folder):
 
 
 def badge_pixels(image):
-    """(y, x) of every pixel in the header's area (the editor's top-left 200 x 60) that shows the badge's red."""
-    header = image[:60, :200]
+    """(y, x) of every pixel in the header's area (at the editor's top left) that shows the badge's red."""
+    width, height = HEADER_AREA[2:]
+    header = image[:height, :width]
     return np.argwhere(header[:, :, 0] - np.maximum(header[:, :, 1], header[:, :, 2]) > 0x30)
 
 
@@ -249,7 +254,7 @@ class UpdateThroughTheEditor(WindowTestCase):
         # The plug-in's window shows after the editor was added to it, as in every VST3 host: the editor's tick, which
         # starts the second try, must run all the same.
         os.remove(os.path.join(self.site, "manifest.json"))
-        editor = subprocess.Popen(self.editor_command("move 4,266", "shot start", "await start badge 0,0,200,60 60"),
+        editor = subprocess.Popen(self.editor_command(AWAY, "shot start", f"await start badge {HEADER} 60"),
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=self.browser_env())
         self.addCleanup(editor.kill)
 
@@ -275,11 +280,11 @@ class UpdateThroughTheEditor(WindowTestCase):
                             f"await before page {BELOW_HEADER} 5", "key Escape", AWAY,
                             f"await-like before closed {BELOW_HEADER} 5")
 
-        self.assertGreater(np.count_nonzero(np.any(shots["page"] != shots["before"], axis=2)), 480 * 270 // 2,
-                           "no dialog covers the editor")
+        covered = np.count_nonzero(np.any(shots["page"] != shots["before"], axis=2))
+        self.assertGreater(covered, EDITOR[2] * EDITOR[3] // 2, "no dialog covers the editor")
         button = bright_accent_box(shots["page"])
         self.assertIsNotNone(button, "the dialog shows no button")
-        self.assertGreater(button[1], 135, "the button is not in the dialog's lower half")
+        self.assertGreater(button[1], EDITOR[3] // 2, "the button is not in the dialog's lower half")
         self.assertDifferOnlyAtTheBadge(shots["closed"], shots["before"])
         self.assertEqual(self.opened(wait=0.5), [])
 

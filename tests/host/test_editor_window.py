@@ -1,12 +1,14 @@
 import time
 import unittest
 
+from editor_layout import AWAY, EDITOR, area_arg
 from hostlib import BUNDLE, host_json, run_host
 from xdisplay import SCREEN, WindowTestCase, colour_count, differing_pixels, png_size
 
 # These hold for any editor the plug-in has: nothing here depends on how it looks.
 HELD = ["--note", "48:100:0:3600s", "--note", "60:100:0:3600s"]
 RATE, BLOCK = 48000, 512
+WHOLE = area_arg(EDITOR)
 
 
 class EditorWindow(WindowTestCase):
@@ -45,9 +47,9 @@ class EditorWindow(WindowTestCase):
 
     def test_host_changes_reach_the_open_editor_and_the_report(self):
         shots = self.path("shots")
-        report = self.editor("--shots", shots, "--action", "move 4,266", "--action", "shot before", "--action",
+        report = self.editor("--shots", shots, "--action", f"move {AWAY}", "--action", "shot before", "--action",
                              "program 13", "--action", "await-program 13 10", "--action", "set Density=0.25",
-                             "--action", "await-param Density=0.25 5", "--action", "await before after 0,0,480,270 5")
+                             "--action", "await-param Density=0.25 5", "--action", f"await before after {WHOLE} 5")
         self.assertEqual((report["program"], report["programName"]), (13, "Subpulse"))
         self.assertAlmostEqual(report["parameters"]["Density"]["value"], 0.25, places=3)
         self.assertEqual(report["parameters"]["Preset"]["text"], "Subpulse")
@@ -90,8 +92,8 @@ await-no-file {self.path("no such file")} 5
         self.assertEqual(png_size(report["shots"]["middle"]), (report["editor"]["width"], report["editor"]["height"]))
 
     def test_await_gives_the_first_shot_that_differs_and_fails_when_nothing_does_in_time(self):
-        shots = ["--shots", self.path("shots"), "--action", "move 4,266", "--action", "shot before"]
-        report = self.editor(*shots, "--action", "program 13", "--action", "await before after 0,0,480,270 10")
+        shots = ["--shots", self.path("shots"), "--action", f"move {AWAY}", "--action", "shot before"]
+        report = self.editor(*shots, "--action", "program 13", "--action", f"await before after {WHOLE} 10")
         self.assertGreater(differing_pixels(report["shots"]["before"], report["shots"]["after"]), 0)
 
         started = time.monotonic()
@@ -101,7 +103,7 @@ await-no-file {self.path("no such file")} 5
         self.assertGreaterEqual(time.monotonic() - started, 1.5)
 
     def test_each_await_fails_at_its_deadline_saying_what_was_still_the_case(self):
-        shots = ["--shots", self.path("shots"), "--action", "move 4,266", "--action", "shot before"]
+        shots = ["--shots", self.path("shots"), "--action", f"move {AWAY}", "--action", "shot before"]
         cases = [
             (["--action", "await-param Volume>0.99 1"], "Volume was still 0."),
             (["--action", "await-param Volume<0.01 1"], "Volume was still 0."),
@@ -109,8 +111,8 @@ await-no-file {self.path("no such file")} 5
             (["--action", "await-state userPresetName=Nowhere 1"], 'the state\'s userPresetName was still ""'),
             (["--action", f"await-file {self.path('never')} 1"], f"no file {self.path('never')}"),
             (["--action", f"await-no-file {self.scratch.name} 1"], f"the file {self.scratch.name} was still there"),
-            ([*shots, "--action", "program 13", "--action", "await before after 0,0,480,270 10", "--action",
-              "await-like before back 0,0,480,270 1"], "the area still looked other than in before"),
+            ([*shots, "--action", "program 13", "--action", f"await before after {WHOLE} 10", "--action",
+              f"await-like before back {WHOLE} 1"], "the area still looked other than in before"),
         ]
         for args, message in cases:
             with self.subTest(args=args[-1]):

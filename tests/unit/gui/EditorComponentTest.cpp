@@ -10,6 +10,7 @@
 #include "Processor/UserPresets.h"
 
 #include "ControlTestSupport.h"
+#include "EditorLayoutExpectation.h"
 #include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
 #include "LookTestImages.h"
@@ -71,11 +72,32 @@ struct EditorTest : AppDataTest
     bool mouseHeld = false;
 };
 
-using Rect = juce::Rectangle<int>;
-
 bool hasPointingHand (juce::Component& component)
 {
     return component.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+struct NamedChild
+{
+    const char* name;
+    juce::Component& child;
+};
+
+// Each child has the bounds the expectation file gives it, and the file names no child that is not checked.
+void expectBounds (std::initializer_list<NamedChild> children, const char* section)
+{
+    const auto expected = EditorLayoutExpectation::section (section);
+    EXPECT_EQ (expected.size(), children.size()) << section;
+
+    for (const auto& c : children)
+    {
+        const auto found = expected.find (c.name);
+
+        if (found == expected.end())
+            ADD_FAILURE() << c.name << " is missing from " << section;
+        else
+            EXPECT_EQ (c.child.getBounds(), found->second) << section << "." << c.name;
+    }
 }
 }
 
@@ -83,60 +105,49 @@ TEST_F (EditorTest, EveryChildHasItsBoundsAtTheFixedSize)
 {
     auto editor = makeEditor();
     EditorTestAccess e (*editor);
-    EXPECT_EQ (e.editor.getBounds(), Rect (0, 0, 480, 270));
+    EXPECT_EQ (e.editor.getBounds(), EditorLayoutExpectation::editorBounds());
     EXPECT_FALSE (e.editor.isResizable());
 
-    struct Case
-    {
-        juce::Component& child;
-        Rect bounds;
-    };
-
-    const auto browserButtonWidth = DualColumnPanelHeader::getBrowserTitleWidth();
-    const Case closed[] = {
-        { e.header, { 16, 16, 184, 36 } },
-        { e.prevPresetButton, { 224, 24, 20, 20 } },
-        { e.nextPresetButton, { 248, 24, 20, 20 } },
-        { e.presetLabel, { 272, 24, 86, 20 } },
-        { e.initButton, { 366, 24, 42, 20 } },
-        { e.undoButton, { 412, 24, 20, 20 } },
-        { e.redoButton, { 436, 24, 20, 20 } },
-        { e.gridPanel, { 16, 68, 184, 186 } },
-        { e.randomizeButton, { 216, 85, 20, 20 } },
-        { e.newSeedButton, { 216, 107, 20, 20 } },
-        { e.clearMapButton, { 216, 129, 20, 20 } },
-        { e.aboveBelowToggle, { 216, 151, 20, 20 } },
-        { e.scaleButton, { 216, 173, 20, 20 } },
-        { e.midiDragButton, { 216, 195, 20, 20 } },
-        { e.helpButton, { 216, 217, 20, 20 } },
-        { e.panelHeader, { 253, 69, 210, 28 } },
-        { e.browserButton, { 455 - browserButtonWidth, 73, browserButtonWidth, 20 } },
-        { e.oscillatorStrip, { 260, 105, 94, 32 } },
-        { e.cutoffSlider, { 260, 141, 94, 32 } },
-        { e.decaySlider, { 260, 177, 94, 32 } },
-        { e.volumeSlider, { 260, 213, 94, 32 } },
-        { e.divisionStrip, { 362, 105, 94, 32 } },
-        { e.densitySlider, { 362, 141, 94, 32 } },
-        { e.leapSlider, { 362, 177, 94, 32 } },
-        { e.rhythmSlider, { 362, 213, 94, 32 } },
-        { e.feelStrip, { 416, 105, 40, 11 } },
-        { e.modal, { 0, 0, 480, 270 } },
-    };
-
-    for (const auto& c : closed)
-        EXPECT_EQ (c.child.getBounds(), c.bounds) << c.child.getTitle() << " " << c.child.getName();
+    expectBounds ({ { "header", e.header },
+                    { "prevPresetButton", e.prevPresetButton },
+                    { "nextPresetButton", e.nextPresetButton },
+                    { "presetLabel", e.presetLabel },
+                    { "initButton", e.initButton },
+                    { "undoButton", e.undoButton },
+                    { "redoButton", e.redoButton },
+                    { "gridPanel", e.gridPanel },
+                    { "randomizeButton", e.randomizeButton },
+                    { "newSeedButton", e.newSeedButton },
+                    { "clearMapButton", e.clearMapButton },
+                    { "aboveBelowToggle", e.aboveBelowToggle },
+                    { "scaleButton", e.scaleButton },
+                    { "midiDragButton", e.midiDragButton },
+                    { "helpButton", e.helpButton },
+                    { "panelHeader", e.panelHeader },
+                    { "browserButton", e.browserButton },
+                    { "oscillatorStrip", e.oscillatorStrip },
+                    { "cutoffSlider", e.cutoffSlider },
+                    { "decaySlider", e.decaySlider },
+                    { "volumeSlider", e.volumeSlider },
+                    { "divisionStrip", e.divisionStrip },
+                    { "densitySlider", e.densitySlider },
+                    { "leapSlider", e.leapSlider },
+                    { "rhythmSlider", e.rhythmSlider },
+                    { "feelStrip", e.feelStrip },
+                    { "modal", e.modal } },
+                  "browserClosed");
 
     e.currentPreset.setPresetBrowserOpen (true);
 
-    const Case open[] = {
-        { e.savePresetButton, { 339, 73, 20, 20 } },   { e.savePresetAsButton, { 363, 73, 20, 20 } },
-        { e.renamePresetButton, { 387, 73, 20, 20 } }, { e.deletePresetButton, { 411, 73, 20, 20 } },
-        { e.closeBrowserButton, { 435, 73, 20, 20 } }, { e.presetBrowser, { 253, 97, 210, 156 } },
-        { e.panelHeader, { 253, 69, 210, 28 } },       { e.gridPanel, { 16, 68, 184, 186 } },
-    };
-
-    for (const auto& c : open)
-        EXPECT_EQ (c.child.getBounds(), c.bounds) << c.child.getTitle() << " " << c.child.getName();
+    expectBounds ({ { "savePresetButton", e.savePresetButton },
+                    { "savePresetAsButton", e.savePresetAsButton },
+                    { "renamePresetButton", e.renamePresetButton },
+                    { "deletePresetButton", e.deletePresetButton },
+                    { "closeBrowserButton", e.closeBrowserButton },
+                    { "presetBrowser", e.presetBrowser },
+                    { "panelHeader", e.panelHeader },
+                    { "gridPanel", e.gridPanel } },
+                  "browserOpen");
 }
 
 TEST_F (EditorTest, TheBrowserTakesThePlaceOfTheParameterControlsAndEscapeClosesIt)

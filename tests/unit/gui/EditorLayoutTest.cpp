@@ -1,6 +1,7 @@
 #include "Editor/EditorLayout.h"
 #include "Controls/ThemePalette.h"
 
+#include "EditorLayoutExpectation.h"
 #include "LookTestImages.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,10 @@ void expectLayout (const EditorLayout& layout, Rect header, Rect presetRow, Rect
 
 TEST (EditorLayout, FullSizeGivesTheFiveAreas)
 {
-    expectLayout (computeEditorLayout ({ 0, 0, 480, 270 }), { 16, 16, 184, 36 }, { 216, 16, 248, 36 },
-                  { 16, 68, 184, 186 }, { 216, 68, 20, 186 }, { 252, 68, 212, 186 });
+    auto areas = EditorLayoutExpectation::section ("areas");
+    ASSERT_EQ (areas.size(), 5u);
+    expectLayout (computeEditorLayout (EditorLayoutExpectation::editorBounds()), areas["header"], areas["presetRow"],
+                  areas["grid"], areas["padActions"], areas["rightPanel"]);
 }
 
 TEST (EditorLayout, EmptyBoundsGiveEmptyAreas)
