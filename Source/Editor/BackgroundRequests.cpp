@@ -323,8 +323,13 @@ void BackgroundRequests::start (std::function<void (MivoNetworkRequestState&)> j
         return;
 
     scheduleRequestWatchdog (requestState);
-    requestPool->addJob (
-        std::make_unique<LambdaThreadPoolJob> ([state = requestState, body = std::move (jobBody)] { body (*state); }));
+    requestPool->addJob (std::make_unique<LambdaThreadPoolJob> (
+        [state = requestState, body = std::move (jobBody)]
+        {
+            // A queued job that a thread picks up while the pool shuts down, before it is dropped, starts nothing.
+            if (! state->shutdown)
+                body (*state);
+        }));
 }
 
 void BackgroundRequests::abortStaleStreams()
