@@ -68,8 +68,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterRow& r
     }
 
     const auto toText = floatTextOf (row.text);
-    const juce::NormalisableRange<float> range (row.range.minimum, row.range.maximum, row.range.interval,
-                                                row.range.skew);
+    const juce::NormalisableRange<float> range ((float) row.range.minimum, (float) row.range.maximum,
+                                                (float) row.range.interval, (float) row.range.skew);
     auto attributes = juce::AudioParameterFloatAttributes().withLabel (row.label).withStringFromValueFunction (
         [toText] (float v, int length) { return toText (v, length); });
 

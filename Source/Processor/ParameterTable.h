@@ -55,10 +55,11 @@ inline constexpr const char* divisionModifier[] = { "Straight", "Dotted", "Tripl
 inline constexpr const char* oscillator[] = { "Sine", "Triangle", "Saw", "Square" };
 }
 
-// A plain range: interval 0 is continuous, skew 1 linear.
+// A plain range: interval 0 is continuous, skew 1 linear. In doubles, which hold the seed's top exactly; the floats
+// the rows give keep their value.
 struct PlainRange
 {
-    float minimum, maximum, interval, skew;
+    double minimum, maximum, interval, skew;
 };
 
 struct ParameterRow
@@ -99,7 +100,7 @@ constexpr ParameterRow choice (const char* id, const char* name, const char* con
     return { id,
              name,
              ParameterKind::choice,
-             { 0.0f, (float) (numChoices - 1), 1.0f, 1.0f },
+             { 0.0, (double) (numChoices - 1), 1.0, 1.0 },
              choices,
              (float) defaultIndex,
              "",
@@ -116,7 +117,7 @@ constexpr ParameterRow presetChoice (const char* id, const char* name, int defau
     return { id,
              name,
              ParameterKind::choice,
-             { 0.0f, (float) (numFactoryPresets - 1), 1.0f, 1.0f },
+             { 0.0, (double) (numFactoryPresets - 1), 1.0, 1.0 },
              nullptr,
              (float) defaultIndex,
              "",
@@ -139,7 +140,7 @@ constexpr ParameterRow integer (const char* id, const char* name, int minimum, i
     return { id,
              name,
              ParameterKind::integer,
-             { (float) minimum, (float) maximum, 1.0f, 1.0f },
+             { (double) minimum, (double) maximum, 1.0, 1.0 },
              nullptr,
              (float) defaultValue,
              "",
