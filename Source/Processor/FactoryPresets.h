@@ -8,6 +8,9 @@
 #include <array>
 #include <limits>
 
+/** A preset's plain values in the order of ParameterIds::presetParameters; a double holds every seed exactly. */
+using FactoryPresetValues = std::array<double, ParameterIds::numPresetParameters>;
+
 /** One row of the factory preset table: its name, help text and id, its number in the browser, its pad map, the
     plain values it gives the preset parameters and the scale. */
 struct FactoryPreset
@@ -17,8 +20,7 @@ struct FactoryPreset
     const char* id;
     int index;
     PadMask mask; // the map above the root, or below it when `below` is set
-    // In the order of ParameterIds::presetParameters; a double holds every seed exactly.
-    std::array<double, ParameterIds::numPresetParameters> values;
+    FactoryPresetValues values;
     int scale;
     int below;
 
