@@ -2,14 +2,15 @@
 
 #include "Processor/Engine/PhraseGenerator.h"
 
-#include <array>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 
-/* Every host parameter, one row each: adding a parameter is adding its id and its row. The processor, the audio
-   block, the state, the presets and mivo-host's parameter listing all read this table; nothing else lists the
-   parameters. The rows' order is the host's: it numbers the parameters by it, and saved projects hold the numbers,
-   so a new row goes last. Plain standard C++, so that mivo-host reads it too. */
+/* Every host parameter, one row each. The parameter layout, the preset order, the state's entries, the audio block's
+   reads and fallbacks and mivo-host's "info" follow the table; a new parameter is its id and its row here, and its
+   value in each factory preset where presets carry it (FactoryPresets.cpp). The rows' order is the host's: it numbers
+   the parameters by it and saved projects hold the numbers, so a new row goes last. Plain standard C++, so that
+   mivo-host reads it too. */
 
 constexpr int maxSeed = 999999999;
 // The factory presets (FactoryPresets.cpp): the choices of "preset" and the host's programs.
@@ -153,19 +154,19 @@ constexpr ParameterRow integer (const char* id, const char* name, int minimum, i
 
 // clang-format off
 inline constexpr ParameterRow parameterTable[] = {
-    //                    id                              host name        choices or range                 default  label  value text          audio block's fallback  shapes  place in
-    //                                                                                                                                                                  phrase  presets
-    ParameterRows::choice (ParameterIds::division,         "Division",      ParameterChoices::division,         2,                            (float) ParameterRows::phraseStart.division, true, 0),
-    ParameterRows::choice (ParameterIds::divisionModifier, "Division Feel", ParameterChoices::divisionModifier, 0,                            (float) ParameterRows::phraseStart.feel,     true, 1),
-    ParameterRows::real   (ParameterIds::density,          "Density",       ParameterRows::unit,                0.5f,    "%",   ValueText::percent, ParameterRows::phraseStart.density,  true,  2),
-    ParameterRows::real   (ParameterIds::leap,             "Leap",          ParameterRows::unit,                0.0f,    "%",   ValueText::percent, ParameterRows::phraseStart.leap,     true,  3),
-    ParameterRows::real   (ParameterIds::rhythm,           "Rhythm",        ParameterRows::unit,                0.0f,    "%",   ValueText::percent, ParameterRows::phraseStart.rhythm,   true,  4),
-    ParameterRows::choice (ParameterIds::oscillator,       "Oscillator",    ParameterChoices::oscillator,       0,                            1.0f,                                false, 5),
-    ParameterRows::real   (ParameterIds::cutoff,           "Cutoff",        ParameterRows::unit,                0.5f,    "",    ValueText::cutoff,  0.65f,                               false, 6),
-    ParameterRows::real   (ParameterIds::decay,            "Decay",         { 0.02f, 2.0f, 0.001f, 0.35f },     0.32f,   "",    ValueText::decay,   0.25f,                               false, 7),
-    ParameterRows::integer(ParameterIds::seed,             "Seed",          1, maxSeed,                         1,              ValueText::seed,    ParameterRows::notRead,              true,  9),
-    ParameterRows::real   (ParameterIds::volume,           "Volume",        ParameterRows::unit,                0.7943f, "",    ValueText::volume,  0.8f,                                false, 8),
-    ParameterRows::presetChoice (ParameterIds::preset,     "Preset",                                            0,                            ParameterRows::notRead,              false, -1),
+    // maker                  id                              host name        choices or range                    default  label  value text          audio block's fallback                        shapes  place in
+    //                                                                                                                                                                                           phrase  presets
+    ParameterRows::choice       (ParameterIds::division,         "Division",      ParameterChoices::division,         2,                            (float) ParameterRows::phraseStart.division, true,   0),
+    ParameterRows::choice       (ParameterIds::divisionModifier, "Division Feel", ParameterChoices::divisionModifier, 0,                            (float) ParameterRows::phraseStart.feel,     true,   1),
+    ParameterRows::real         (ParameterIds::density,          "Density",       ParameterRows::unit,                0.5f,    "%",   ValueText::percent, ParameterRows::phraseStart.density,          true,   2),
+    ParameterRows::real         (ParameterIds::leap,             "Leap",          ParameterRows::unit,                0.0f,    "%",   ValueText::percent, ParameterRows::phraseStart.leap,             true,   3),
+    ParameterRows::real         (ParameterIds::rhythm,           "Rhythm",        ParameterRows::unit,                0.0f,    "%",   ValueText::percent, ParameterRows::phraseStart.rhythm,           true,   4),
+    ParameterRows::choice       (ParameterIds::oscillator,       "Oscillator",    ParameterChoices::oscillator,       0,                            1.0f,                                        false,  5),
+    ParameterRows::real         (ParameterIds::cutoff,           "Cutoff",        ParameterRows::unit,                0.5f,    "",    ValueText::cutoff,  0.65f,                                       false,  6),
+    ParameterRows::real         (ParameterIds::decay,            "Decay",         { 0.02f, 2.0f, 0.001f, 0.35f },     0.32f,   "",    ValueText::decay,   0.25f,                                       false,  7),
+    ParameterRows::integer      (ParameterIds::seed,             "Seed",          1, maxSeed,                         1,              ValueText::seed,    ParameterRows::notRead,                      true,   9),
+    ParameterRows::real         (ParameterIds::volume,           "Volume",        ParameterRows::unit,                0.7943f, "",    ValueText::volume,  0.8f,                                        false,  8),
+    ParameterRows::presetChoice (ParameterIds::preset,           "Preset",        /* the factory presets */           0,                            ParameterRows::notRead,                      false, -1),
 };
 // clang-format on
 
@@ -192,6 +193,17 @@ constexpr int indexOf (const char* id) noexcept
 
     return -1;
 }
+
+constexpr bool idsAreEachUsedOnce() noexcept
+{
+    for (int i = 0; i < numParameters; ++i)
+        if (indexOf (parameterTable[i].id) != i)
+            return false;
+
+    return true;
+}
+
+static_assert (idsAreEachUsedOnce(), "one row for each id");
 
 // A list of ids made at compile time, which reads as a plain array.
 template <size_t size>
