@@ -69,21 +69,6 @@ struct AudioBlockRunner::VoicePass
 
 namespace
 {
-// What a parameter that cannot be read (missing, or not a finite number) plays as: the phrase's and the
-// voice's own starting values, not the parameters' defaults, so a broken value never jumps to a preset's sound.
-struct ParameterFallbacks
-{
-    static constexpr float division = (float) PhraseConfig{}.division;
-    static constexpr float divisionModifier = (float) PhraseConfig{}.feel;
-    static constexpr float density = PhraseConfig{}.density;
-    static constexpr float leap = PhraseConfig{}.leap;
-    static constexpr float rhythm = PhraseConfig{}.rhythm;
-    static constexpr float oscillator = 1.0f;
-    static constexpr float cutoff = 0.65f;
-    static constexpr float decay = 0.25f;
-    static constexpr float volume = 0.8f;
-};
-
 bool isNoteOnWithVelocity (const juce::MidiMessage& message) noexcept
 {
     return message.isNoteOn (false);
@@ -100,11 +85,6 @@ float rawOr (const juce::RangedAudioParameter* raw, float fallback) noexcept
     return std::isfinite (value) ? value : fallback;
 }
 
-int choiceOr (const juce::RangedAudioParameter* raw, float fallback, int highest) noexcept
-{
-    return juce::jlimit (0, highest, (int) rawOr (raw, fallback));
-}
-
 bool isValidSignaturePart (int value) noexcept
 {
     return value >= 1 && value <= 64;
@@ -117,8 +97,19 @@ AudioBlockRunner::AudioBlockRunner (juce::AudioProcessorValueTreeState& paramete
     , patchModel (patchModelToPlay)
     , patchOrder (patchOrderToFollow)
 {
-    for (int i = 0; i < numRawParameters; ++i)
-        rawParameters[(size_t) i] = parameters.getParameter (rawParameterIds[i]);
+    for (size_t i = 0; i < rawParameters.size(); ++i)
+        if (parameterTable[i].isReadByAudioBlock())
+            rawParameters[i] = parameters.getParameter (parameterTable[i].id);
+}
+
+float AudioBlockRunner::rawValue (int index) const noexcept
+{
+    return rawOr (rawParameters[(size_t) index], parameterTable[index].fallback);
+}
+
+int AudioBlockRunner::rawChoice (int index) const noexcept
+{
+    return juce::jlimit (0, (int) parameterTable[index].range.maximum, (int) rawValue (index));
 }
 
 void AudioBlockRunner::prepare (double newSampleRate, int maximumExpectedSamplesPerBlock)
@@ -330,11 +321,13 @@ void AudioBlockRunner::requestRetrigger (const BlockTransport& transport, const 
 
 void AudioBlockRunner::applyVoiceSettings()
 {
-    const auto& raw = rawParameters;
-    voices.setParameters (choiceOr (raw[rawOscillator], ParameterFallbacks::oscillator, 3),
-                          rawOr (raw[rawCutoff], ParameterFallbacks::cutoff),
-                          rawOr (raw[rawDecay], ParameterFallbacks::decay),
-                          juce::jlimit (0.0f, 1.0f, rawOr (raw[rawVolume], ParameterFallbacks::volume)));
+    constexpr auto oscillator = ParameterIds::indexOf (ParameterIds::oscillator);
+    constexpr auto cutoff = ParameterIds::indexOf (ParameterIds::cutoff);
+    constexpr auto decay = ParameterIds::indexOf (ParameterIds::decay);
+    constexpr auto volume = ParameterIds::indexOf (ParameterIds::volume);
+
+    voices.setParameters (rawChoice (oscillator), rawValue (cutoff), rawValue (decay),
+                          juce::jlimit (0.0f, 1.0f, rawValue (volume)));
 }
 
 void AudioBlockRunner::configureEngine()
@@ -351,18 +344,22 @@ void AudioBlockRunner::configureEngine()
 
 PhraseConfig AudioBlockRunner::getPhraseSettings() const noexcept
 {
-    const auto& raw = rawParameters;
+    constexpr auto division = ParameterIds::indexOf (ParameterIds::division);
+    constexpr auto density = ParameterIds::indexOf (ParameterIds::density);
+    constexpr auto leap = ParameterIds::indexOf (ParameterIds::leap);
+    constexpr auto rhythm = ParameterIds::indexOf (ParameterIds::rhythm);
+    constexpr auto feel = ParameterIds::indexOf (ParameterIds::divisionModifier);
     const auto below = patchModel.getGridDirection() != 0;
 
     PhraseConfig settings;
-    settings.division = choiceOr (raw[rawDivision], ParameterFallbacks::division, 3);
-    settings.density = rawOr (raw[rawDensity], ParameterFallbacks::density);
-    settings.leap = rawOr (raw[rawLeap], ParameterFallbacks::leap);
-    settings.rhythm = rawOr (raw[rawRhythm], ParameterFallbacks::rhythm);
+    settings.division = rawChoice (division);
+    settings.density = rawValue (density);
+    settings.leap = rawValue (leap);
+    settings.rhythm = rawValue (rhythm);
     settings.seed = patchModel.getSeed();
     settings.allowed = (below ? patchModel.getBelowGridMask() : patchModel.getAboveGridMask()) &
                        scaleIntervalMask (patchModel.getScaleIndex(), below);
-    settings.feel = choiceOr (raw[rawDivisionModifier], ParameterFallbacks::divisionModifier, 2);
+    settings.feel = rawChoice (feel);
     return settings;
 }
 

@@ -84,27 +84,11 @@ private:
     const PatchOrder& patchOrder;
     SynthVoiceBank voices;
 
-    // The parameters the audio block reads every block, by their plain values.
-    enum RawParameter
-    {
-        rawDivision,
-        rawDivisionModifier,
-        rawDensity,
-        rawLeap,
-        rawRhythm,
-        rawOscillator,
-        rawCutoff,
-        rawDecay,
-        rawVolume,
-        numRawParameters
-    };
-    static constexpr const char* rawParameterIds[] = { ParameterIds::division, ParameterIds::divisionModifier,
-                                                       ParameterIds::density,  ParameterIds::leap,
-                                                       ParameterIds::rhythm,   ParameterIds::oscillator,
-                                                       ParameterIds::cutoff,   ParameterIds::decay,
-                                                       ParameterIds::volume };
-    static_assert (std::size (rawParameterIds) == numRawParameters, "one id for every raw parameter");
-    std::array<const juce::RangedAudioParameter*, numRawParameters> rawParameters{};
+    // The parameters the audio block reads every block, by their plain values, in the table's order; null for the
+    // parameters it does not read.
+    std::array<const juce::RangedAudioParameter*, ParameterIds::numParameters> rawParameters{};
+    float rawValue (int index) const noexcept;
+    int rawChoice (int index) const noexcept;
 
     std::atomic<bool> stateChanged{ false };
     std::atomic<bool> restoringState{ false };

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "Processor/Engine/PadMask.h"
+#include "Processor/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 
-constexpr int numFactoryPresets = 25;
+#include <array>
+#include <limits>
 
-/** One row of the factory preset table: its name, help text and id, its number in the browser, its pad map and
-    the values it gives the parameters, the seed and the scale. */
+/** A preset's plain values in the order of ParameterIds::presetParameters; a double holds every seed exactly. */
+using FactoryPresetValues = std::array<double, ParameterIds::numPresetParameters>;
+
+/** One row of the factory preset table: its name, help text and id, its number in the browser, its pad map, the
+    plain values it gives the preset parameters and the scale. */
 struct FactoryPreset
 {
     const char* name;
@@ -15,24 +20,19 @@ struct FactoryPreset
     const char* id;
     int index;
     PadMask mask; // the map above the root, or below it when `below` is set
-    int division;
-    int feel;
-    int oscillator;
-    float density, leap, rhythm, cutoff, decay, volume;
-    int seed;
+    FactoryPresetValues values;
     int scale;
     int below;
-};
 
-/** A preset's values in the order of ParameterIds::presetParameters. */
-struct FactoryPresetValues
-{
-    int division;
-    int feel;
-    float density, leap, rhythm;
-    int oscillator;
-    float cutoff, decay, volume;
-    int seed;
+    /** The value of a preset parameter; NaN for any other id. */
+    double valueOf (const char* parameterId) const noexcept
+    {
+        const auto parameter = ParameterIds::indexOf (parameterId);
+        const auto place = parameter >= 0 ? parameterTable[parameter].presetPlace : -1;
+        return place >= 0 ? values[(size_t) place] : std::numeric_limits<double>::quiet_NaN();
+    }
+
+    int seed() const noexcept { return (int) values[ParameterIds::seedValueIndex]; }
 };
 
 /** The index within the table, an index outside it moved to its nearer end. */
@@ -49,6 +49,7 @@ juce::String getFactoryPresetLabel (int index);
 bool isBelowFactoryPreset (int index) noexcept;
 PadMask getFactoryPresetAboveMask (int index) noexcept;
 PadMask getFactoryPresetBelowMask (int index) noexcept;
+/** The plain values a row gives the preset parameters. */
 FactoryPresetValues getFactoryPresetValues (int index) noexcept;
 /** The index of the preset with this id, ignoring case ("default" too names the Default preset); -1 for none. */
 int findFactoryPreset (const juce::String& id);

@@ -14,54 +14,76 @@ long long roundHalfEven (double value)
     return (long long) std::nearbyint (value);
 }
 
-std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name,
-                                                      juce::NormalisableRange<float> range, float defaultValue,
-                                                      const char* label, juce::String (*toText) (float, int))
-{
-    auto attributes = juce::AudioParameterFloatAttributes().withLabel (label).withStringFromValueFunction (
-        [toText] (float v, int length) { return toText (v, length); });
+using FloatText = juce::String (*) (float, int);
 
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, 1 }, name, range, defaultValue,
-                                                        attributes);
+FloatText floatTextOf (ValueText text)
+{
+    switch (text)
+    {
+        case ValueText::percent:
+            return percentValueToText;
+        case ValueText::cutoff:
+            return cutoffValueToText;
+        case ValueText::decay:
+            return decayValueToText;
+        case ValueText::volume:
+            return volumeValueToText;
+        case ValueText::choice:
+        case ValueText::seed:
+            break;
+    }
+
+    jassertfalse;
+    return percentValueToText;
 }
 
-std::unique_ptr<juce::AudioParameterChoice> makeChoice (const char* id, const char* name,
-                                                        const juce::StringArray& choices, int defaultIndex)
-{
-    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ id, 1 }, name, choices, defaultIndex);
-}
-
-juce::StringArray getPresetChoices()
+juce::StringArray getChoices (const ParameterRow& row)
 {
     juce::StringArray names;
 
-    for (int i = 0; i < numFactoryPresets; ++i)
-        names.add (getFactoryPresetName (i));
+    for (int i = 0; i <= (int) row.range.maximum; ++i)
+        names.add (row.choices != nullptr ? juce::String (row.choices[i]) : getFactoryPresetName (i));
 
     return names;
+}
+
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterRow& row)
+{
+    const juce::ParameterID id{ row.id, 1 };
+
+    switch (row.kind)
+    {
+        case ParameterKind::choice:
+            return std::make_unique<juce::AudioParameterChoice> (id, row.name, getChoices (row),
+                                                                 (int) row.defaultValue);
+        case ParameterKind::integer:
+            // The seed is the one integer.
+            jassert (row.text == ValueText::seed);
+            return std::make_unique<juce::AudioParameterInt> (
+                id, row.name, (int) row.range.minimum, (int) row.range.maximum, (int) row.defaultValue,
+                juce::AudioParameterIntAttributes().withStringFromValueFunction (
+                    [] (int v, int length) { return seedValueToText (v, length); }));
+        case ParameterKind::real:
+            break;
+    }
+
+    const auto toText = floatTextOf (row.text);
+    const juce::NormalisableRange<float> range ((float) row.range.minimum, (float) row.range.maximum,
+                                                (float) row.range.interval, (float) row.range.skew);
+    auto attributes = juce::AudioParameterFloatAttributes().withLabel (row.label).withStringFromValueFunction (
+        [toText] (float v, int length) { return toText (v, length); });
+
+    return std::make_unique<juce::AudioParameterFloat> (id, row.name, range, row.defaultValue, attributes);
 }
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
-    const juce::NormalisableRange<float> unit (0.0f, 1.0f, 0.001f, 1.0f);
-    const juce::NormalisableRange<float> decaySeconds (0.02f, 2.0f, 0.001f, 0.35f);
-
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (makeChoice (ParameterIds::division, "Division", getDivisionChoices(), 2));
-    layout.add (makeChoice (ParameterIds::divisionModifier, "Division Feel", getDivisionModifierChoices(), 0));
-    layout.add (makeFloat (ParameterIds::density, "Density", unit, 0.5f, "%", percentValueToText));
-    layout.add (makeFloat (ParameterIds::leap, "Leap", unit, 0.0f, "%", percentValueToText));
-    layout.add (makeFloat (ParameterIds::rhythm, "Rhythm", unit, 0.0f, "%", percentValueToText));
-    layout.add (makeChoice (ParameterIds::oscillator, "Oscillator", getOscillatorChoices(), 0));
-    layout.add (makeFloat (ParameterIds::cutoff, "Cutoff", unit, 0.5f, "", cutoffValueToText));
-    layout.add (makeFloat (ParameterIds::decay, "Decay", decaySeconds, 0.32f, "", decayValueToText));
-    layout.add (std::make_unique<juce::AudioParameterInt> (
-        juce::ParameterID{ ParameterIds::seed, 1 }, "Seed", 1, maxSeed, 1,
-        juce::AudioParameterIntAttributes().withStringFromValueFunction ([] (int v, int length)
-                                                                         { return seedValueToText (v, length); })));
-    layout.add (makeFloat (ParameterIds::volume, "Volume", unit, 0.7943f, "", volumeValueToText));
-    layout.add (makeChoice (ParameterIds::preset, "Preset", getPresetChoices(), 0));
+
+    for (const auto& row : parameterTable)
+        layout.add (makeParameter (row));
+
     return layout;
 }
 
@@ -104,21 +126,6 @@ int seedFromParameterValue (double value) noexcept
 juce::String seedValueToText (int value, int)
 {
     return juce::String (seedFromParameterValue (value));
-}
-
-juce::StringArray getDivisionChoices()
-{
-    return { "1/2", "1/4", "1/8", "1/16" };
-}
-
-juce::StringArray getDivisionModifierChoices()
-{
-    return { "Straight", "Dotted", "Triplet" };
-}
-
-juce::StringArray getOscillatorChoices()
-{
-    return { "Sine", "Triangle", "Saw", "Square" };
 }
 
 juce::StringArray getScaleChoices()

@@ -24,13 +24,15 @@ PatchState getFactoryPatch (int index) noexcept
 {
     const auto& p = getFactoryPreset (index);
     PatchState patch;
-    patch.values = { (float) p.division,   (float) p.feel, p.density, p.leap,   p.rhythm,
-                     (float) p.oscillator, p.cutoff,       p.decay,   p.volume, (float) p.seed };
+
+    for (size_t k = 0; k < patch.values.size(); ++k)
+        patch.values[k] = (float) p.values[k];
+
     patch.aboveMask = getFactoryPresetAboveMask (index);
     patch.belowMask = getFactoryPresetBelowMask (index);
     patch.direction = p.below != 0 ? 1 : 0;
     patch.scale = juce::jlimit (0, numScales - 1, p.scale);
     patch.presetIndex = p.index;
-    patch.seed = p.seed;
+    patch.seed = p.seed();
     return patch;
 }

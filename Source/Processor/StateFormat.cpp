@@ -262,7 +262,7 @@ bool isLegacyParameterState (const juce::XmlElement& element)
     if (element.getNumChildElements() == 0)
         return false;
 
-    const juce::StringArray knownIds (ParameterIds::all, ParameterIds::numParameters);
+    const juce::StringArray knownIds (ParameterIds::all, numLegacyParameters);
     juce::StringArray seen;
 
     for (auto* child : element.getChildIterator())
@@ -278,6 +278,6 @@ bool isLegacyParameterState (const juce::XmlElement& element)
         seen.add (id);
     }
 
-    return seen.size() == ParameterIds::numParameters ||
-           (seen.size() == ParameterIds::numParameters - 1 && ! seen.contains (ParameterIds::divisionModifier));
+    return seen.size() == numLegacyParameters ||
+           (seen.size() == numLegacyParameters - 1 && ! seen.contains (ParameterIds::divisionModifier));
 }

@@ -26,6 +26,9 @@ int getDecimalIntAttribute (const juce::XmlElement& element, juce::StringRef nam
 /** Accepts 1 to 16 hex digits, optionally after "0x" and surrounded by white space; leaves mask alone otherwise. */
 bool parseHexMask (const juce::String& text, PadMask& mask);
 
+/** The parameters of the versions before the plug-in stamped its own attributes: the table's first eleven. */
+constexpr int numLegacyParameters = 11;
+
 /** True for a state written before the plug-in stamped its own attributes: nothing but one PARAM child per
-    parameter, where only "divisionModifier" may be missing. */
+    parameter those versions had, where only "divisionModifier" may be missing. */
 bool isLegacyParameterState (const juce::XmlElement& element);

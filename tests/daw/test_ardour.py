@@ -24,11 +24,10 @@ import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "host"))
-from hostlib import BUNDLE, HOST, NO_DISPLAY  # noqa: E402
+from hostlib import BUNDLE, HOST, NO_DISPLAY, factory_preset_count  # noqa: E402
 
 ARDOUR_LUA = shutil.which("ardour7-lua") or "/usr/bin/ardour7-lua"
 SCANNER = "/usr/lib/ardour7/ardour-vst3-scanner"
-PRESETS = 25
 RATE = 48000  # session.lua's
 SECONDS = 6.0  # session.lua's render
 TOLERANCE = 1e-6
@@ -64,7 +63,7 @@ def expected_values(steps, at=0.0):
     def set_value(name, value):
         nonlocal values
         if name == "Preset":
-            values = dict(program_values(round(value * (PRESETS - 1))))
+            values = dict(program_values(round(value * (factory_preset_count() - 1))))
         values[name] = value
 
     lanes = []
@@ -164,7 +163,7 @@ MOVE = 3.0
 
 def preset_lane(*points):
     """A lane of Preset that holds each (program, seconds) from its time on."""
-    return "lane:Preset=" + ",".join(f"{program / (PRESETS - 1)!r}@{at!r}" for program, at in points)
+    return "lane:Preset=" + ",".join(f"{program / (factory_preset_count() - 1)!r}@{at!r}" for program, at in points)
 
 
 def held(steps):

@@ -1,6 +1,7 @@
 """Runs the built plug-in through mivo-host and reads what it wrote."""
 
 import concurrent.futures
+import functools
 import json
 import os
 import struct
@@ -30,6 +31,19 @@ def run_host(*args, check=True, env=None):
 
 def host_json(*args, env=None):
     return json.loads(run_host(*args, env=env).stdout)
+
+
+@functools.lru_cache(maxsize=None)
+def parameter_table():
+    """The plug-in's parameters, one row each in the host's order: id, host name, kind, range, default, the audio
+    block's fallback, whether it shapes the phrase and its place in presets, as mivo-host info lists them."""
+    return host_json("info", BUNDLE)["parameterTable"]
+
+
+def factory_preset_count():
+    """The factory presets: the choices of "preset", the host's programs."""
+    preset = next(row for row in parameter_table() if row["id"] == "preset")
+    return int(preset["maximum"]) + 1
 
 
 def wait_until(check, timeout):

@@ -2,7 +2,7 @@ import json
 import os
 import unittest
 
-from hostlib import BUNDLE, HostTestCase, host_json, run_host, side_by_side
+from hostlib import BUNDLE, HostTestCase, host_json, parameter_table, run_host, side_by_side
 
 COMMANDS = ["info", "state", "render", "validate", "editor", "drop-target", "drag-source", "block-calls"]
 
@@ -176,7 +176,8 @@ class InfoParameters(HostTestCase):
     def test_own_parameters_by_default_and_every_one_with_all(self):
         own = [p["name"] for p in host_json("info", BUNDLE)["parameters"]]
         every = [p["name"] for p in host_json("info", BUNDLE, "--all")["parameters"]]
-        self.assertEqual(len(own), 13)
+        # With the two JUCE's wrapper adds: "Bypass" and "Program".
+        self.assertEqual(len(own), len(parameter_table()) + 2)
         self.assertFalse([name for name in own if name.startswith("MIDI CC ")])
         self.assertEqual([name for name in every if not name.startswith("MIDI CC ")], own)
         self.assertEqual(len(every) - len(own), 2080)

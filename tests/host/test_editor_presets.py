@@ -10,7 +10,7 @@ import xml.etree.ElementTree as ET
 import numpy as np
 
 from editor_layout import AWAY, EDITOR, area, area_arg, at, control, point
-from hostlib import BUNDLE, HOST, host_json, plugin_xml
+from hostlib import BUNDLE, HOST, host_json, parameter_table, plugin_xml
 from xdisplay import WindowTestCase, differing_pixels, pixels
 
 PREVIOUS_PRESET = at(control("prevPresetButton"))
@@ -218,7 +218,8 @@ class EditorPresets(WindowTestCase):
         self.assertEqual(int(preset.get("gridBelow")), int(state.get("gridBitsBelow"), 16))
         self.assertEqual(preset.get("seed"), state.get("seed"))
         saved, current = preset_values(preset), state_values(state)
-        for name in ("division", "density", "leap", "rhythm", "oscillator", "cutoff", "decay", "volume"):
+        # The seed's exact value is the attribute's.
+        for name in (row["id"] for row in parameter_table() if row["presetPlace"] >= 0 and row["id"] != "seed"):
             self.assertAlmostEqual(saved[name], current[name], places=4, msg=name)
         self.assertEqual((state.get("userPresetId"), state.get("userPresetName")), (preset_id, "Night Bus"))
         os.remove(night_bus)

@@ -7,9 +7,8 @@ import functools
 import random
 import unittest
 
-from hostlib import BUNDLE, HostTestCase, host_json, side_by_side
+from hostlib import BUNDLE, HostTestCase, factory_preset_count, host_json, side_by_side
 
-PRESETS = 25
 TOLERANCE = 1e-6
 
 
@@ -95,7 +94,7 @@ class HostOrder(HostTestCase):
         for (what, steps, thread, blocks), report in zip(cases, reports):
             with self.subTest(what, thread=thread, blocks=blocks):
                 values = expected_values(steps)
-                self.assertHolds(report, values, round(values["Preset"] * (PRESETS - 1)))
+                self.assertHolds(report, values, round(values["Preset"] * (factory_preset_count() - 1)))
 
     def test_a_move_of_preset_inside_a_block_reaches_the_host_whole(self):
         # While the transport plays, the move reaches the plug-in only with the next block, on the audio thread.
@@ -115,7 +114,7 @@ class ValidatorStateTest(HostTestCase):
         names = [name for name in program_values(0) if name != "Bypass"]
         rounds = []
         for _ in range(20):
-            steps = [f"program {rng.randrange(PRESETS)}", "save A"]
+            steps = [f"program {rng.randrange(factory_preset_count())}", "save A"]
             steps += [f"set {name}={rng.random()!r}" for name in rng.sample(names, len(names))]
             rounds.append(steps + ["restore A"])
             expected_values(steps[:2])  # the program's values, read once before the runs side by side
@@ -125,7 +124,7 @@ class ValidatorStateTest(HostTestCase):
             with self.subTest(round=round_number):
                 saved = expected_values(steps[:2])
                 at_once = report["atOnce"]
-                self.assertEqual(at_once["program"], round(saved["Preset"] * (PRESETS - 1)))
+                self.assertEqual(at_once["program"], round(saved["Preset"] * (factory_preset_count() - 1)))
                 for name in names:
                     self.assertAlmostEqual(at_once["values"][name], saved[name], delta=0.1, msg=name)
 

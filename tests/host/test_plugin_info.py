@@ -1,7 +1,8 @@
 import unittest
 
-from hostlib import BUNDLE, VERSION, HostTestCase, host_json, plugin_xml, run_host
+from hostlib import BUNDLE, VERSION, HostTestCase, host_json, parameter_table, plugin_xml, run_host
 
+# What saved projects and automation rely on, written out: the host's order and texts.
 OWN_PARAMETERS = [
     # name, text at default, texts at 0 and 1 (normalised)
     ("Division", "1/8", "1/2", "1/16"),
@@ -59,6 +60,23 @@ class PluginInfo(HostTestCase):
         self.assertEqual(by_name["Density"]["label"], "%")
         self.assertEqual(by_name["Division"]["steps"], 4)
         self.assertEqual(by_name["Preset"]["steps"], 25)
+
+    def test_parameters_are_the_rows_of_the_parameter_table(self):
+        info = host_json("info", BUNDLE)
+        parameters, table = own_parameters(info), parameter_table()
+        self.assertEqual([p["name"] for p in parameters], [row["name"] for row in table] + ["Bypass", "Program"])
+
+        for parameter, row in zip(parameters, table):
+            with self.subTest(row["id"]):
+                # The parameter keeps its default on its steps, as any value.
+                span, interval = row["maximum"] - row["minimum"], row["interval"]
+                steps_up = round((row["default"] - row["minimum"]) / interval)
+                default = (steps_up * interval / span) ** row["skew"]
+                self.assertAlmostEqual(parameter["default"], default, places=5)
+                self.assertEqual(parameter["label"], row["label"])
+                if row["kind"] == "choice":
+                    names = row.get("choices", info["programs"])
+                    self.assertEqual((parameter["steps"], parameter["texts"]["1.00"]), (len(names), names[-1]))
 
     def test_programs_are_the_factory_presets(self):
         info = host_json("info", BUNDLE)

@@ -2,41 +2,45 @@ import random
 import re
 import unittest
 
-from hostlib import BUNDLE, HostTestCase, host_json, plugin_xml, side_by_side
+from hostlib import BUNDLE, HostTestCase, factory_preset_count, host_json, parameter_table, plugin_xml, side_by_side
+
+TOLERANCE = 1e-5
+# Drawn from the upper half of their steps: busy and loud enough for the render to have something to compare.
+LOUD_ENOUGH = ("Density", "Volume")
+
+
+def choices():
+    """The choices' numbers of choices by host name, but for "preset", whose preset sets the others."""
+    return {row["name"]: len(row["choices"]) for row in parameter_table() if "choices" in row}
+
+
+def continuous():
+    return [row for row in parameter_table() if row["kind"] != "choice"]
+
 
 # Values are drawn on the parameters' own steps, which the plug-in snaps to, so the plug-in holds what the host set.
-CHOICES = {"Division": 4, "Division Feel": 3, "Oscillator": 4}
-CONTINUOUS = ["Density", "Leap", "Rhythm", "Cutoff", "Decay", "Seed", "Volume"]
-PRESETS = 25
-TOLERANCE = 1e-5
-
-
-def draw_continuous(rng, name):
-    if name == "Seed":
-        return (rng.randint(1, 999_999_999) - 1) / 999_999_998
-    if name == "Decay":
-        seconds = rng.randint(20, 2000) / 1000
-        return ((seconds - 0.02) / 1.98) ** 0.35
-    if name in ("Density", "Volume"):
-        # Busy and loud enough for the render to have something to compare.
-        return rng.randint(500, 1000) / 1000
-    return rng.randint(0, 1000) / 1000
+def draw_continuous(rng, row):
+    steps = round((row["maximum"] - row["minimum"]) / row["interval"])
+    lowest = steps // 2 if row["name"] in LOUD_ENOUGH else 0
+    return (rng.randint(lowest, steps) / steps) ** row["skew"]
 
 
 def draw_settings(rng, prefix, avoid):
     """Options that set every parameter away from its value in `avoid`: either a program followed by values for
     all the others, or the preset parameter alone, whose preset sets the others."""
-    preset = rng.choice([p for p in range(PRESETS) if p / (PRESETS - 1) != avoid.get("Preset")])
-    values = {"Preset": preset / (PRESETS - 1)}
+    presets = factory_preset_count()
+    preset = rng.choice([p for p in range(presets) if p / (presets - 1) != avoid.get("Preset")])
+    values = {"Preset": preset / (presets - 1)}
     if rng.random() < 0.5:
         return [f"--{prefix}", f"Preset={values['Preset']!r}"], values
 
-    for name, count in CHOICES.items():
+    for name, count in choices().items():
         values[name] = rng.choice([i / (count - 1) for i in range(count) if i / (count - 1) != avoid.get(name)])
-    for name in CONTINUOUS:
-        values[name] = draw_continuous(rng, name)
+    for row in continuous():
+        name = row["name"]
+        values[name] = draw_continuous(rng, row)
         while abs(values[name] - avoid.get(name, -1)) < 0.01:
-            values[name] = draw_continuous(rng, name)
+            values[name] = draw_continuous(rng, row)
 
     options = [f"--{prefix}-program", str(preset)]
     for name, value in values.items():
@@ -47,7 +51,7 @@ def draw_settings(rng, prefix, avoid):
 
 class RestoreThroughTheHost(HostTestCase):
     def assertReadsAsSet(self, read, values):
-        self.assertEqual(read["program"], round(values["Preset"] * (PRESETS - 1)))
+        self.assertEqual(read["program"], round(values["Preset"] * (factory_preset_count() - 1)))
         for name, value in values.items():
             self.assertAlmostEqual(read["values"][name], value, delta=TOLERANCE, msg=name)
 
@@ -56,7 +60,7 @@ class RestoreThroughTheHost(HostTestCase):
         # The preset parameter names the program; before a restore the host's own program value may lag behind it.
         preset = saved["values"]["Preset"]
         self.assertNotAlmostEqual(moved["values"]["Preset"], preset, delta=TOLERANCE)
-        self.assertEqual(restored["program"], round(preset * (PRESETS - 1)))
+        self.assertEqual(restored["program"], round(preset * (factory_preset_count() - 1)))
         self.assertAlmostEqual(restored["values"]["Program"], preset, delta=TOLERANCE)
         for name, value in saved["values"].items():
             if name != "Program":
@@ -89,7 +93,7 @@ class RestoreThroughTheHost(HostTestCase):
     def test_choosing_a_preset_through_its_parameter_moves_the_hosts_program(self):
         for preset in (1, 12, 24, 0):
             with self.subTest(preset=preset):
-                value = preset / (PRESETS - 1)
+                value = preset / (factory_preset_count() - 1)
                 saved = host_json("restore", BUNDLE, "--save", f"Preset={value!r}")["saved"]
                 self.assertEqual(saved["program"], preset)
                 self.assertAlmostEqual(saved["values"]["Program"], value, delta=TOLERANCE)

@@ -1,6 +1,10 @@
 #include "Commands.h"
 #include "HostSupport.h"
 
+#include "Processor/ParameterTable.h"
+
+#include <cmath>
+
 namespace
 {
 juce::var describeBuses (juce::AudioPluginInstance& plugin, bool isInput)
@@ -58,6 +62,84 @@ juce::var describeParameters (juce::AudioPluginInstance& plugin, bool all)
     return parameters;
 }
 
+const char* kindName (ParameterKind kind)
+{
+    switch (kind)
+    {
+        case ParameterKind::choice:
+            return "choice";
+        case ParameterKind::real:
+            return "real";
+        case ParameterKind::integer:
+            return "integer";
+    }
+
+    return "";
+}
+
+const char* textName (ValueText text)
+{
+    switch (text)
+    {
+        case ValueText::choice:
+            return "choice";
+        case ValueText::percent:
+            return "percent";
+        case ValueText::cutoff:
+            return "cutoff";
+        case ValueText::decay:
+            return "decay";
+        case ValueText::volume:
+            return "volume";
+        case ValueText::seed:
+            return "seed";
+    }
+
+    return "";
+}
+
+// A row of the parameter table this host was built with; what the plug-in shows of it through VST3 is in
+// "parameters". Without "choices" a choice's names are the programs.
+juce::var describeRow (const ParameterRow& row)
+{
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("id", row.id);
+    entry->setProperty ("name", row.name);
+    entry->setProperty ("kind", kindName (row.kind));
+    entry->setProperty ("minimum", row.range.minimum);
+    entry->setProperty ("maximum", row.range.maximum);
+    entry->setProperty ("interval", row.range.interval);
+    entry->setProperty ("skew", row.range.skew);
+
+    if (row.choices != nullptr)
+    {
+        juce::Array<juce::var> choices;
+
+        for (int i = 0; i <= (int) row.range.maximum; ++i)
+            choices.add (row.choices[i]);
+
+        entry->setProperty ("choices", choices);
+    }
+
+    entry->setProperty ("default", row.defaultValue);
+    entry->setProperty ("label", row.label);
+    entry->setProperty ("text", textName (row.text));
+    entry->setProperty ("fallback", std::isnan (row.fallback) ? juce::var() : juce::var (row.fallback));
+    entry->setProperty ("shapesPhrase", row.shapesPhrase);
+    entry->setProperty ("presetPlace", row.presetPlace);
+    return juce::var (entry);
+}
+
+juce::var describeParameterTable()
+{
+    juce::Array<juce::var> rows;
+
+    for (const auto& row : parameterTable)
+        rows.add (describeRow (row));
+
+    return rows;
+}
+
 int runInfo (const Arguments& args)
 {
     juce::PluginDescription description;
@@ -81,6 +163,7 @@ int runInfo (const Arguments& args)
     info->setProperty ("latencySamples", plugin->getLatencySamples());
 
     info->setProperty ("parameters", describeParameters (*plugin, args.has ("all")));
+    info->setProperty ("parameterTable", describeParameterTable());
 
     juce::Array<juce::var> programs;
     for (int i = 0; i < plugin->getNumPrograms(); ++i)
@@ -129,7 +212,8 @@ int runState (const Arguments& args)
 const CommandSpec infoCommand{
     "info",
     { "BUNDLE.vst3" },
-    "Describes the plug-in: identity, buses, parameters and programs, as JSON.",
+    "Describes the plug-in: identity, buses, parameters and programs, and the parameter table this host was built "
+    "with, as JSON.",
     {
         { "program", "N", "choose this program first" },
         { "all", "", "list every parameter, also the MIDI controller ones JUCE's wrapper adds" },

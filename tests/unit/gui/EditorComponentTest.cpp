@@ -699,7 +699,7 @@ TEST_F (EditorTest, UndoAndRedoCrossAFactoryPresetLoadWithItsIdentity)
 
     parts.redoButton.onClick();
     EXPECT_EQ (processor.getCurrentProgram(), 11);
-    EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (11).seed);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (11).seed());
     EXPECT_EQ (parts.presetLabel.getText(), getFactoryPresetName (11));
     EXPECT_EQ (EditorTestAccess::getUndoStack (parts.history).size(), 2u);
 }

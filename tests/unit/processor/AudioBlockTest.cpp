@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using ParameterValues::setRealValue;
 
 namespace
@@ -72,6 +74,29 @@ TEST (AudioBlock, PublishesTheTempoAndTimeSignatureWithTheirFallbacks)
     EXPECT_DOUBLE_EQ (ProcessorTestAccess::audioBlock (processor).getBpm(), 120.0);
     EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getTimeSigNumerator(), 4);
     EXPECT_EQ (ProcessorTestAccess::audioBlock (processor).getTimeSigDenominator(), 4);
+}
+
+// The phrase settings follow every parameter the table says shapes the phrase, and no other; "preset" loads a whole
+// patch, which is no move of one parameter.
+TEST (AudioBlock, PhraseSettingsFollowTheParametersThatShapeThePhrase)
+{
+    const auto settingsOf = [] (const PhraseConfig& c)
+    { return std::make_tuple (c.division, c.feel, c.density, c.leap, c.rhythm, c.seed, c.allowed); };
+
+    for (const auto& row : parameterTable)
+    {
+        if (juce::String (row.id) == ParameterIds::preset)
+            continue;
+
+        SCOPED_TRACE (row.id);
+        Mivo1AudioProcessor processor;
+        const auto& block = ProcessorTestAccess::audioBlock (processor);
+        auto& parameter = *processor.getParameterTree().getParameter (row.id);
+        const auto before = settingsOf (block.getPhraseSettings());
+
+        parameter.setValueNotifyingHost (parameter.getValue() < 0.5f ? 1.0f : 0.0f);
+        EXPECT_EQ (settingsOf (block.getPhraseSettings()) != before, row.shapesPhrase);
+    }
 }
 
 TEST (AudioBlock, PadNotesFoldIntoTheMidiRangeKeepingTheirPitchClass)

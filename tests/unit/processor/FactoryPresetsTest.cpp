@@ -37,9 +37,9 @@ TEST (FactoryPresetTable, MapsAboveAndBelowAreMirrors)
     EXPECT_EQ (getFactoryPresetBelowMask (1), mirrorGridMask (0x201080830809) | 1);
     EXPECT_EQ (getFactoryPresetAboveMask (-2), PadMask (1));
 
-    const auto v = getFactoryPresetValues (10);
-    EXPECT_EQ (v.division, 3);
-    EXPECT_EQ (v.oscillator, 3);
-    EXPECT_FLOAT_EQ (v.decay, 0.06f);
-    EXPECT_EQ (v.seed, 97531864);
+    const auto& row = getFactoryPreset (10);
+    EXPECT_EQ (row.valueOf (ParameterIds::division), 3);
+    EXPECT_EQ (row.valueOf (ParameterIds::oscillator), 3);
+    EXPECT_FLOAT_EQ ((float) row.valueOf (ParameterIds::decay), 0.06f);
+    EXPECT_EQ (row.seed(), 97531864);
 }

@@ -281,7 +281,7 @@ TEST (PresetParameter, AMoveIsInPlaceWhenTheCallReturnsOnAnyThread)
 
     setRealValue (processor, "preset", 9.0f);
     EXPECT_EQ (processor.getPatchModel().getCurrentPresetIndex(), 9);
-    EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (9).seed);
+    EXPECT_EQ (processor.getPatchModel().getSeed(), getFactoryPreset (9).seed());
 }
 
 // The parameter tree records its values in the undo manager from the message thread's timer, so only that thread
@@ -389,7 +389,7 @@ TEST (HostPrograms, AProgramFromAHostThreadIsInPlaceWhenTheCallReturns)
         SCOPED_TRACE (cases[i].program);
         EXPECT_EQ (seen[i].program, cases[i].program);
         EXPECT_EQ (seen[i].presetIndex, cases[i].program);
-        EXPECT_EQ (seen[i].seed, getFactoryPreset (cases[i].program).seed);
+        EXPECT_EQ (seen[i].seed, getFactoryPreset (cases[i].program).seed());
         EXPECT_FLOAT_EQ (seen[i].valueLater, cases[i].value);
     }
 }
@@ -481,7 +481,7 @@ TEST (FactoryPresetLoading, EveryRowSetsItsMapsDirectionAndValues)
         EXPECT_EQ (processor.getCurrentProgram(), index);
         EXPECT_EQ (processor.getPatchModel().getGridDirection(), row.below);
         EXPECT_EQ (processor.getPatchModel().getScaleIndex(), row.scale);
-        EXPECT_EQ (processor.getPatchModel().getSeed(), row.seed);
+        EXPECT_EQ (processor.getPatchModel().getSeed(), row.seed());
 
         const auto stored = row.mask | 1;
         const auto mirrored = mirrorGridMask (row.mask) | 1;

@@ -83,9 +83,15 @@ juce::StringArray allParameterIds()
     return juce::StringArray (ParameterIds::all, ParameterIds::numParameters);
 }
 
-juce::StringArray allParameterIdsExcept (const char* missing)
+// The parameters older versions had.
+juce::StringArray legacyParameterIds()
 {
-    auto ids = allParameterIds();
+    return juce::StringArray (ParameterIds::all, numLegacyParameters);
+}
+
+juce::StringArray legacyParameterIdsExcept (const char* missing)
+{
+    auto ids = legacyParameterIds();
     ids.removeString (missing);
     return ids;
 }
@@ -521,14 +527,14 @@ TEST (StateRestore, AcceptsOrIgnoresWholeStatesByIdentityAndSchema)
               return xml;
           },
           true },
-        { "older: all eleven parameters", [] { return legacyState (allParameterIds()); }, true },
-        { "older: without divisionModifier", [] { return legacyState (allParameterIdsExcept ("divisionModifier")); },
+        { "older: all eleven parameters", [] { return legacyState (legacyParameterIds()); }, true },
+        { "older: without divisionModifier", [] { return legacyState (legacyParameterIdsExcept ("divisionModifier")); },
           true },
-        { "older: without seed", [] { return legacyState (allParameterIdsExcept ("seed")); }, false },
+        { "older: without seed", [] { return legacyState (legacyParameterIdsExcept ("seed")); }, false },
         { "older: a parameter twice",
           []
           {
-              auto ids = allParameterIds();
+              auto ids = legacyParameterIds();
               ids.add ("leap");
               return legacyState (ids);
           },
@@ -536,7 +542,7 @@ TEST (StateRestore, AcceptsOrIgnoresWholeStatesByIdentityAndSchema)
         { "older: unknown id",
           []
           {
-              auto ids = allParameterIdsExcept ("divisionModifier");
+              auto ids = legacyParameterIdsExcept ("divisionModifier");
               ids.add ("Density");
               return legacyState (ids);
           },
@@ -544,7 +550,7 @@ TEST (StateRestore, AcceptsOrIgnoresWholeStatesByIdentityAndSchema)
         { "older: another child tag",
           []
           {
-              auto xml = legacyState (allParameterIds());
+              auto xml = legacyState (legacyParameterIds());
               xml->getChildElement (3)->setTagName ("VALUE");
               return xml;
           },
@@ -552,7 +558,7 @@ TEST (StateRestore, AcceptsOrIgnoresWholeStatesByIdentityAndSchema)
         { "older: lower-case PARAM tags",
           []
           {
-              auto xml = legacyState (allParameterIds());
+              auto xml = legacyState (legacyParameterIds());
 
               for (auto* child : xml->getChildIterator())
                   child->setTagName ("param");
@@ -582,7 +588,7 @@ TEST (StateRestore, AcceptsOrIgnoresWholeStatesByIdentityAndSchema)
 TEST (StateRestore, OlderStateTakesPresetMapsAndScaleFromItsPresetParameter)
 {
     Mivo1AudioProcessor target;
-    restore (target, toBlob (*legacyState (allParameterIds())));
+    restore (target, toBlob (*legacyState (legacyParameterIds())));
 
     ASSERT_EQ (target.getPatchControl().getStateRestoreCount(), 1);
     EXPECT_EQ (target.getPatchModel().getCurrentPresetIndex(), 13);
@@ -597,7 +603,7 @@ TEST (StateRestore, OlderStateTakesPresetMapsAndScaleFromItsPresetParameter)
 
     Mivo1AudioProcessor withScale;
     withScale.getPatchModel().setScaleIndex (2);
-    restore (withScale, toBlob (*legacyState (allParameterIds())));
+    restore (withScale, toBlob (*legacyState (legacyParameterIds())));
     EXPECT_EQ (withScale.getPatchModel().getScaleIndex(), 2);
 }
 
