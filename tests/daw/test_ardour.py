@@ -105,6 +105,25 @@ def read_mono_float_wav(path):
 Run = collections.namedtuple("Run", "values ended render")
 
 
+# Ardour 7 itself now and then ends while it makes a track, having registered one of the track's ports twice (seen
+# only on a loaded machine, before the plug-in has played or been asked anything). Making a session is the tests'
+# set-up, so a session that ends so is made once more; Ardour ending so at any other time fails.
+ARDOUR_PORT_RACE = "Port already exists"
+
+
+def run_ardour_lua(arguments, environment, session_folder=None):
+    """Runs ardour7-lua; with the folder of a session it makes, makes it again once after Ardour's port race."""
+    def run():
+        return subprocess.run([ARDOUR_LUA, *arguments], env=environment, capture_output=True, text=True, timeout=180)
+
+    result = run()
+    if session_folder is not None and result.returncode < 0 and ARDOUR_PORT_RACE in result.stdout:
+        print(f"ardour7-lua ended in its port race while making {session_folder}; making it again", file=sys.stderr)
+        shutil.rmtree(session_folder, ignore_errors=True)
+        result = run()
+    return result
+
+
 class ArdourHome:
     """A home of its own for Ardour, with the bundle in ~/.vst3, scanned."""
 
@@ -127,8 +146,8 @@ class ArdourHome:
 
     def run(self, mode, session, steps):
         """Runs session.lua; returns what it read and the render, one column per channel."""
-        result = subprocess.run([ARDOUR_LUA, os.path.join(HERE, "session.lua"), mode, session, steps],
-                                env=self.environment(), capture_output=True, text=True, timeout=180)
+        result = run_ardour_lua([os.path.join(HERE, "session.lua"), mode, session, steps], self.environment(),
+                                session if mode == "build" else None)
         lines = result.stdout.splitlines()
         errors = [line for line in lines if line.startswith("error ")]
         assert not errors, errors[0]

@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "host"))
 from editor_layout import EDITOR_SIZE  # noqa: E402
 from hostlib import BUNDLE, HOST, host_json, network_interfaces, wait_until  # noqa: E402
 from xdisplay import SCREEN, x_display  # noqa: E402
-from test_ardour import ARDOUR_LUA, TOLERANCE, ArdourHome, expected_values  # noqa: E402
+from test_ardour import ARDOUR_LUA, TOLERANCE, ArdourHome, expected_values, run_ardour_lua  # noqa: E402
 
 ARDOUR = shutil.which("ardour") or "/usr/bin/ardour"
 TOOLS = ["xdotool", "xwininfo"]
@@ -127,8 +127,7 @@ class WindowHome(ArdourHome):
                 "XDG_DATA_HOME": self.xdg("data"), "VST3_PATH": os.path.join(self.folder, ".vst3")}
 
     def make_session(self, folder):
-        result = subprocess.run([ARDOUR_LUA, os.path.join(HERE, "window_session.lua"), folder],
-                                env=self.environment(), capture_output=True, text=True, timeout=180)
+        result = run_ardour_lua([os.path.join(HERE, "window_session.lua"), folder], self.environment(), folder)
         lines = result.stdout.splitlines()
         errors = [line for line in lines if line.startswith("error ")]
         assert not errors, errors[0]

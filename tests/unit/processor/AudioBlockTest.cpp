@@ -265,7 +265,8 @@ TEST (AudioBlock, BlocksRightAfterARestorePlayWhatTheSavedProcessorPlays)
 
     const auto playKey = [] (Mivo1AudioProcessor& processor)
     {
-        juce::AudioBuffer<float> played (2, 48000), block (2, 512);
+        // A whole number of blocks: a buffer's samples start undefined, and a tail no block wrote would be compared.
+        juce::AudioBuffer<float> played (2, 94 * 512), block (2, 512);
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
 
