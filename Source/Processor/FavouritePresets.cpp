@@ -1,6 +1,6 @@
 #include "Processor/FavouritePresets.h"
 
-#include "Processor/Favourites.h"
+#include "Processor/FavouritesFile.h"
 
 FavouritePresets::FavouritePresets()
 {

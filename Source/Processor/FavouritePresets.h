@@ -4,7 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
-/** The favourite preset ids of this instance, as the favourites file (Favourites.h) holds them. Message thread. */
+/** The favourite preset ids of this instance, as the favourites file (FavouritesFile.h) holds them. Message thread. */
 class FavouritePresets final : public FavouritesView
 {
 public:

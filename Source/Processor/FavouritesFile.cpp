@@ -1,4 +1,4 @@
-#include "Processor/Favourites.h"
+#include "Processor/FavouritesFile.h"
 
 #include "Processor/AppDataFolder.h"
 #include "Processor/UntrustedJson.h"
@@ -9,6 +9,7 @@ namespace
 juce::File getFavouritesFile()
 {
     const auto folder = getAppDataFolder();
+    // The stored name, in the spelling the files already on disk have.
     return folder.getFullPathName().isEmpty() ? juce::File() : folder.getChildFile ("favorites.json");
 }
 
