@@ -5,10 +5,10 @@
 #include <juce_core/juce_core.h>
 
 /** The favourite preset ids of this instance, as the favourites file (FavouritesFile.h) holds them. Message thread. */
-class FavouritePresets final : public FavouritesView
+class Favourites final : public FavouritesView
 {
 public:
-    FavouritePresets();
+    Favourites();
 
     const juce::StringArray& getIds() const noexcept override { return ids; }
     bool setFavourite (const juce::String& id, bool favourite) override;
@@ -17,5 +17,5 @@ public:
 private:
     juce::StringArray ids;
 
-    JUCE_DECLARE_NON_COPYABLE (FavouritePresets)
+    JUCE_DECLARE_NON_COPYABLE (Favourites)
 };
