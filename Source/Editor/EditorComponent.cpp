@@ -134,7 +134,7 @@ void EditorComponent::startFollowingProcessor()
     infoDialogs.loadSettings();
 
     shownPatchVersion = patchChanges.getPatchVersion();
-    shownPresetIndex = history.getCurrentFactoryIndex();
+    shownFactoryIndex = history.getCurrentFactoryIndex();
     patchChanges.getPatchChangeBroadcaster().addChangeListener (this);
 
     startOver();
