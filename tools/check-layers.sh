@@ -50,7 +50,7 @@ check_includes controls "Controls|Processor/Views|Processor/Engine/PadMask\.h|Pl
     Source/Controls/*.{h,cpp}
 # The editor's parts are handed views; the processor's classes stay out of the editor.
 check_no_includes editor \
-    "Processor/(Mivo1AudioProcessor|PatchModel|PatchControl|AudioBlockRunner|FavouritePresets|PhraseMidiExport|Engine/PlaybackView)\.h" \
+    "Processor/(Mivo1AudioProcessor|PatchModel|PatchControl|AudioBlockRunner|Favourites|PhraseMidiExport|Engine/PlaybackView)\.h" \
     Source/Editor/*.{h,cpp}
 
 if ! python3 tools/check-include-cycles.py Source; then

@@ -87,7 +87,7 @@ EditorComponent::EditorComponent (EditorViews views, juce::URL manifestAddress, 
     , phraseFile (views.phraseFile)
     , presetBrowser (std::move (views.shippedPresets))
     , divisionStrip (views.parameters, ParameterIds::division, OptionStripKind::division, "Division", false)
-    , feelStrip (views.parameters, ParameterIds::divisionModifier, OptionStripKind::feel, "Feel", true)
+    , feelStrip (views.parameters, ParameterIds::feel, OptionStripKind::feel, "Feel", true)
     , densitySlider (views.parameters, ParameterIds::density, "Density", "Chance a step triggers a note.")
     , leapSlider (views.parameters, ParameterIds::leap, "Leap", "Favor small vs large semitone jumps between notes.")
     , rhythmSlider (views.parameters, ParameterIds::rhythm, "Rhythm",
@@ -134,7 +134,7 @@ void EditorComponent::startFollowingProcessor()
     infoDialogs.loadSettings();
 
     shownPatchVersion = patchChanges.getPatchVersion();
-    shownPresetIndex = history.getCurrentFactoryIndex();
+    shownFactoryIndex = history.getCurrentFactoryIndex();
     patchChanges.getPatchChangeBroadcaster().addChangeListener (this);
 
     startOver();

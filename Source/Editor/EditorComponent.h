@@ -152,7 +152,7 @@ private:
     int lastStateRestoreCount = 0;
     // The patch and the preset the controls last showed.
     juce::uint32 shownPatchVersion = 0;
-    int shownPresetIndex = -1;
+    int shownFactoryIndex = -1;
     juce::Rectangle<int> lastLayoutSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorComponent)

@@ -137,9 +137,9 @@ void EditorComponent::changeListenerCallback (juce::ChangeBroadcaster*)
             strip->showParameterValue();
     }
 
-    if (const auto preset = history.getCurrentFactoryIndex(); preset != shownPresetIndex)
+    if (const auto preset = history.getCurrentFactoryIndex(); preset != shownFactoryIndex)
     {
-        shownPresetIndex = preset;
+        shownFactoryIndex = preset;
         history.markPresetParameterChanged();
     }
 

@@ -348,7 +348,7 @@ PhraseConfig AudioBlockRunner::getPhraseSettings() const noexcept
     constexpr auto density = ParameterIds::indexOf (ParameterIds::density);
     constexpr auto leap = ParameterIds::indexOf (ParameterIds::leap);
     constexpr auto rhythm = ParameterIds::indexOf (ParameterIds::rhythm);
-    constexpr auto feel = ParameterIds::indexOf (ParameterIds::divisionModifier);
+    constexpr auto feel = ParameterIds::indexOf (ParameterIds::feel);
     const auto below = patchModel.getGridDirection() != 0;
 
     PhraseConfig settings;

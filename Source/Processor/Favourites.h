@@ -1,16 +1,21 @@
 #pragma once
 
+#include "Processor/Views/FavouritesView.h"
+
 #include <juce_core/juce_core.h>
 
-// The favourite preset ids, kept in "favorites.json" in the application-data folder. Message thread only.
+/** The favourite preset ids of this instance, as the favourites file (FavouritesFile.h) holds them. Message thread. */
+class Favourites final : public FavouritesView
+{
+public:
+    Favourites();
 
-// Replaces the list with the ids in the file; a missing, empty or malformed file gives an empty list.
-void loadFavourites (juce::StringArray& list);
+    const juce::StringArray& getIds() const noexcept override { return ids; }
+    bool setFavourite (const juce::String& id, bool favourite) override;
+    void reload() override;
 
-// Writes the whole list (replaceWholeFile); false when the folder or the file cannot be written, the old file left
-// as it was.
-bool saveFavourites (const juce::StringArray& list);
+private:
+    juce::StringArray ids;
 
-// Adds or removes one id and saves the list; false when nothing changed or the file could not be written
-// (the list keeps the change then).
-bool setPresetFavourite (juce::StringArray& list, const juce::String& id, bool favourite);
+    JUCE_DECLARE_NON_COPYABLE (Favourites)
+};

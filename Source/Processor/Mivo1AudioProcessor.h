@@ -4,7 +4,7 @@
 #include "Processor/Engine/PhraseEngine.h"
 #include "Processor/Engine/PlaybackView.h"
 #include "Processor/FactoryPresets.h"
-#include "Processor/FavouritePresets.h"
+#include "Processor/Favourites.h"
 #include "Processor/HostLink.h"
 #include "Processor/HostNotifier.h"
 #include "Processor/PatchControl.h"
@@ -69,7 +69,7 @@ public:
     const PatchModel& getPatchModel() const noexcept { return patchModel; }
     /** Captures and applies the whole patch: presets, undo steps. */
     PatchControl& getPatchControl() noexcept { return patchControl; }
-    FavouritePresets& getFavourites() noexcept { return favourites; }
+    Favourites& getFavourites() noexcept { return favourites; }
     const PhraseMidiExport& getPhraseExport() const noexcept { return phraseExport; }
 
     // What the audio thread publishes for the editor.
@@ -102,7 +102,7 @@ private:
     PlayedPadReader playedPadReader;
     PlaybackView playbackView{ engine, playedPadReader };
     PatchControl patchControl;
-    FavouritePresets favourites;
+    Favourites favourites;
     PhraseMidiExport phraseExport{ engine, audioBlock, patchModel };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mivo1AudioProcessor)

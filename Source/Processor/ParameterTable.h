@@ -19,7 +19,8 @@ constexpr int numFactoryPresets = 25;
 namespace ParameterIds
 {
 inline constexpr const char* division = "division";
-inline constexpr const char* divisionModifier = "divisionModifier";
+// The code calls this parameter feel, as the phrase settings do; its id keeps the name hosts and saved states know.
+inline constexpr const char* feel = "divisionModifier";
 inline constexpr const char* density = "density";
 inline constexpr const char* leap = "leap";
 inline constexpr const char* rhythm = "rhythm";
@@ -52,7 +53,7 @@ enum class ValueText
 namespace ParameterChoices
 {
 inline constexpr const char* division[] = { "1/2", "1/4", "1/8", "1/16" };
-inline constexpr const char* divisionModifier[] = { "Straight", "Dotted", "Triplet" };
+inline constexpr const char* feel[] = { "Straight", "Dotted", "Triplet" };
 inline constexpr const char* oscillator[] = { "Sine", "Triangle", "Saw", "Square" };
 }
 
@@ -157,7 +158,7 @@ inline constexpr ParameterRow parameterTable[] = {
     // maker                  id                              host name        choices or range                    default  label  value text          audio block's fallback                        shapes  place in
     //                                                                                                                                                                                           phrase  presets
     ParameterRows::choice       (ParameterIds::division,         "Division",      ParameterChoices::division,         2,                            (float) ParameterRows::phraseStart.division, true,   0),
-    ParameterRows::choice       (ParameterIds::divisionModifier, "Division Feel", ParameterChoices::divisionModifier, 0,                            (float) ParameterRows::phraseStart.feel,     true,   1),
+    ParameterRows::choice       (ParameterIds::feel,             "Division Feel", ParameterChoices::feel,             0,                            (float) ParameterRows::phraseStart.feel,     true,   1),
     ParameterRows::real         (ParameterIds::density,          "Density",       ParameterRows::unit,                0.5f,    "%",   ValueText::percent, ParameterRows::phraseStart.density,          true,   2),
     ParameterRows::real         (ParameterIds::leap,             "Leap",          ParameterRows::unit,                0.0f,    "%",   ValueText::percent, ParameterRows::phraseStart.leap,             true,   3),
     ParameterRows::real         (ParameterIds::rhythm,           "Rhythm",        ParameterRows::unit,                0.0f,    "%",   ValueText::percent, ParameterRows::phraseStart.rhythm,           true,   4),

@@ -279,5 +279,5 @@ bool isLegacyParameterState (const juce::XmlElement& element)
     }
 
     return seen.size() == numLegacyParameters ||
-           (seen.size() == numLegacyParameters - 1 && ! seen.contains (ParameterIds::divisionModifier));
+           (seen.size() == numLegacyParameters - 1 && ! seen.contains (ParameterIds::feel));
 }

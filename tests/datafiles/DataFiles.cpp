@@ -13,7 +13,7 @@
 
 #include "Editor/EditorSettings.h"
 #include "Processor/AppDataFolder.h"
-#include "Processor/Favourites.h"
+#include "Processor/FavouritesFile.h"
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/UserPresets.h"
 

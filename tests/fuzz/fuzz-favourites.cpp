@@ -4,7 +4,7 @@
 #include "FuzzHome.h"
 
 #include "Processor/AppDataFolder.h"
-#include "Processor/Favourites.h"
+#include "Processor/FavouritesFile.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

@@ -115,7 +115,8 @@ public:
 
     void prepare (double rate) noexcept;
     void reset() noexcept;
-    /** Called every block with the shared settings; the voice clamps them. */
+    /** Called every block with the shared settings; the voice clamps them. The oscillator choice is the shape the
+        voice plays. */
     void setParameters (int oscillator, float cutoff, float decaySeconds, float level) noexcept;
     void startNote (int midiNote, float velocity, bool glide) noexcept;
     void release() noexcept;

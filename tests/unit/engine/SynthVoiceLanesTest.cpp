@@ -47,7 +47,7 @@ std::uint32_t bitsOf (float x)
 
 struct Settings
 {
-    int shape;
+    int oscillator;
     float cutoff, decay, level;
 };
 
@@ -132,7 +132,7 @@ Settings varied (juce::Random& random, const Settings& base)
     switch (random.nextInt (5))
     {
         case 0:
-            s.shape = random.nextInt (7) - 2;
+            s.oscillator = random.nextInt (7) - 2;
             break;
         case 1:
             s.cutoff = pick ({ 0.0f, 1.0f, random.nextFloat(), -0.5f, 1.5f, notANumber });
@@ -269,7 +269,7 @@ TEST_P (SynthVoiceLanesMatch, EveryVoiceAndSampleAsTheVoicesRenderedAlone)
         }
 
         twins.applyToAll ([&] (SynthVoice& v)
-                          { v.setParameters (settings.shape, settings.cutoff, settings.decay, settings.level); });
+                          { v.setParameters (settings.oscillator, settings.cutoff, settings.decay, settings.level); });
 
         // As the bank renders: every voice that sounds or is keyed, in order; at times any voices in any order.
         std::vector<int> order;

@@ -1,6 +1,6 @@
 #include "Editor/CurrentPreset.h"
 #include "Processor/FactoryPresets.h"
-#include "Processor/Favourites.h"
+#include "Processor/FavouritesFile.h"
 #include "Processor/ParameterLayout.h"
 
 #include "EditorTestAccess.h"

@@ -34,7 +34,7 @@ struct MiniPresetBrowserTest : AppDataTest
     juce::StringArray chosenUser;
     int closeRequests = 0;
     juce::StringArray favourites;
-    bool favouriteStoreWorks = true;
+    bool favouritesCanBeSaved = true;
 
     void SetUp() override
     {
@@ -46,7 +46,7 @@ struct MiniPresetBrowserTest : AppDataTest
         browser.isFavourite = [this] (const juce::String& id) { return favourites.contains (id); };
         browser.setFavourite = [this] (const juce::String& id, bool favourite)
         {
-            if (! favouriteStoreWorks || favourites.contains (id) == favourite)
+            if (! favouritesCanBeSaved || favourites.contains (id) == favourite)
                 return false;
 
             favourite ? favourites.add (id) : favourites.removeString (id);
@@ -345,7 +345,7 @@ TEST_F (MiniPresetBrowserTest, ClickingTheStarTogglesTheFavouriteInsteadOfLoadin
     EXPECT_EQ (favourites.size(), 1) << "a double click's two halves toggle twice; the second half toggles here";
     EXPECT_EQ (closeRequests, 0);
 
-    favouriteStoreWorks = false;
+    favouritesCanBeSaved = false;
     EXPECT_TRUE (browser.toggleFavourite (sparseSignalsRow, eventAt (starCentre (sparseSignalsRow))));
     EXPECT_EQ (favourites.size(), 1);
 

@@ -284,7 +284,7 @@ TEST_F (OptionStripTest, OptionTooltipsByKind)
         { OptionStripKind::division,
           ParameterIds::division,
           { "Half note.", "Quarter note.", "Eighth note.", "Sixteenth note." } },
-        { OptionStripKind::feel, ParameterIds::divisionModifier, { "Straight.", "Dotted.", "Triplet." } },
+        { OptionStripKind::feel, ParameterIds::feel, { "Straight.", "Dotted.", "Triplet." } },
         { OptionStripKind::waveform,
           ParameterIds::oscillator,
           { "Sine wave.", "Triangle wave.", "Saw wave.", "Square wave." } },
@@ -348,7 +348,7 @@ TEST_F (OptionStripTest, AccessibilityExposesTheOptionsAsAComboBoxValue)
 TEST_F (OptionStripTest, AccessibilityDescribesEachKind)
 {
     const std::tuple<OptionStripKind, const char*, const char*> cases[] = {
-        { OptionStripKind::feel, ParameterIds::divisionModifier, "Choose straight, dotted or triplet feel." },
+        { OptionStripKind::feel, ParameterIds::feel, "Choose straight, dotted or triplet feel." },
         { OptionStripKind::waveform, ParameterIds::oscillator, "Choose the oscillator waveform." },
     };
 
@@ -420,7 +420,7 @@ TEST_F (OptionStripTest, PaintsTheTitleAndTheCurrentOptionInAccent)
 
 TEST_F (OptionStripTest, CompactFeelStripDrawsItsLettersWithoutTitle)
 {
-    OptionStrip strip (state, ParameterIds::divisionModifier, OptionStripKind::feel, "Feel", true);
+    OptionStrip strip (state, ParameterIds::feel, OptionStripKind::feel, "Feel", true);
     strip.setBounds (0, 0, 60, 12);
     const auto image = paintStrip (strip);
 

@@ -322,7 +322,7 @@ struct CaptureFixture
         processor.prepareToPlay (48000.0, 7680);
 
         for (const auto& [id, value] :
-             { std::pair{ ParameterIds::division, 3.0f }, std::pair{ ParameterIds::divisionModifier, 2.0f },
+             { std::pair{ ParameterIds::division, 3.0f }, std::pair{ ParameterIds::feel, 2.0f },
                std::pair{ ParameterIds::density, 1.0f }, std::pair{ ParameterIds::leap, 1.0f },
                std::pair{ ParameterIds::rhythm, 0.0f } })
             setRealValue (processor, id, value);

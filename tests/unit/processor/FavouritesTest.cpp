@@ -1,7 +1,7 @@
 #include "AppDataTestFolder.h"
 #include "TestPrinting.h"
 
-#include "Processor/Favourites.h"
+#include "Processor/FavouritesFile.h"
 #include "Processor/Mivo1AudioProcessor.h"
 
 namespace

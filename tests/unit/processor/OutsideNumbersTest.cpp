@@ -6,7 +6,7 @@
 #include "TestPrinting.h"
 
 #include "Processor/FactoryPresets.h"
-#include "Processor/Favourites.h"
+#include "Processor/FavouritesFile.h"
 #include "Processor/Mivo1AudioProcessor.h"
 #include "Processor/NumberText.h"
 #include "Processor/ParameterLayout.h"

@@ -41,11 +41,11 @@ inline std::vector<double> powerSpectrum (const float* samples, int n)
 }
 
 // A voice prepared at the rate with the given settings; the filter fully open unless told otherwise.
-inline void setUp (SynthVoice& voice, double rate, int shape, float cutoff = 1.0f, float decay = 2.0f,
+inline void setUp (SynthVoice& voice, double rate, int oscillator, float cutoff = 1.0f, float decay = 2.0f,
                    float level = 1.0f)
 {
     voice.prepare (rate);
-    voice.setParameters (shape, cutoff, decay, level);
+    voice.setParameters (oscillator, cutoff, decay, level);
 }
 
 // Renders into a fresh buffer of its own.
