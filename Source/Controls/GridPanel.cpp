@@ -58,7 +58,7 @@ void GridPanel::loadLockIcon()
 
 PadMask GridPanel::getActiveMask() const noexcept
 {
-    return processor.patchShape.getActiveGridMask();
+    return processor.patchModel.getActiveGridMask();
 }
 
 bool GridPanel::isInScale (int pad) const noexcept
@@ -154,7 +154,7 @@ void GridPanel::mouseDown (const juce::MouseEvent& event)
 
     stroking = true;
     strokeLastPad = pad;
-    strokeValue = ! processor.patchShape.isPadEnabled (pad / 7, pad % 7);
+    strokeValue = ! processor.patchModel.isPadEnabled (pad / 7, pad % 7);
     setPad (pad, strokeValue);
     repaint();
 }

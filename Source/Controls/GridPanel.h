@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Processor/Engine/PadMask.h"
-#include "Processor/Views/PatchShapeView.h"
+#include "Processor/Views/PatchModelView.h"
 #include "Processor/Views/PlayDisplayView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,7 +30,7 @@ public:
     struct ProcessorParts
     {
         /** The pad maps and their direction, shown. */
-        const PatchShapeView& patchShape;
+        const PatchModelView& patchModel;
         /** The one edit the panel makes: a pad of the active map on or off. */
         std::function<void (int row, int column, bool on)> setPadEnabled;
         /** The pads played, and whether a key is held or the output still sounds. */
@@ -98,7 +98,7 @@ private:
 
     static constexpr int timerIntervalMs = 16;
 
-    bool isBelow() const noexcept { return processor.patchShape.getGridDirection() != 0; }
+    bool isBelow() const noexcept { return processor.patchModel.getGridDirection() != 0; }
     PadMask getActiveMask() const noexcept;
     bool isInScale (int pad) const noexcept;
     bool isPlayingNow() const noexcept;

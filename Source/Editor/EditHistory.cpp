@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-EditHistory::EditHistory (PatchView& patchToUse, const PatchShapeView& patchShapeToUse, PresetIdentity& identityToUse)
+EditHistory::EditHistory (PatchView& patchToUse, const PatchModelView& patchModelToUse, PresetIdentity& identityToUse)
     : patch (patchToUse)
-    , patchShape (patchShapeToUse)
+    , patchModel (patchModelToUse)
     , identity (identityToUse)
 {
 }
@@ -135,10 +135,10 @@ void EditHistory::stepBetween (std::vector<EditSnapshot>& from, std::vector<Edit
 void EditHistory::applySnapshot (const EditSnapshot& s)
 {
     suppressTracking = true;
-    const auto directionBefore = patchShape.getGridDirection();
+    const auto directionBefore = patchModel.getGridDirection();
     patch.applyPatch (s);
 
-    if (patchShape.getGridDirection() != directionBefore)
+    if (patchModel.getGridDirection() != directionBefore)
         callIfSet (onDirectionApplied);
 
     identity.isUserPreset = s.isUserPreset();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Editor/EditSnapshot.h"
-#include "Processor/Views/PatchShapeView.h"
+#include "Processor/Views/PatchModelView.h"
 #include "Processor/Views/PatchView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,8 +19,8 @@ public:
     static constexpr int maxSteps = 50;
     static constexpr int commitDelayMs = 300;
 
-    /** Captures and applies the patch through patch; patchShape tells when a step flips the direction. */
-    EditHistory (PatchView& patch, const PatchShapeView& patchShape, PresetIdentity& identity);
+    /** Captures and applies the patch through patch; patchModel tells when a step flips the direction. */
+    EditHistory (PatchView& patch, const PatchModelView& patchModel, PresetIdentity& identity);
 
     /** The stacks changed: the undo and redo buttons follow them. */
     std::function<void()> onHistoryChanged;
@@ -88,7 +88,7 @@ private:
     void changeStoredSnapshotsOf (const juce::String& id, Change change);
 
     PatchView& patch;
-    const PatchShapeView& patchShape;
+    const PatchModelView& patchModel;
     PresetIdentity& identity;
     std::vector<EditSnapshot> undoStack, redoStack;
     EditSnapshot lastSnapshot;

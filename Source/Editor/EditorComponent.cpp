@@ -82,7 +82,7 @@ void setLook (juce::TextButton& button, const ButtonLook& look, const char* icon
 EditorComponent::EditorComponent (EditorViews views, juce::URL manifestAddress, RequestTimeLimits requestLimits)
     : juce::AudioProcessorEditor (views.processor)
     , patchChanges (views.patchChanges)
-    , patchShape (views.patchShape)
+    , patchModel (views.patchModel)
     , playDisplay (views.playDisplay)
     , phraseFile (views.phraseFile)
     , presetBrowser (std::move (views.shippedPresets))
@@ -96,8 +96,8 @@ EditorComponent::EditorComponent (EditorViews views, juce::URL manifestAddress, 
     , cutoffSlider (views.parameters, ParameterIds::cutoff, "Cutoff", "Low-pass filter cutoff (brightness).")
     , decaySlider (views.parameters, ParameterIds::decay, "Decay", "Amplitude envelope decay time.")
     , volumeSlider (views.parameters, ParameterIds::volume, "Volume", "Output level.")
-    , gridPanel ({ views.patchShape,
-                   [&shape = views.patchShape] (int row, int column, bool on)
+    , gridPanel ({ views.patchModel,
+                   [&shape = views.patchModel] (int row, int column, bool on)
                    { shape.setPadEnabled (row, column, on); },
                    views.playDisplay })
     , hoverController (hoverPanel, *this)
@@ -106,12 +106,12 @@ EditorComponent::EditorComponent (EditorViews views, juce::URL manifestAddress, 
                    [this] {
                        return InfoUpdateState{ updateCheck.isUpdateAvailable(), updateCheck.getDownloadUrl() };
                    })
-    , history (views.patch, views.patchShape, presetIdentity)
+    , history (views.patch, views.patchModel, presetIdentity)
     , currentPreset ({ views.userPresetIdentity, views.patch, views.favourites }, presetIdentity, history,
                      { presetLabel, presetBrowser, browserButton, closeBrowserButton, savePresetButton,
                        savePresetAsButton, renamePresetButton, deletePresetButton, modal })
     , presetFiles (views.patch, history, currentPreset, modal, presetBrowser)
-    , padMapActions (views.patchShape, views.phraseFile, gridPanel, modal, scaleButton, aboveBelowToggle,
+    , padMapActions (views.patchModel, views.phraseFile, gridPanel, modal, scaleButton, aboveBelowToggle,
                      { [this] { history.beginOneStepChange(); },
                        [this] (bool record) { history.pushUndoSnapshot (record); }, [this] { history.noteUserEdit(); },
                        [this] { currentPreset.updatePresetLabel(); }, [this] { refreshFromProcessor(); },

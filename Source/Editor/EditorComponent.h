@@ -97,7 +97,7 @@ private:
 
     // What the editor itself reads of the processor; each of its parts is handed the views it uses.
     PatchChangeView& patchChanges;
-    const PatchShapeView& patchShape;
+    const PatchModelView& patchModel;
     PlayDisplayView& playDisplay;
     const PhraseFileView& phraseFile;
 

@@ -16,8 +16,8 @@ void EditorComponent::refreshFromProcessor()
 {
     gridPanel.setPlaying (playDisplay.isSounding());
 
-    const auto scale = patchShape.getScaleIndex();
-    const auto direction = patchShape.getGridDirection();
+    const auto scale = patchModel.getScaleIndex();
+    const auto direction = patchModel.getGridDirection();
 
     if (scale != cachedScale || direction != cachedDirection)
     {

@@ -9,7 +9,7 @@
 #include "Editor/PhraseExport.h"
 #include "Platform/Platform.h"
 #include "Processor/ParameterLayout.h"
-#include "Processor/Views/PatchShapeView.h"
+#include "Processor/Views/PatchModelView.h"
 #include "Processor/Views/PhraseFileView.h"
 
 #include <array>
@@ -62,11 +62,11 @@ int drawSeed (juce::Random& random)
 }
 }
 
-PadMapActions::PadMapActions (EditablePatchShape& patchShapeToUse, const PhraseFileView& phraseFileToUse,
+PadMapActions::PadMapActions (EditablePatchModel& patchModelToUse, const PhraseFileView& phraseFileToUse,
                               GridPanel& gridToUse, EmbeddedModal& modalToUse, juce::TextButton& scaleButtonToUse,
                               juce::Button& aboveBelowToggleToUse, EditorHooks hooksToUse)
     : temporaryFolder ([] { return Platform::getTemporaryFolder(); })
-    , patchShape (patchShapeToUse)
+    , patchModel (patchModelToUse)
     , phraseFile (phraseFileToUse)
     , grid (gridToUse)
     , modal (modalToUse)
@@ -82,11 +82,11 @@ void PadMapActions::randomizeCurrentMap()
     callIfSet (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
     const auto below = isBelow();
-    const auto allowed = scaleIntervalMask (patchShape.getScaleIndex(), below);
+    const auto allowed = scaleIntervalMask (patchModel.getScaleIndex(), below);
 
     storeActiveMap (below, generateRandomGrid (random, allowed));
     // The same generator goes on, so one click draws its map and its seed together.
-    patchShape.setSeed (drawSeed (random));
+    patchModel.setSeed (drawSeed (random));
     finishOneStepChange();
 }
 
@@ -94,7 +94,7 @@ void PadMapActions::newSeed()
 {
     callIfSet (hooks.beginOneStepChange);
     juce::Random random (currentTimeMillis());
-    patchShape.setSeed (drawSeed (random));
+    patchModel.setSeed (drawSeed (random));
     finishOneStepChange();
 }
 
@@ -112,7 +112,7 @@ void PadMapActions::toggleAboveBelow()
     callIfSet (hooks.noteUserEdit);
 
     const auto below = ! isBelow();
-    patchShape.setGridDirection (below ? 1 : 0);
+    patchModel.setGridDirection (below ? 1 : 0);
     grid.resetPlayAnimation();
     grid.showDirectionFlash (below);
 
@@ -149,7 +149,7 @@ DialogPageSpec PadMapActions::createScalePickerPage()
 {
     DialogPageSpec page;
     page.title = "Mivo Scale";
-    page.contentFactory = [owner = juce::WeakReference<PadMapActions> (this), scale = patchShape.getScaleIndex()]
+    page.contentFactory = [owner = juce::WeakReference<PadMapActions> (this), scale = patchModel.getScaleIndex()]
     { return createScalePickerPanel (owner, scale); };
     page.contentHeight = scaleDialogContentHeight;
     page.addButton ({ "Cancel", 0, false, false });
@@ -169,7 +169,7 @@ std::unique_ptr<juce::Component> PadMapActions::createScalePickerPanel (juce::We
         return nullptr;
 
     auto panel = std::make_unique<MivoScalePickerPanel> (
-        getScaleChoices(), [&patchShape = actions->patchShape] (int scale) { patchShape.setScaleIndex (scale); },
+        getScaleChoices(), [&patchModel = actions->patchModel] (int scale) { patchModel.setScaleIndex (scale); },
         scaleIndex,
         [owner] (int)
         {
@@ -200,7 +200,7 @@ void PadMapActions::onScalePickerScaleChosen()
 
 void PadMapActions::updateScaleLabel()
 {
-    const auto scale = patchShape.getScaleIndex();
+    const auto scale = patchModel.getScaleIndex();
 
     scaleButton.setTooltip ("Scale: " + getScaleName (scale) + ".");
     scaleButton.setColour (juce::TextButton::textColourOffId,
@@ -256,15 +256,15 @@ juce::File PadMapActions::exportPhraseToTempFile()
 //==============================================================================
 bool PadMapActions::isBelow() const
 {
-    return patchShape.getGridDirection() != 0;
+    return patchModel.getGridDirection() != 0;
 }
 
 void PadMapActions::storeActiveMap (bool below, PadMask mask)
 {
     if (below)
-        patchShape.setBelowGridMask (mask);
+        patchModel.setBelowGridMask (mask);
     else
-        patchShape.setAboveGridMask (mask);
+        patchModel.setAboveGridMask (mask);
 }
 
 void PadMapActions::finishOneStepChange()

@@ -10,7 +10,7 @@
 
 class EmbeddedModal;
 class GridPanel;
-class EditablePatchShape;
+class EditablePatchModel;
 class PhraseFileView;
 
 /** The editor's actions on the pad maps, the seed, the direction and the scale (the buttons beside the pad grid),
@@ -34,8 +34,8 @@ public:
         std::function<void()> resetCachedDirection;
     };
 
-    /** Edits the pad maps, seed, direction and scale of patchShape and writes the drag-out from phraseFile. */
-    PadMapActions (EditablePatchShape& patchShape, const PhraseFileView& phraseFile, GridPanel& grid,
+    /** Edits the pad maps, seed, direction and scale of patchModel and writes the drag-out from phraseFile. */
+    PadMapActions (EditablePatchModel& patchModel, const PhraseFileView& phraseFile, GridPanel& grid,
                    EmbeddedModal& modal, juce::TextButton& scaleButton, juce::Button& aboveBelowToggle,
                    EditorHooks hooks);
 
@@ -83,7 +83,7 @@ private:
     void finishOneStepChange();
     void onScalePickerScaleChosen();
 
-    EditablePatchShape& patchShape;
+    EditablePatchModel& patchModel;
     const PhraseFileView& phraseFile;
     GridPanel& grid;
     EmbeddedModal& modal;

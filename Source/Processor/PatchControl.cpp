@@ -106,7 +106,7 @@ void PatchControl::makeFactoryPresetsReady()
     for (int i = 0; i < numFactoryPresets; ++i)
     {
         writeValues (factoryValues[(size_t) i], 0);
-        patchModel.storeFactoryShape (factoryPatches[(size_t) i]);
+        patchModel.storeFactoryModel (factoryPatches[(size_t) i]);
         settings.push_back (audioBlock.getPhraseSettings());
     }
 
@@ -395,7 +395,7 @@ void PatchControl::writeFactoryPreset (int index, PatchOrder::Number number) noe
         return;
 
     writeValues (factoryValues[(size_t) index], number);
-    patchModel.storeFactoryShape (factoryPatches[(size_t) index]);
+    patchModel.storeFactoryModel (factoryPatches[(size_t) index]);
     order.land (number);
     // Its phrase is in the library.
     noteLanded();

@@ -169,17 +169,17 @@ void PatchModel::setUserPresetIdentityQuietly (const juce::String& id, const juc
 
 void PatchModel::store (const PatchState& applied)
 {
-    storeShape (applied);
+    storeModel (applied);
     setUserPresetIdentityQuietly (applied.userPresetId, applied.userPresetName);
 }
 
-void PatchModel::storeFactoryShape (const PatchState& factoryPatch) noexcept
+void PatchModel::storeFactoryModel (const PatchState& factoryPatch) noexcept
 {
-    storeShape (factoryPatch);
+    storeModel (factoryPatch);
     userPresetClearedOnAudioThread = true;
 }
 
-void PatchModel::storeShape (const PatchState& patch) noexcept
+void PatchModel::storeModel (const PatchState& patch) noexcept
 {
     scaleIndex = patch.scale;
     aboveMask = patch.aboveMask;

@@ -4,7 +4,7 @@
 #include "Processor/HostNotifier.h"
 #include "Processor/PatchState.h"
 #include "Processor/SpinLock.h"
-#include "Processor/Views/PatchShapeView.h"
+#include "Processor/Views/PatchModelView.h"
 #include "Processor/Views/UserPresetIdentityView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,13 +13,13 @@
 
 /** The part of the patch that lives outside the parameters: pad maps, direction, scale, the exact seed, the
     factory preset the patch is based on and the identity of the user preset it came from. Any thread reads it; the
-    audio thread only ever stores a factory preset's shape, without touching the identity's strings.
+    audio thread only ever stores a factory preset's pad maps, without touching the identity's strings.
 
     The seed lives in the "seed" parameter, whose float cannot hold every seed: the exact seed is kept beside the
     value it set the parameter to, and counts only while the parameter still holds that value.
 
-    The editor sees it through the views it implements: the patch's shape and the user preset's identity. */
-class PatchModel final : public EditablePatchShape, public UserPresetIdentityView
+    The editor sees it through the two views it implements: this part of the patch and the user preset's identity. */
+class PatchModel final : public EditablePatchModel, public UserPresetIdentityView
 {
 public:
     PatchModel (juce::AudioProcessorValueTreeState& parameters, HostNotifier& hostNotifier);
@@ -49,15 +49,15 @@ public:
     void setUserPresetIdentity (const juce::String& id, const juce::String& name) override;
     bool getUserPresetIdentity (juce::String& id, juce::String& name) const override;
 
-    /** Stores an applied patch's shape, exact seed and identity, without telling the host; the seed parameter is
-        its caller's to set. */
+    /** Stores an applied patch's pad maps, direction, scale, exact seed and identity, without telling the host;
+        the seed parameter is its caller's to set. */
     void store (const PatchState& applied);
-    /** Any thread, the audio thread too: stores a factory preset's shape and exact seed; the identity counts as
-        empty from then on. */
-    void storeFactoryShape (const PatchState& factoryPatch) noexcept;
+    /** Any thread, the audio thread too: stores a factory preset's pad maps, direction, scale and exact seed; the
+        identity counts as empty from then on. */
+    void storeFactoryModel (const PatchState& factoryPatch) noexcept;
 
 private:
-    void storeShape (const PatchState& patch) noexcept;
+    void storeModel (const PatchState& patch) noexcept;
     void storeExactSeed (int seed) noexcept;
     void setUserPresetIdentityQuietly (const juce::String& id, const juce::String& name);
     // Stores a value by exchange and tells the host when it changed.

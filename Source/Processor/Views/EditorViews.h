@@ -2,7 +2,7 @@
 
 #include "Processor/Views/FavouritesView.h"
 #include "Processor/Views/PatchChangeView.h"
-#include "Processor/Views/PatchShapeView.h"
+#include "Processor/Views/PatchModelView.h"
 #include "Processor/Views/PatchView.h"
 #include "Processor/Views/PhraseFileView.h"
 #include "Processor/Views/PlayDisplayView.h"
@@ -18,7 +18,7 @@ struct EditorViews
     /** Only for JUCE's editor base, which is made from its processor. */
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
-    EditablePatchShape& patchShape;
+    EditablePatchModel& patchModel;
     UserPresetIdentityView& userPresetIdentity;
     PatchView& patch;
     PatchChangeView& patchChanges;

@@ -7,7 +7,7 @@
 inline GridPanel::ProcessorParts gridPartsOf (Mivo1AudioProcessor& processor)
 {
     const auto views = processor.getEditorViews();
-    return { views.patchShape,
-             [&shape = views.patchShape] (int row, int column, bool on) { shape.setPadEnabled (row, column, on); },
+    return { views.patchModel,
+             [&shape = views.patchModel] (int row, int column, bool on) { shape.setPadEnabled (row, column, on); },
              views.playDisplay };
 }

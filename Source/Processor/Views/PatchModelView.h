@@ -2,11 +2,11 @@
 
 #include "Processor/Engine/PadMask.h"
 
-/** The shape of the patch outside its parameters, read: the pad maps, their direction and the scale. Any thread. */
-class PatchShapeView
+/** The part of the patch outside its parameters, read: the pad maps, their direction and the scale. Any thread. */
+class PatchModelView
 {
 public:
-    virtual ~PatchShapeView() = default;
+    virtual ~PatchModelView() = default;
 
     /** The map of the current direction. */
     virtual PadMask getActiveGridMask() const noexcept = 0;
@@ -17,9 +17,9 @@ public:
     virtual bool isPadEnabled (int row, int column) const noexcept = 0;
 };
 
-/** The shape of the patch, read and changed: what the editor's pad-map actions edit. The setters: message thread
+/** That part of the patch, read and changed: what the editor's pad-map actions edit. The setters: message thread
     only. */
-class EditablePatchShape : public PatchShapeView
+class EditablePatchModel : public PatchModelView
 {
 public:
     virtual void setAboveGridMask (PadMask mask) = 0;
