@@ -95,9 +95,9 @@ constexpr auto notRead = std::numeric_limits<float>::quiet_NaN();
 constexpr PhraseConfig phraseStart{};
 constexpr PlainRange unit{ 0.0f, 1.0f, 0.001f, 1.0f };
 
-template <size_t numChoices>
-constexpr ParameterRow choice (const char* id, const char* name, const char* const (&choices)[numChoices],
-                               int defaultIndex, float fallback, bool shapesPhrase, int presetPlace)
+// A choice among numChoices, named by choices (null where they are named elsewhere).
+constexpr ParameterRow choiceAmong (const char* id, const char* name, int numChoices, const char* const* choices,
+                                    int defaultIndex, float fallback, bool shapesPhrase, int presetPlace)
 {
     return { id,
              name,
@@ -112,21 +112,18 @@ constexpr ParameterRow choice (const char* id, const char* name, const char* con
              presetPlace };
 }
 
+template <size_t numChoices>
+constexpr ParameterRow choice (const char* id, const char* name, const char* const (&choices)[numChoices],
+                               int defaultIndex, float fallback, bool shapesPhrase, int presetPlace)
+{
+    return choiceAmong (id, name, (int) numChoices, choices, defaultIndex, fallback, shapesPhrase, presetPlace);
+}
+
 // The choices are the factory presets' names.
 constexpr ParameterRow presetChoice (const char* id, const char* name, int defaultIndex, float fallback,
                                      bool shapesPhrase, int presetPlace)
 {
-    return { id,
-             name,
-             ParameterKind::choice,
-             { 0.0, (double) (numFactoryPresets - 1), 1.0, 1.0 },
-             nullptr,
-             (float) defaultIndex,
-             "",
-             ValueText::choice,
-             fallback,
-             shapesPhrase,
-             presetPlace };
+    return choiceAmong (id, name, numFactoryPresets, nullptr, defaultIndex, fallback, shapesPhrase, presetPlace);
 }
 
 constexpr ParameterRow real (const char* id, const char* name, PlainRange range, float defaultValue, const char* label,
