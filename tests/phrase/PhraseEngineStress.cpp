@@ -164,6 +164,14 @@ int main()
     }
 
     audio.join();
+    EngineEvent events[PhraseEngine::maxEventsPerBlock];
+
+    // A phrase published after the last block waits for a block that reads the configuration after it, as a host's
+    // next block does: one more block of the same configuration and bar.
+    const int lastNumerator = ((numBlocks - 1) / 37) % 2 == 0 ? 4 : 3;
+    configure (*engine, variants[lastVariant]);
+    engine->renderBlockEvents (blockSize, true, false, bpm, lastNumerator, 4, numBlocks - 1, events,
+                               PhraseEngine::maxEventsPerBlock);
 
     // Every change must end in a published phrase of the last configuration.
     for (int attempt = 0; attempt < 10 && engine->getPendingRegenerations() != 0; ++attempt)
@@ -172,7 +180,6 @@ int main()
     if (engine->getPendingRegenerations() != 0)
         fail ("the pending regenerations were never cleared", numBlocks);
 
-    EngineEvent events[PhraseEngine::maxEventsPerBlock];
     const int count = engine->renderBlockEvents (blockSize, true, false, bpm, 3, 4, numBlocks, events,
                                                  PhraseEngine::maxEventsPerBlock);
 
