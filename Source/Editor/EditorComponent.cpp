@@ -97,8 +97,8 @@ EditorComponent::EditorComponent (EditorViews views, juce::URL manifestAddress, 
     , decaySlider (views.parameters, ParameterIds::decay, "Decay", "Amplitude envelope decay time.")
     , volumeSlider (views.parameters, ParameterIds::volume, "Volume", "Output level.")
     , gridPanel ({ views.patchModel,
-                   [&shape = views.patchModel] (int row, int column, bool on)
-                   { shape.setPadEnabled (row, column, on); },
+                   [&model = views.patchModel] (int row, int column, bool on)
+                   { model.setPadEnabled (row, column, on); },
                    views.playDisplay })
     , hoverController (hoverPanel, *this)
     , updateCheck (std::move (manifestAddress), requestLimits)

@@ -99,11 +99,6 @@ PadMask getFactoryPresetBelowMask (int index) noexcept
     return (preset.below != 0 ? preset.mask : mirrorGridMask (preset.mask)) | PadMasks::rootPad;
 }
 
-FactoryPresetValues getFactoryPresetValues (int index) noexcept
-{
-    return getFactoryPreset (index).values;
-}
-
 int findFactoryPreset (const juce::String& id)
 {
     if (id.equalsIgnoreCase ("default"))

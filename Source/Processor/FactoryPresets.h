@@ -49,8 +49,6 @@ juce::String getFactoryPresetLabel (int index);
 bool isBelowFactoryPreset (int index) noexcept;
 PadMask getFactoryPresetAboveMask (int index) noexcept;
 PadMask getFactoryPresetBelowMask (int index) noexcept;
-/** The plain values a row gives the preset parameters. */
-FactoryPresetValues getFactoryPresetValues (int index) noexcept;
 /** The index of the preset with this id, ignoring case ("default" too names the Default preset); -1 for none. */
 int findFactoryPreset (const juce::String& id);
 /** Whether an id names the Default preset: "factory.default" or "default", ignoring case. */

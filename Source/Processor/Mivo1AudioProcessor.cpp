@@ -60,7 +60,7 @@ juce::AudioProcessorEditor* Mivo1AudioProcessor::createEditor()
 
 EditorViews Mivo1AudioProcessor::getEditorViews()
 {
-    // In the order of EditorViews: the patch model serves as the shape and the user preset's identity, the patch
+    // In the order of EditorViews: the patch model serves as itself and as the user preset's identity, the patch
     // control as the patch and its changes, the processor itself as the play display.
     return { *this,        parameters, patchModel, patchModel,   patchControl,
              patchControl, favourites, *this,      phraseExport, listShippedPresets() };
