@@ -255,26 +255,12 @@ private:
         ++blocks;
     }
 
-    void waitForNextBlock (double start)
-    {
-        const auto due = start + 1000.0 * (double) position / countedSampleRate;
-        const auto early = due - juce::Time::getMillisecondCounterHiRes();
-
-        if (early >= 1.0)
-            wait ((int) early);
-    }
-
-    struct PlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override { return info; }
-
-        PositionInfo info;
-    };
+    void waitForNextBlock (double start) const { waitForBlockAt (*this, start, position, countedSampleRate); }
 
     juce::AudioPluginInstance& plugin;
     const CallCounter& counter;
     const bool wantsRealtime;
-    PlayHead playHead;
+    FixedPlayHead playHead;
     juce::AudioBuffer<float> buffer{ 2, countedBlockSize };
     juce::MidiBuffer midi;
     juce::int64 position = 0;

@@ -191,6 +191,15 @@ void runOnAudioThread (const std::function<void()>& work)
         runMessageLoop (1);
 }
 
+void waitForBlockAt (const juce::Thread& thread, double startMs, juce::int64 position, double sampleRate)
+{
+    const auto due = startMs + 1000.0 * (double) position / sampleRate;
+    const auto early = due - juce::Time::getMillisecondCounterHiRes();
+
+    if (early >= 1.0)
+        thread.wait ((int) early);
+}
+
 void deliverHostChanges (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock state;

@@ -36,6 +36,18 @@ void pumpMessages();
 // JUCE's host only from the plug-in's message thread, a moment after the call that made the change.
 void waitUntilPluginIsQuiet (juce::AudioPluginInstance& plugin);
 
+// The host's transport as it hands it to the plug-in: whatever was last set in info.
+struct FixedPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+
+    PositionInfo info;
+};
+
+// On an audio thread that plays at the pace of real time from startMs: waits until the block that starts at
+// position is due.
+void waitForBlockAt (const juce::Thread& thread, double startMs, juce::int64 position, double sampleRate);
+
 // Runs the work on a thread of its own with a real-time priority where the system grants one, as a DAW runs its
 // audio, while the host's messages go on (on the message thread: called from another thread, it only waits);
 // returns once it is done.

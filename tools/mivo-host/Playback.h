@@ -61,21 +61,13 @@ public:
     juce::int64 getPosition() const { return position; }
 
 private:
-    class PlayHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override { return info; }
-
-        PositionInfo info;
-    };
-
     void setTransport (bool playing, juce::int64 samplePosition, double ppqPosition);
     double songPpqAt (juce::int64 samplePosition) const;
     void collectMidi (int length);
 
     juce::AudioPluginInstance& plugin;
     const PlaybackSettings& settings;
-    PlayHead playHead;
+    FixedPlayHead playHead;
     juce::AudioBuffer<float> block;
     juce::MidiBuffer midi;
     size_t nextMessage = 0, blockIndex = 0;

@@ -34,12 +34,7 @@ void RealtimePlayer::run()
         automate (player.getPosition());
         player.processNextBlock (std::numeric_limits<juce::int64>::max());
         ++blocks;
-
-        const auto due = start + 1000.0 * (double) player.getPosition() / sampleRate;
-        const auto early = due - juce::Time::getMillisecondCounterHiRes();
-
-        if (early >= 1.0)
-            wait ((int) early);
+        waitForBlockAt (*this, start, player.getPosition(), sampleRate);
     }
 }
 

@@ -9,15 +9,6 @@
 // the state the plug-in saves and the sound it makes, against a second instance restored from that state.
 namespace
 {
-// The transport of the blocks: stopped, or playing. While it plays, JUCE's wrapper hands a parameter the host
-// sets on to the plug-in only with the next block.
-struct Transport : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-
-    PositionInfo info;
-};
-
 // Blocks on the host's audio thread, each handing the host's parameter changes to the plug-in.
 void processBlocks (juce::AudioPluginInstance& plugin, int count)
 {
@@ -145,7 +136,9 @@ int runSequence (const Arguments& args)
         throw HostError ("--from must be message or host");
 
     auto plugin = StateSession::loadPrepared (bundle);
-    Transport transport;
+    // The transport of the blocks: stopped, or playing. While it plays, JUCE's wrapper hands a parameter the host
+    // sets on to the plug-in only with the next block.
+    FixedPlayHead transport;
     transport.info.setIsPlaying (args.has ("playing"));
     transport.info.setBpm (120.0);
     transport.info.setPpqPosition (0.0);
