@@ -3,6 +3,7 @@
 #include "Processor/ParameterLayout.h"
 
 #include "FakeVst3Host.h"
+#include "FixedPlayHead.h"
 #include "ProcessorTestAccess.h"
 #include "RealtimeThread.h"
 
@@ -186,20 +187,6 @@ juce::RangedAudioParameter& parameterAt (Mivo1AudioProcessor& processor, int ind
     return *processor.getParameterTree().getParameter (ParameterIds::all[index]);
 }
 
-struct StoppedOrPlaying : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing);
-        info.setBpm (120.0);
-        info.setPpqPosition (0.0);
-        return info;
-    }
-
-    bool playing = false;
-};
-
 juce::AudioBuffer<float> renderHeldKey (Mivo1AudioProcessor& processor)
 {
     processor.setPlayHead (nullptr);
@@ -231,7 +218,9 @@ struct Session
         : playing (playingToUse)
     {
         processor.prepareToPlay (sampleRate, blockSize);
-        playHead.playing = playing;
+        playHead.info.setIsPlaying (playing);
+        playHead.info.setBpm (120.0);
+        playHead.info.setPpqPosition (0.0);
         processor.setPlayHead (&playHead);
         history.forgetAll();
     }
@@ -375,7 +364,7 @@ struct Session
 
     const bool playing;
     Mivo1AudioProcessor processor;
-    StoppedOrPlaying playHead;
+    FixedPlayHead playHead;
     FakeVst3Host host{ processor, numFactoryPresets };
     PresetIdentity identity;
     EditHistory history{ processor.getPatchControl(), processor.getPatchModel(), identity };

@@ -5,6 +5,7 @@
 #include "ProcessorTestAccess.h"
 
 #include "EngineTestAccess.h"
+#include "FixedPlayHead.h"
 #include "ParameterValues.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,6 @@ using ParameterValues::setRealValue;
 
 namespace
 {
-class FixedPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override { return info; }
-    PositionInfo info;
-};
-
 void renderBlock (Mivo1AudioProcessor& p, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     p.processBlock (buffer, midi);
