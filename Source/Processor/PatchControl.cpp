@@ -72,6 +72,7 @@ PatchControl::PatchControl (juce::AudioProcessorValueTreeState& parameters, juce
         factoryValues[(size_t) i] = valuesOf (factoryPatches[(size_t) i]);
     }
 
+    // Made ready by writing each preset once, which the host never sees: nothing is noted for it before or after.
     forgetShownValues();
     makeFactoryPresetsReady();
     forgetShownValues();
